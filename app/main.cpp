@@ -1,5 +1,5 @@
-#include "app/Headless.h"
-#include "app/HeadlessRestore.h"
+#include "app/BassizYedek.h"
+#include "app/BassizGeriYukle.h"
 #include "core/uLog.h"
 #include "ui/PencereliBaslat.h"
 

@@ -5,9 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-// The backup engine: finding the server's tools, the temporary option file that
-// carries the credentials, the dump command line, judging the dump tool's error
-// stream, the backup run itself and its ZIP packing.
+// The backup engine: the dump command line, judging the dump tool's error stream,
+// the backup run itself and its ZIP packing.
 
 enum TYedekMod : quint8 { bmTam = 0, bmSadeceDB = 1, bmTablolar = 2 };
 
@@ -27,17 +26,9 @@ struct TYedekSonuc {
     QString Hata;
 };
 
-// --- Client tools and option file ---
-QString DumpExeBul(const QString& binYolu);
-QString ClientExeBul(const QString& binYolu);
-qint64 DosyaBoyutu(const QString& yol);
-// Joins folder and name with "/" unless the folder already ends in "/", "\" or ":";
-// throws KelmorHata for control characters, '"', '<', '>' or '|' in either part.
-QString YolBirlestir(const QString& klasor, const QString& ad);
-// The [client] option file's bytes (host, port, user, escaped password; CR LF).
-QByteArray CnfIcerigi(const TKelmorAyar& ayar);
-// Writes a new option file "kelmor_<tick>.cnf" (mode 0600) in the temporary folder; throws KelmorHata.
-QString CnfOlustur(const TKelmorAyar& ayar);
+// Finding the tools, the option file and the file-name scheme live in tools/.
+
+// --- The dump command line and its verdict ---
 QString ArgTirnakla(const QString& arg);
 // The dump tool's options and names in order (what follows the tool's path).
 QStringList DumpArgumanlari(const TYedekIstegi& istek, const QString& cnfYolu);
@@ -47,7 +38,6 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log);
 
 // --- Backup run ---
 QString YedekModAdi(TYedekMod mod);
-QString DosyaAdiTemizle(const QString& ad);
 // Runs the dump tool with standard output into `ciktiDosyasi`.
 bool ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
                      const QString& ciktiDosyasi, QString& stderrMetni, quint32& cikisKodu,

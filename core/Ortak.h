@@ -34,14 +34,3 @@ inline QString HataMesaji(const std::exception& e)
         return k->Mesaj();
     return QString::fromUtf8(e.what());
 }
-
-// Trims characters with codes up to 32 from both ends (not Unicode blanks).
-inline QString KirpAscii(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}

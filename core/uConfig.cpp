@@ -1,8 +1,9 @@
 #include "core/uConfig.h"
 
-#include "core/Ini.h"
+#include "core/IniDosyasi.h"
+#include "core/Metin.h"
 #include "core/Ortak.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,29 +19,6 @@ QByteArray Karistir(QByteArray b)
     for (qsizetype i = 0; i < b.size(); ++i)
         b[i] = char(b[i] ^ kAnahtar[i % kAnahtar.size()]);
     return b;
-}
-
-// A decimal integer, or a hexadecimal one after "0x"; anything else is not a number.
-bool TamsayiOku(const QString& metin, qint32& sonuc)
-{
-    const QString t = metin.trimmed();
-    bool ok = false;
-    qint64 v = 0;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const QString h = t.mid(2);
-        if (h.isEmpty() || h.startsWith(QLatin1Char('+')) || h.startsWith(QLatin1Char('-')))
-            return false;
-        v = h.toLongLong(&ok, 16);
-        if (!ok || v > 0xFFFFFFFFLL)
-            return false;
-        sonuc = qint32(quint32(v));
-        return true;
-    }
-    v = t.toLongLong(&ok, 10);
-    if (!ok || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    sonuc = qint32(v);
-    return true;
 }
 
 } // namespace
@@ -85,8 +63,7 @@ void AyarlariYukle(TKelmorAyar& ayar)
     };
     metin("Baglanti", "Host", ayar.Host);
     if (ini.Oku(QStringLiteral("Baglanti"), QStringLiteral("Port"), d)) {
-        qint32 p = 0;
-        ayar.Port = TamsayiOku(d, p) ? p : 3307;
+        ayar.Port = PortOku(d, 3307);
     }
     metin("Baglanti", "Kullanici", ayar.Kullanici);
     ayar.Sifre = ini.Oku(QStringLiteral("Baglanti"), QStringLiteral("Sifre"), d) ? SifreCoz(d) : QString();

@@ -1,6 +1,6 @@
 #include "core/uLog.h"
 
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "db/uDatabase.h"
 
+#include "core/Metin.h"
 #include "core/uLog.h"
 #include "db/MariaBaglanti.h"
 
@@ -16,23 +17,12 @@ QString HataTuru(const std::exception& e)
     return QStringLiteral("Exception");
 }
 
-// Compares ignoring the case of A-Z only; other letters must match exactly.
-bool AsciiBuyukKucukFarksizEsit(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    const auto kucuk = [](char16_t c) -> char16_t { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; };
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (kucuk(a.at(i).unicode()) != kucuk(b.at(i).unicode()))
-            return false;
-    return true;
-}
-
+// The comparison ignores the case of A-Z only.
 bool SistemVeritabani(const QString& ad)
 {
     static const char16_t* const sistem[] = {u"information_schema", u"mysql", u"performance_schema", u"sys"};
     for (const char16_t* s : sistem)
-        if (AsciiBuyukKucukFarksizEsit(ad, QString::fromUtf16(s)))
+        if (AsciiEsit(ad, QStringView(s)))
             return true;
     return false;
 }

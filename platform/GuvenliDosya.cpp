@@ -1,6 +1,6 @@
 #include "platform/GuvenliDosya.h"
 
-#include "platform/Tick.h"
+#include "platform/TickSayaci.h"
 
 #include <QDir>
 

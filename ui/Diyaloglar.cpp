@@ -1,5 +1,7 @@
 #include "ui/Diyaloglar.h"
 
+#include "platform/Kabuk.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -7,12 +9,6 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
-#include <QtDBus/QDBusConnection>
-#include <QtDBus/QDBusMessage>
-
-#ifdef _WIN32
-#include <QProcess>
-#endif
 
 namespace {
 Diyaloglar::Cevaplayici g_cevaplayici;
@@ -176,17 +172,7 @@ void Diyaloglar::KlasordeGoster(const QString& yol)
     Cevap c;
     if (TestVarsa(i, c))
         return;
-#ifdef _WIN32
-    QProcess::startDetached(QStringLiteral("explorer.exe"),
-                            {QStringLiteral("/select,") + QDir::toNativeSeparators(yol)});
-#else
-    // The desktop's file manager selects the file; without one, open its folder.
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    m << QStringList{QUrl::fromLocalFile(yol).toString()} << QString();
-    const QDBusMessage cevap = QDBusConnection::sessionBus().call(m, QDBus::Block, 3000);
-    if (cevap.type() == QDBusMessage::ErrorMessage)
+    // Without a file manager that selects it, the file's folder is opened.
+    if (!KlasordeSecerekGoster(yol))
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(yol).absolutePath()));
-#endif
 }

@@ -39,9 +39,20 @@ void CevaplayiciAyarla(Cevaplayici c);
 
 // A modal message box with OK.
 void Mesaj(QWidget* ust, Tur tur, const QString& baslik, const QString& metin);
+// Shorthands for the common boxes: the kind's own caption unless one is given.
+inline void Bilgi(QWidget* ust, const QString& metin, const QString& baslik = QString())
+{
+    Mesaj(ust, Tur::Bilgi, baslik, metin);
+}
+inline void Hata(QWidget* ust, const QString& metin, const QString& baslik = QString())
+{
+    Mesaj(ust, Tur::Hata, baslik, metin);
+}
 // A modal question with Yes and No (No is the default); true for Yes. `ikon` is
 // Tur::Soru for a plain question, Tur::Uyari when the answer can cost data.
 bool Soru(QWidget* ust, const QString& baslik, const QString& metin, Tur ikon = Tur::Soru);
+// A warning with Yes and No, captioned "Uyarı"; true for Yes.
+inline bool UyariSorusu(QWidget* ust, const QString& metin) { return Soru(ust, QString(), metin, Tur::Uyari); }
 // The input box; false when cancelled.
 bool Girdi(QWidget* ust, const QString& baslik, const QString& istem, QString& metin, bool maskeli);
 // The folder browser (folders only); false when cancelled. An empty start folder

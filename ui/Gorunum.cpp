@@ -1,9 +1,11 @@
 #include "ui/Gorunum.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -60,6 +62,14 @@ QWidget* Gorunum::Panel(QWidget* ust, const char* ad, const QRect& yer, const QC
     return p;
 }
 
+QLabel* Gorunum::Etiket(QWidget* ust, const char* ad, const QString& metin, const QFont& font)
+{
+    auto* l = new QLabel(metin, ust);
+    l->setObjectName(QLatin1String(ad));
+    l->setFont(font);
+    return l;
+}
+
 QLabel* Gorunum::Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y)
 {
     auto* l = new QLabel(metin, ust);
@@ -75,6 +85,20 @@ QLabel* Gorunum::Etiket(QWidget* ust, const char* ad, const QString& metin, int 
     l->setFont(font);
     l->adjustSize();
     return l;
+}
+
+QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin)
+{
+    auto* b = new QPushButton(metin, ust);
+    b->setObjectName(QLatin1String(ad));
+    return b;
+}
+
+QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin, const QRect& yer)
+{
+    QPushButton* b = Dugme(ust, ad, metin);
+    b->setGeometry(yer);
+    return b;
 }
 
 void Gorunum::Sigdir(QLabel* l, const QSize& alan)
@@ -110,6 +134,9 @@ void Gorunum::EkranOrtala(QWidget* w)
     r.moveCenter(ekran->availableGeometry().center());
     w->move(r.topLeft());
 }
+
+Gorunum::KumSaati::KumSaati() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+Gorunum::KumSaati::~KumSaati() { QApplication::restoreOverrideCursor(); }
 
 TLinkEtiket::TLinkEtiket(const QString& metin, QWidget* ust) : QLabel(metin, ust)
 {

@@ -2,10 +2,12 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QRect>
 #include <QString>
 
 class QWidget;
 class QDialog;
+class QPushButton;
 
 // The windows' common look: fonts given by pixel height (as the forms were drawn
 // at 96 dots per inch), coloured bands and labels, fixed sizes, and the text links.
@@ -23,9 +25,14 @@ void YaziRengi(QWidget* w, const QColor& renk);
 
 // A child widget with its object name at a fixed place and size.
 QWidget* Panel(QWidget* ust, const char* ad, const QRect& yer, const QColor& renk);
-// A label sized to its text (in the parent's font, or in `font`).
+// A label with its object name, in `font`, for a layout to place.
+QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, const QFont& font);
+// A label at a fixed place, sized to its text (in the parent's font, or in `font`).
 QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y);
 QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y, const QFont& font);
+// A push button with its object name, for a layout to place, or at a fixed place.
+QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin);
+QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin, const QRect& yer);
 
 // Where a stand-in font runs wider than the design's, lowers the label's pixel
 // size (to three quarters at most) until its text fits `alan`; wrapped labels
@@ -41,6 +48,19 @@ inline const QColor kBordo{128, 0, 0};
 inline const QColor kSari{255, 255, 0};
 inline const QColor kMavi{0, 0, 255};
 inline const QColor kGri{128, 128, 128};
+// The light blue of bottom bars and group boxes, and the green of the main window's band.
+inline const QColor kAcikMavi{206, 219, 234};
+inline const QColor kYesil{160, 222, 192};
+
+// The hourglass over the whole application for as long as it lives: around a call
+// that blocks the window. The normal cursor comes back in every outcome.
+class KumSaati {
+public:
+    KumSaati();
+    ~KumSaati();
+    KumSaati(const KumSaati&) = delete;
+    KumSaati& operator=(const KumSaati&) = delete;
+};
 
 } // namespace Gorunum
 
@@ -65,3 +85,4 @@ protected:
 private:
     bool m_basili = false;
 };
+

@@ -1,9 +1,7 @@
 #include "ui/SihirbazOrtak.h"
 
-#include "core/Ortak.h"
-#include "ui/Diyaloglar.h"
+#include "core/Metin.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,18 +24,9 @@ QFont SabitYazi(int px)
     return f;
 }
 
-QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, int px, bool kalin)
-{
-    auto* l = new QLabel(metin, ust);
-    l->setObjectName(QLatin1String(ad));
-    l->setFont(Yazi(px, kalin));
-    return l;
-}
-
 QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin)
 {
-    auto* b = new QPushButton(metin, ust);
-    b->setObjectName(QLatin1String(ad));
+    QPushButton* b = Gorunum::Dugme(ust, ad, metin);
     // Only the button the window names as default answers Enter.
     b->setAutoDefault(false);
     b->setMinimumWidth(80);
@@ -64,7 +53,7 @@ QRadioButton* ModDugmesi(QWidget* ust, const char* ad, const QString& metin)
 
 QLabel* Aciklama(QWidget* ust, const char* ad, const QString& metin)
 {
-    QLabel* l = Etiket(ust, ad, metin);
+    QLabel* l = Etiket(ust, ad, metin, Yazi(12));
     YaziRengi(l, kGri);
     l->setIndent(26);
     return l;
@@ -78,7 +67,7 @@ QWidget* ModSayfasiYap(ModSecimi& mod, const QString& baslik, const ModMetni& ta
     QWidget* s = Sayfa("tsAdim1");
     auto* d = new QVBoxLayout(s);
     d->setContentsMargins(24, 16, 24, 16);
-    d->addWidget(Etiket(s, "lblAdim1Baslik", baslik, 19, true));
+    d->addWidget(Etiket(s, "lblAdim1Baslik", baslik, Yazi(19, true)));
     const auto secenek = [s, d](const char* ad, const char* aciklamaAdi, const ModMetni& m) {
         d->addSpacing(14);
         QRadioButton* r = ModDugmesi(s, ad, m.secenek);
@@ -100,10 +89,10 @@ AltCubuk AltCubukYap(QWidget* ust, int yukseklik)
     a.pnlAlt = new QWidget(ust);
     a.pnlAlt->setObjectName(QStringLiteral("pnlAlt"));
     a.pnlAlt->setFixedHeight(yukseklik);
-    ZeminRengi(a.pnlAlt, kAltCubuk);
+    ZeminRengi(a.pnlAlt, Gorunum::kAcikMavi);
     auto* d = new QHBoxLayout(a.pnlAlt);
     d->setContentsMargins(12, 0, 12, 0);
-    a.lblAdimEtiket = Etiket(a.pnlAlt, "lblAdimEtiket", QStringLiteral("Adım 1 / 3"), 15);
+    a.lblAdimEtiket = Etiket(a.pnlAlt, "lblAdimEtiket", QStringLiteral("Adım 1 / 3"), Yazi(15));
     YaziRengi(a.lblAdimEtiket, kBordo);
     a.btnIptal = Dugme(a.pnlAlt, "btnIptal", QStringLiteral("İptal"));
     a.btnGeri = Dugme(a.pnlAlt, "btnGeri", QStringLiteral("< Geri"));
@@ -115,15 +104,6 @@ AltCubuk AltCubukYap(QWidget* ust, int yukseklik)
     d->addWidget(a.btnGeri);
     d->addWidget(a.btnIleri);
     return a;
-}
-
-QString AsciiKucuk(const QString& s)
-{
-    QString r = s;
-    for (QChar& c : r)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return r;
 }
 
 void TabloGrubu::Goster(bool goster) const
@@ -176,8 +156,8 @@ TabloGrubu TabloGrubuYap(QWidget* ust, QBoxLayout* duzen, const QString& baslik,
                          const QString& yukleniyor)
 {
     TabloGrubu g;
-    g.lblTablolarBaslik = Etiket(ust, "lblTablolarBaslik", baslik, 12, true);
-    g.lblTabloSayac = Etiket(ust, "lblTabloSayac", sayac);
+    g.lblTablolarBaslik = Etiket(ust, "lblTablolarBaslik", baslik, Yazi(12, true));
+    g.lblTabloSayac = Etiket(ust, "lblTabloSayac", sayac, Yazi(12));
     YaziRengi(g.lblTabloSayac, kGri);
     auto* ust1 = new QHBoxLayout;
     ust1->addWidget(g.lblTablolarBaslik);
@@ -204,7 +184,7 @@ TabloGrubu TabloGrubuYap(QWidget* ust, QBoxLayout* duzen, const QString& baslik,
     g.lstTablolar->setSortingEnabled(false);
     duzen->addWidget(g.lstTablolar, 1);
 
-    g.lblYukleniyor = Etiket(ust, "lblYukleniyor", yukleniyor);
+    g.lblYukleniyor = Etiket(ust, "lblYukleniyor", yukleniyor, Yazi(12));
     YaziRengi(g.lblYukleniyor, kGri);
     g.lblYukleniyor->hide();
     duzen->addWidget(g.lblYukleniyor);
@@ -250,23 +230,5 @@ void PencereyiAyarla(QWidget* pencere, int en, int boy, const QString& baslik)
     Gorunum::SabitPencere(pencere, en, boy, baslik);
     pencere->setFont(Yazi(12));
 }
-
-void BilgiKutusu(QWidget* ust, const QString& metin)
-{
-    Diyaloglar::Mesaj(ust, Diyaloglar::Tur::Bilgi, QStringLiteral("Bilgi"), metin);
-}
-
-void HataKutusu(QWidget* ust, const QString& metin)
-{
-    Diyaloglar::Mesaj(ust, Diyaloglar::Tur::Hata, QStringLiteral("Hata"), metin);
-}
-
-bool UyariSorusu(QWidget* ust, const QString& metin)
-{
-    return Diyaloglar::Soru(ust, QStringLiteral("Uyarı"), metin, Diyaloglar::Tur::Uyari);
-}
-
-KumSaati::KumSaati() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-KumSaati::~KumSaati() { QApplication::restoreOverrideCursor(); }
 
 } // namespace Sihirbaz

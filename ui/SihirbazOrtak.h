@@ -20,11 +20,12 @@ class QWidget;
 // and the log memo.
 namespace Sihirbaz {
 
+using Gorunum::Etiket;
 using Gorunum::kBordo;
+using Gorunum::KumSaati;
 using Gorunum::kGri;
 using Gorunum::YaziRengi;
 using Gorunum::ZeminRengi;
-inline const QColor kAltCubuk(206, 219, 234);
 inline const QColor kOzetZemin(245, 245, 245);
 inline const QColor kBasariYesil(34, 122, 0);
 inline const QColor kHataKirmizi(255, 0, 0);
@@ -34,7 +35,8 @@ inline QFont Yazi(int px, bool kalin = false) { return Gorunum::Font(px, kalin);
 // Consolas when installed, else the platform's fixed-width font.
 QFont SabitYazi(int px);
 
-QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, int px = 12, bool kalin = false);
+// A wizard's push button: fixed size, at least 80 pixels wide, never answering
+// Enter unless the window names it its default.
 QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin);
 
 // A page of the page control, named.
@@ -95,9 +97,6 @@ struct TabloGrubu {
 TabloGrubu TabloGrubuYap(QWidget* ust, QBoxLayout* duzen, const QString& baslik, const QString& sayac,
                          const QString& yukleniyor);
 
-// Lower-cases the letters A to Z only.
-QString AsciiKucuk(const QString& s);
-
 // The read-only summary memo and the dark log memo.
 QPlainTextEdit* OzetKutusu(QWidget* ust);
 QPlainTextEdit* LogKutusu(QWidget* ust);
@@ -106,20 +105,5 @@ void SatirEkle(QPlainTextEdit* mem, const QString& satir);
 
 // Makes the dialog a fixed-size window with only the close box.
 void PencereyiAyarla(QWidget* pencere, int en, int boy, const QString& baslik);
-
-// Message boxes with OK, captioned by their kind ("Bilgi", "Hata", "Uyarı").
-void BilgiKutusu(QWidget* ust, const QString& metin);
-void HataKutusu(QWidget* ust, const QString& metin);
-// A warning with Yes and No; true for Yes.
-bool UyariSorusu(QWidget* ust, const QString& metin);
-
-// The hourglass for a blocking call; the normal cursor comes back in every outcome.
-class KumSaati {
-public:
-    KumSaati();
-    ~KumSaati();
-    KumSaati(const KumSaati&) = delete;
-    KumSaati& operator=(const KumSaati&) = delete;
-};
 
 } // namespace Sihirbaz

@@ -61,7 +61,7 @@ QWidget* TSihirbazPenceresi::SonucKur()
     QWidget* s = Sayfa("tsSonuc");
     auto* d = new QVBoxLayout(s);
     d->setContentsMargins(16, 10, 16, 10);
-    lblSonucBaslik = Etiket(s, "lblSonucBaslik", QStringLiteral("Sonuç..."), 16, true);
+    lblSonucBaslik = Etiket(s, "lblSonucBaslik", QStringLiteral("Sonuç..."), Yazi(16, true));
     d->addWidget(lblSonucBaslik);
     memLog = LogKutusu(s);
     d->addWidget(memLog, 1);

@@ -1,6 +1,6 @@
 #include "ui/uBackupWizard.h"
 
-#include "core/Ortak.h"
+#include "core/Metin.h"
 #include "db/uDatabase.h"
 #include "ui/Diyaloglar.h"
 
@@ -30,7 +30,7 @@ TfrmBackupWizard::TfrmBackupWizard(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmBackupWizard"));
     PencereyiAyarla(this, 560, 494, QStringLiteral("Yedek Al - Kelmor"));
-    FormuKur(QColor(160, 222, 192), 54, {Adim1Kur(), Adim2Kur(), Adim3Kur()});
+    FormuKur(Gorunum::kYesil, 54, {Adim1Kur(), Adim2Kur(), Adim3Kur()});
 }
 
 // ---------------------------------------------------------------- the form
@@ -50,9 +50,9 @@ QWidget* TfrmBackupWizard::Adim2Kur()
     QWidget* s = Sayfa("tsAdim2");
     auto* d = new QVBoxLayout(s);
     d->setContentsMargins(24, 12, 24, 8);
-    d->addWidget(Etiket(s, "lblAdim2Baslik", QStringLiteral("Veritabanı ve (varsa) tablo seç"), 21, true));
+    d->addWidget(Etiket(s, "lblAdim2Baslik", QStringLiteral("Veritabanı ve (varsa) tablo seç"), Yazi(21, true)));
     auto* satir = new QHBoxLayout;
-    satir->addWidget(Etiket(s, "lblDBLabel", QStringLiteral("Veritabanı :")));
+    satir->addWidget(Etiket(s, "lblDBLabel", QStringLiteral("Veritabanı :"), Yazi(12)));
     cbVeritabani = new QComboBox(s);
     cbVeritabani->setObjectName(QStringLiteral("cbVeritabani"));
     cbVeritabani->setEditable(false);
@@ -71,9 +71,9 @@ QWidget* TfrmBackupWizard::Adim3Kur()
     QWidget* s = Sayfa("tsAdim3");
     auto* d = new QVBoxLayout(s);
     d->setContentsMargins(24, 12, 24, 12);
-    d->addWidget(Etiket(s, "lblAdim3Baslik", QStringLiteral("Hedef klasör ve onay"), 21, true));
+    d->addWidget(Etiket(s, "lblAdim3Baslik", QStringLiteral("Hedef klasör ve onay"), Yazi(21, true)));
     d->addSpacing(6);
-    d->addWidget(Etiket(s, "lblKlasorLabel", QStringLiteral("Yedek klasörü")));
+    d->addWidget(Etiket(s, "lblKlasorLabel", QStringLiteral("Yedek klasörü"), Yazi(12)));
     auto* satir = new QHBoxLayout;
     edtKlasor = new QLineEdit(s);
     edtKlasor->setObjectName(QStringLiteral("edtKlasor"));
@@ -87,7 +87,7 @@ QWidget* TfrmBackupWizard::Adim3Kur()
     chkZip->setChecked(true);
     d->addWidget(chkZip);
     d->addSpacing(6);
-    d->addWidget(Etiket(s, "lblOzetBaslik", QStringLiteral("Özet:"), 12, true));
+    d->addWidget(Etiket(s, "lblOzetBaslik", QStringLiteral("Özet:"), Yazi(12, true)));
     memOzet = OzetKutusu(s);
     d->addWidget(memOzet, 1);
     connect(btnKlasorSec, &QPushButton::clicked, this, &TfrmBackupWizard::btnKlasorSecClick);
@@ -130,11 +130,11 @@ void TfrmBackupWizard::btnIleriClick()
         break;
     case 1:
         if (cbVeritabani->currentText().isEmpty()) {
-            BilgiKutusu(this, QStringLiteral("Lutfen bir veritabanı seçin."));
+            Diyaloglar::Bilgi(this, QStringLiteral("Lutfen bir veritabanı seçin."));
             return;
         }
         if (SeciliMod() == bmTablolar && IsaretliTablolar().isEmpty()) {
-            BilgiKutusu(this, QStringLiteral("En az bir tablo işaretleyin."));
+            Diyaloglar::Bilgi(this, QStringLiteral("En az bir tablo işaretleyin."));
             return;
         }
         pcAdimlar->setCurrentIndex(2);
@@ -144,7 +144,7 @@ void TfrmBackupWizard::btnIleriClick()
     case 2:
         // The folder need not exist: the run creates it.
         if (KirpAscii(edtKlasor->text()).isEmpty()) {
-            BilgiKutusu(this, QStringLiteral("Yedek klasoru belirtin."));
+            Diyaloglar::Bilgi(this, QStringLiteral("Yedek klasoru belirtin."));
             return;
         }
         YedeklemeyiBaslat();
@@ -168,7 +168,7 @@ void TfrmBackupWizard::VeritabanlariniYukle()
         adlar = TDB::Veritabanlari(FAyar, hata);
     }
     if (!hata.isEmpty()) {
-        HataKutusu(this, QStringLiteral("Veritabanları alinamadı:\r\n") + hata);
+        Diyaloglar::Hata(this, QStringLiteral("Veritabanları alinamadı:\r\n") + hata);
         pcAdimlar->setCurrentIndex(0);
         AdimGuncelle();
         return;
@@ -203,7 +203,7 @@ void TfrmBackupWizard::TablolariYukle()
     }
     FTablo.lblYukleniyor->hide();
     if (!hata.isEmpty())
-        HataKutusu(this, QStringLiteral("Tablolar alınamadı:\r\n") + hata);
+        Diyaloglar::Hata(this, QStringLiteral("Tablolar alınamadı:\r\n") + hata);
     else
         TablolariFiltrele();
 }

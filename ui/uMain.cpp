@@ -16,8 +16,6 @@
 
 namespace {
 
-const QColor kYesil(160, 222, 192);
-
 // What the user sees of an error no handler expected: the error box with its
 // text and the program's name as caption. The window stays usable.
 void Korumali(QWidget* w, const std::function<void()>& is)
@@ -25,16 +23,13 @@ void Korumali(QWidget* w, const std::function<void()>& is)
     try {
         is();
     } catch (const std::exception& e) {
-        Diyaloglar::Mesaj(w && w->isVisible() ? w : nullptr, Diyaloglar::Tur::Hata,
-                          QStringLiteral("Kelmor Yedekleme"), HataMesaji(e));
+        Diyaloglar::Hata(w && w->isVisible() ? w : nullptr, HataMesaji(e), QStringLiteral("Kelmor Yedekleme"));
     }
 }
 
 QPushButton* BuyukDugme(QWidget* ust, const char* ad, const QString& metin, int y)
 {
-    auto* b = new QPushButton(metin, ust);
-    b->setObjectName(QLatin1String(ad));
-    b->setGeometry(58, y, 300, 59);
+    QPushButton* b = Gorunum::Dugme(ust, ad, metin, QRect(58, y, 300, 59));
     b->setFont(Gorunum::Font(19, true));
     return b;
 }
@@ -61,7 +56,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     setFont(Gorunum::Font(12));
     Gorunum::SabitPencere(this, 420, 343, QStringLiteral("Kelmor Yedekleme"));
 
-    QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QRect(0, 0, 420, 63), kYesil);
+    QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QRect(0, 0, 420, 63), Gorunum::kYesil);
     Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("KELMOR"), 24, 5, Gorunum::Font(23, true));
     QLabel* lblAltBaslik =
         Gorunum::Etiket(pnlBaslik, "lblAltBaslik", QStringLiteral("MariaDB Yedekleme ve Geri Yükleme"), 24,
@@ -73,12 +68,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     QPushButton* btnGeriYukle = BuyukDugme(pnlButonlar, "btnGeriYukle", QStringLiteral("GERİ YÜKLE"), 107);
     lblDurum = Gorunum::Etiket(pnlButonlar, "lblDurum", QStringLiteral("Bağlantı Durumu"), 24, 177,
                                Gorunum::Font(16));
-    Gorunum::YaziRengi(lblDurum, kYesil);
+    Gorunum::YaziRengi(lblDurum, Gorunum::kYesil);
     lblSonYedek = Gorunum::Etiket(pnlButonlar, "lblSonYedek", QStringLiteral("Son yedek: -"), 24, 203,
                                   Gorunum::Font(16, false, QStringLiteral("Verdana")));
     Gorunum::YaziRengi(lblSonYedek, Gorunum::kSari);
 
-    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 297, 420, 46), QColor(206, 219, 234));
+    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 297, 420, 46), Gorunum::kAcikMavi);
     TLinkEtiket* lblLogAc = Link(pnlAlt, "lblLogAc", QStringLiteral("Log"), 24);
     TLinkEtiket* lblAyarlar = Link(pnlAlt, "lblAyarlar", QStringLiteral(" Ayarlar"), 325);
 
@@ -113,11 +108,11 @@ void TfrmMain::FormCreate()
     if (!ilkKez)
         return;
     // Before the main window appears.
-    Diyaloglar::Mesaj(
-        nullptr, Diyaloglar::Tur::Bilgi, QStringLiteral("Hoş Geldin"),
-        QStringLiteral("Kelmor ilk defa çalıştırılıyor.\r\n"
-                       "Varsayılan ayarlar oluşturuldu (ayarlar.ini).\r\n"
-                       "Şimdi Ayarlar penceresinden bağlantı bilgilerini ve yolları kontrol et."));
+    Diyaloglar::Bilgi(nullptr,
+                      QStringLiteral("Kelmor ilk defa çalıştırılıyor.\r\n"
+                                     "Varsayılan ayarlar oluşturuldu (ayarlar.ini).\r\n"
+                                     "Şimdi Ayarlar penceresinden bağlantı bilgilerini ve yolları kontrol et."),
+                      QStringLiteral("Hoş Geldin"));
     FAyarlariAc = true;
 }
 
@@ -150,7 +145,7 @@ bool TfrmMain::Kaydet()
         AyarlariKaydet(FAyar);
         return true;
     } catch (const std::exception& e) {
-        Diyaloglar::Mesaj(this, Diyaloglar::Tur::Hata, QStringLiteral("Kelmor Yedekleme"), HataMesaji(e));
+        Diyaloglar::Hata(this, HataMesaji(e), QStringLiteral("Kelmor Yedekleme"));
         return false;
     }
 }
@@ -160,7 +155,7 @@ bool TfrmMain::AyarGerekli(const QString& metin)
     // The file may have been deleted while the program runs.
     if (AyarDosyasiVarMi())
         return false;
-    Diyaloglar::Mesaj(this, Diyaloglar::Tur::Bilgi, QStringLiteral("Ayar gerekli"), metin);
+    Diyaloglar::Bilgi(this, metin, QStringLiteral("Ayar gerekli"));
     lblAyarlarClick();
     return true;
 }
@@ -197,7 +192,7 @@ void TfrmMain::lblAyarlarClick()
                                    girilen, true))
                 return;
             if (girilen != FAyar.AyarSifresi) {
-                Diyaloglar::Mesaj(this, Diyaloglar::Tur::Hata, QString(), QStringLiteral("Hatalı şifre."));
+                Diyaloglar::Hata(this, QStringLiteral("Hatalı şifre."));
                 return;
             }
         }
@@ -218,8 +213,7 @@ void TfrmMain::lblLogAcClick()
     if (QFileInfo::exists(log))
         Diyaloglar::DosyayiAc(log);
     else
-        Diyaloglar::Mesaj(this, Diyaloglar::Tur::Bilgi, QString(),
-                          QStringLiteral("Log dosyası henüz oluşturulmamış."));
+        Diyaloglar::Bilgi(this, QStringLiteral("Log dosyası henüz oluşturulmamış."));
 }
 
 void TfrmMain::LinkGirdi(QLabel* link)

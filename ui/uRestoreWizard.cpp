@@ -1,6 +1,6 @@
 #include "ui/uRestoreWizard.h"
 
-#include "core/Ortak.h"
+#include "core/Metin.h"
 #include "db/uDatabase.h"
 #include "ui/Diyaloglar.h"
 
@@ -57,8 +57,8 @@ QWidget* TfrmRestoreWizard::Adim2Kur()
     QWidget* s = Sayfa("tsAdim2");
     auto* d = new QVBoxLayout(s);
     d->setContentsMargins(24, 12, 24, 8);
-    d->addWidget(Etiket(s, "lblAdim2Baslik", QStringLiteral("Kaynak dosyayı seç"), 19, true));
-    d->addWidget(Etiket(s, "lblDosyaLabel", QStringLiteral("Yedek dosyası:")));
+    d->addWidget(Etiket(s, "lblAdim2Baslik", QStringLiteral("Kaynak dosyayı seç"), Yazi(19, true)));
+    d->addWidget(Etiket(s, "lblDosyaLabel", QStringLiteral("Yedek dosyası:"), Yazi(12)));
     auto* satir = new QHBoxLayout;
     edtDosya = new QLineEdit(s);
     edtDosya->setObjectName(QStringLiteral("edtDosya"));
@@ -79,15 +79,15 @@ QWidget* TfrmRestoreWizard::Adim3Kur()
     QWidget* s = Sayfa("tsAdim3");
     auto* d = new QVBoxLayout(s);
     d->setContentsMargins(24, 12, 24, 12);
-    d->addWidget(Etiket(s, "lblAdim3Baslik", QStringLiteral("Hedef ve onay"), 16, true));
+    d->addWidget(Etiket(s, "lblAdim3Baslik", QStringLiteral("Hedef ve onay"), Yazi(16, true)));
     d->addSpacing(6);
-    d->addWidget(Etiket(s, "lblHedefLabel", QStringLiteral("Hedef veritabanı:")));
+    d->addWidget(Etiket(s, "lblHedefLabel", QStringLiteral("Hedef veritabanı:"), Yazi(12)));
     cbHedef = new QComboBox(s);
     cbHedef->setObjectName(QStringLiteral("cbHedef"));
     cbHedef->setEditable(true);
     cbHedef->setInsertPolicy(QComboBox::NoInsert); // a typed name is a target, not a new entry
     d->addWidget(cbHedef);
-    QLabel* ipucu = Etiket(s, "lblHedefIpucu", QStringLiteral("Mevcut DB sec veya yeni ad yaz"));
+    QLabel* ipucu = Etiket(s, "lblHedefIpucu", QStringLiteral("Mevcut DB sec veya yeni ad yaz"), Yazi(12));
     YaziRengi(ipucu, kGri);
     d->addWidget(ipucu);
     chkOlustur = new QCheckBox(QStringLiteral("Hedef DB yoksa otomatik oluştur"), s);
@@ -95,7 +95,7 @@ QWidget* TfrmRestoreWizard::Adim3Kur()
     chkOlustur->setChecked(true);
     d->addWidget(chkOlustur);
     d->addSpacing(6);
-    d->addWidget(Etiket(s, "lblOzetBaslik", QStringLiteral("Özet:"), 12, true));
+    d->addWidget(Etiket(s, "lblOzetBaslik", QStringLiteral("Özet:"), Yazi(12, true)));
     memOzet = OzetKutusu(s);
     d->addWidget(memOzet, 1);
     return s;
@@ -121,15 +121,15 @@ void TfrmRestoreWizard::btnIleriClick()
         break;
     case 1:
         if (KirpAscii(edtDosya->text()).isEmpty()) {
-            BilgiKutusu(this, QStringLiteral("Geri yüklenecek dosyayı seç."));
+            Diyaloglar::Bilgi(this, QStringLiteral("Geri yüklenecek dosyayı seç."));
             return;
         }
         if (!QFileInfo(edtDosya->text()).isFile()) {
-            HataKutusu(this, QStringLiteral("Dosya bulunamadı."));
+            Diyaloglar::Hata(this, QStringLiteral("Dosya bulunamadı."));
             return;
         }
         if (SeciliMod() == rmTablolar && IsaretliTablolar().isEmpty()) {
-            BilgiKutusu(this, QStringLiteral("En az bir tablo işaretleyin."));
+            Diyaloglar::Bilgi(this, QStringLiteral("En az bir tablo işaretleyin."));
             return;
         }
         pcAdimlar->setCurrentIndex(2);
@@ -140,7 +140,7 @@ void TfrmRestoreWizard::btnIleriClick()
     case 2: {
         const QString hedef = KirpAscii(cbHedef->currentText());
         if (hedef.isEmpty()) {
-            BilgiKutusu(this, QStringLiteral("Hedef veritabanı belirt."));
+            Diyaloglar::Bilgi(this, QStringLiteral("Hedef veritabanı belirt."));
             return;
         }
         bool var;
@@ -149,7 +149,7 @@ void TfrmRestoreWizard::btnIleriClick()
             var = TDB::VeritabaniVarMi(FAyar, hedef);
         }
         // A missing database is the run's business (it creates it when asked).
-        if (var && !UyariSorusu(this, QStringLiteral("\"%1\" veritabanı zaten var.\r\n\r\nMevcut tabloların uzerine "
+        if (var && !Diyaloglar::UyariSorusu(this, QStringLiteral("\"%1\" veritabanı zaten var.\r\n\r\nMevcut tabloların uzerine "
                                                      "yazılacak. Devam edilsin mi?")
                                           .arg(hedef)))
             return;
@@ -203,7 +203,7 @@ void TfrmRestoreWizard::DosyaOkundu(const QStringList& tablolar, const QString& 
         TablolariFiltrele();
     } else {
         // A script that cannot be read at all: the list stays empty.
-        HataKutusu(this, kacanHata);
+        Diyaloglar::Hata(this, kacanHata);
     }
 }
 

@@ -1,11 +1,10 @@
 #include "ui/uSettings.h"
 
-#include "core/Ortak.h"
+#include "core/Metin.h"
 #include "db/uDatabase.h"
 #include "ui/Diyaloglar.h"
 #include "ui/Gorunum.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +21,7 @@ QGroupBox* Grup(QWidget* ust, const char* ad, const QString& baslik, int ust_, i
     g->setObjectName(QLatin1String(ad));
     g->setGeometry(9, ust_, 516, yukseklik);
     g->setFont(Gorunum::Font(16));
-    Gorunum::ZeminRengi(g, QColor(206, 219, 234));
+    Gorunum::ZeminRengi(g, Gorunum::kAcikMavi);
     return g;
 }
 
@@ -37,22 +36,6 @@ QLineEdit* Kutu(QWidget* ust, const char* ad, int x, int y, int genislik, bool m
     e->setGeometry(x, y, genislik, e->sizeHint().height());
     return e;
 }
-
-QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin, const QRect& yer)
-{
-    auto* b = new QPushButton(metin, ust);
-    b->setObjectName(QLatin1String(ad));
-    b->setGeometry(yer);
-    return b;
-}
-
-// The hourglass over the whole application for as long as it lives.
-struct KumSaati {
-    KumSaati() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KumSaati() { QApplication::restoreOverrideCursor(); }
-    KumSaati(const KumSaati&) = delete;
-    KumSaati& operator=(const KumSaati&) = delete;
-};
 
 } // namespace
 
@@ -85,9 +68,9 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
                     QSize(89, 40));
     edtBin = Kutu(grpBaglanti, "edtBin", 107, 100, 304);
     QPushButton* btnBinSec =
-        Dugme(grpBaglanti, "btnBinSec", QStringLiteral("Seç..."), QRect(422, 99, 75, 30));
+        Gorunum::Dugme(grpBaglanti, "btnBinSec", QStringLiteral("Seç..."), QRect(422, 99, 75, 30));
     QPushButton* btnTest =
-        Dugme(grpBaglanti, "btnTest", QStringLiteral("Baglantıyı Test Et"), QRect(107, 136, 126, 36));
+        Gorunum::Dugme(grpBaglanti, "btnTest", QStringLiteral("Baglantıyı Test Et"), QRect(107, 136, 126, 36));
     btnTest->setFont(Gorunum::Font(13, true, QStringLiteral("Arial")));
 
     QGroupBox* grpYedek = Grup(pnlIcerik, "grpYedek", QStringLiteral("  Yedek Ayarları"), 201, 100);
@@ -95,7 +78,7 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
                     QSize(104, 40));
     edtKlasor = Kutu(grpYedek, "edtKlasor", 122, 25, 285);
     QPushButton* btnKlasorSec =
-        Dugme(grpYedek, "btnKlasorSec", QStringLiteral("Seç..."), QRect(422, 24, 75, 31));
+        Gorunum::Dugme(grpYedek, "btnKlasorSec", QStringLiteral("Seç..."), QRect(422, 24, 75, 31));
     chkZip = new QCheckBox(QStringLiteral("Yedekleri ZIP olarak sıkıştır (varsayılan)"), grpYedek);
     chkZip->setObjectName(QStringLiteral("chkZip"));
     chkZip->move(16, 67);
@@ -116,9 +99,9 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     lblSifreIpucu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Gorunum::YaziRengi(lblSifreIpucu, Gorunum::kBordo);
 
-    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 490, 536, 60), QColor(206, 219, 234));
-    QPushButton* btnIptal = Dugme(pnlAlt, "btnIptal", QStringLiteral("İptal"), QRect(320, 12, 100, 37));
-    QPushButton* btnKaydet = Dugme(pnlAlt, "btnKaydet", QStringLiteral("Kaydet"), QRect(425, 12, 100, 37));
+    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 490, 536, 60), Gorunum::kAcikMavi);
+    QPushButton* btnIptal = Gorunum::Dugme(pnlAlt, "btnIptal", QStringLiteral("İptal"), QRect(320, 12, 100, 37));
+    QPushButton* btnKaydet = Gorunum::Dugme(pnlAlt, "btnKaydet", QStringLiteral("Kaydet"), QRect(425, 12, 100, 37));
     btnIptal->setFont(Gorunum::Font(16));
     btnKaydet->setFont(Gorunum::Font(16));
     btnKaydet->setDefault(true);
@@ -130,21 +113,6 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     connect(btnIptal, &QPushButton::clicked, this, &TfrmSettings::btnIptalClick);
 
     Gorunum::EkranOrtala(this);
-}
-
-qint32 TfrmSettings::PortOku(const QString& metin)
-{
-    const QString t = metin.trimmed();
-    bool ok = false;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const QString h = t.mid(2);
-        if (h.isEmpty() || h.startsWith(QLatin1Char('+')) || h.startsWith(QLatin1Char('-')))
-            return 3306;
-        const qint64 v = h.toLongLong(&ok, 16);
-        return ok && v <= 0xFFFFFFFFLL ? qint32(quint32(v)) : 3306;
-    }
-    const qint64 v = t.toLongLong(&ok, 10);
-    return ok && v >= INT32_MIN && v <= INT32_MAX ? qint32(v) : 3306;
 }
 
 void TfrmSettings::showEvent(QShowEvent* e)
@@ -182,7 +150,7 @@ TKelmorAyar TfrmSettings::AyarlariFormdanAl() const
     // SonYedek and SonYedekDosya pass through from the record the dialog was given.
     TKelmorAyar a = FAyar;
     a.Host = KirpAscii(edtHost->text());
-    a.Port = PortOku(edtPort->text());
+    a.Port = PortOku(edtPort->text(), 3306);
     a.Kullanici = KirpAscii(edtKullanici->text());
     a.Sifre = edtSifre->text();
     a.BinYolu = KirpAscii(edtBin->text());
@@ -199,15 +167,13 @@ void TfrmSettings::btnTestClick()
     bool ok = false;
     {
         // The connect timeout of the database service bounds this wait.
-        KumSaati k;
+        Gorunum::KumSaati k;
         ok = TDB::Test(a, hata, versiyon);
     }
     if (ok)
-        Diyaloglar::Mesaj(this, Diyaloglar::Tur::Bilgi, QString(),
-                          QStringLiteral("Baglantı başarılı.\r\n\r\nMariaDB / MySQL surumu: ") + versiyon);
+        Diyaloglar::Bilgi(this, QStringLiteral("Baglantı başarılı.\r\n\r\nMariaDB / MySQL surumu: ") + versiyon);
     else
-        Diyaloglar::Mesaj(this, Diyaloglar::Tur::Hata, QString(),
-                          QStringLiteral("Baglantı başarısız:\r\n\r\n") + hata);
+        Diyaloglar::Hata(this, QStringLiteral("Baglantı başarısız:\r\n\r\n") + hata);
 }
 
 void TfrmSettings::KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor)

@@ -17,10 +17,6 @@ public:
     void SetAyar(const TKelmorAyar& ayar) { FAyar = ayar; }
     TKelmorAyar Ayar() const { return FAyar; }
 
-    // The port box's rule: a decimal integer, or a hexadecimal one after "0x";
-    // any other text gives 3306.
-    static qint32 PortOku(const QString& metin);
-
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;

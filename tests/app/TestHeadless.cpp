@@ -1,9 +1,8 @@
 // "KelmorBackup /yedek <db>" end to end: a copy of the real executable with an
 // ayarlar.ini next to it that points at the suite's server, the real dump tool, and
 // the archive replayed with the real client into a new database.
-#include "backup/uBackupLogic.h"
 #include "core/uConfig.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/TestSunucu.h"
 

@@ -1,5 +1,5 @@
 // Keeping only the newest backups of one database, and never another's.
-#include "app/Headless.h"
+#include "app/BassizYedek.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>

@@ -3,7 +3,8 @@
 // do. Both channels are checked line by line: the debug log and the callback.
 #include "backup/uBackupLogic.h"
 #include "core/uLog.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
+#include "tools/SecenekDosyasi.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/TestSunucu.h"
 

@@ -1,6 +1,6 @@
 #include "core/Ortak.h"
 #include "core/uConfig.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "core/uLog.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "core/uLog.h"
 #include "db/uDatabase.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QTest>

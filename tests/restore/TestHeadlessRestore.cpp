@@ -1,9 +1,9 @@
 // "/geriyukle <dosya> <dbadi> [tablo ...]": a restore without a window, reported
 // through the debug log and the exit code.
-#include "app/HeadlessRestore.h"
+#include "app/BassizGeriYukle.h"
 #include "core/uConfig.h"
 #include "core/uLog.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The restore run against a stand-in client: what it is given, how its exit code
 // and error stream are told, and the failures before and around it.
-#include "backup/uBackupLogic.h"
+#include "tools/SecenekDosyasi.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"

@@ -1,7 +1,7 @@
 // Real backups replayed by the real client into the suite's server: whole, per
 // table, with database-switching lines and with data that only looks like them.
 #include "backup/uBackupLogic.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"

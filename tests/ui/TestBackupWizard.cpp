@@ -1,5 +1,5 @@
 #include "core/uConfig.h"
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/SihirbazTest.h"
 #include "ui/uBackupWizard.h"

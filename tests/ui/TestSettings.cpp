@@ -1,4 +1,4 @@
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/UiYardimci.h"
 #include "ui/uSettings.h"

@@ -2,7 +2,7 @@
 // at them: kelmor_render <folder>. With a test server (KELMOR_TEST_* set) the
 // wizards are driven through a real backup and restore of a small sample
 // database; without one their pages are only turned to.
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
 #include "ui/Diyaloglar.h"
 #include "ui/uBackupWizard.h"

@@ -1,4 +1,6 @@
-#include "core/Ini.h"
+#include "core/IniDosyasi.h"
+
+#include "core/Metin.h"
 
 #include <QFile>
 
@@ -23,21 +25,7 @@ bool Yorum(const QString& satir)
     return t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'));
 }
 
-bool AyniAd(const QString& a, const QString& b)
-{
-    // ASCII case only, as the Windows INI service does for these names.
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        QChar x = a.at(i), y = b.at(i);
-        auto kucuk = [](QChar c) {
-            return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + 32) : c;
-        };
-        if (kucuk(x) != kucuk(y))
-            return false;
-    }
-    return true;
-}
+// Section and key names match as the Windows INI service matches them: ASCII case only.
 
 } // namespace
 
@@ -75,7 +63,7 @@ IniDosyasi::Konum IniDosyasi::Bul(const QString& bolum, const QString& anahtar) 
                 k.bolumSon = i;
                 return k;
             }
-            if (AyniAd(ad, bolum)) {
+            if (AsciiEsit(ad, bolum)) {
                 icinde = true;
                 k.bolumBas = i;
             }
@@ -84,7 +72,7 @@ IniDosyasi::Konum IniDosyasi::Bul(const QString& bolum, const QString& anahtar) 
         if (!icinde || Yorum(s) || k.anahtar >= 0)
             continue;
         const qsizetype esit = s.indexOf(QLatin1Char('='));
-        if (esit > 0 && AyniAd(s.left(esit).trimmed(), anahtar))
+        if (esit > 0 && AsciiEsit(s.left(esit).trimmed(), anahtar))
             k.anahtar = i;
     }
     if (icinde)

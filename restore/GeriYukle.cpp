@@ -1,44 +1,20 @@
-#include "restore/RestoreYardimci.h"
 #include "restore/uRestoreLogic.h"
 
-#include "backup/uBackupLogic.h"
+#include "core/Metin.h"
 #include "db/uDatabase.h"
-#include "platform/GuvenliDosya.h"
+#include "tools/Araclar.h"
+#include "tools/SecenekDosyasi.h"
+#include "tools/TemizlikBekcisi.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
-using namespace restore_detail;
-
 namespace {
-
-const QString kAyirici = QStringLiteral("==================================================");
-
-// Everything a run leaves in the temporary folder goes when the run ends, however
-// it ends: the option file first, then the work folders in the order they were made.
-struct Temizlik {
-    QString cnf;
-    QStringList klasorler;
-    ~Temizlik()
-    {
-        if (!cnf.isEmpty() && QFileInfo::exists(cnf))
-            QFile::remove(cnf);
-        for (const QString& k : klasorler)
-            KlasorSil(k);
-    }
-};
-
+QString UstKlasor(const QString& dosya) { return QFileInfo(dosya).absolutePath(); }
 } // namespace
 
 QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol)
 {
-    // The path is set as soon as the file exists, so a caller can delete it even
-    // when writing its content fails.
-    QString hata;
-    if (!YeniGeciciDosyaYaz(GeciciKlasor(), QStringLiteral("kelmor_r_"), QStringLiteral(".cnf"), CnfIcerigi(ayar),
-                            yol, hata))
-        throw KelmorHata(hata);
+    yol = CnfOlustur(ayar, QStringLiteral("kelmor_r_"));
     return yol;
 }
 
@@ -58,22 +34,24 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
         return sonuc;
     }
 
-    Bildir(log, kAyirici);
+    Bildir(log, AyiriciSatir());
     Bildir(log, QStringLiteral("Geri yukleme basliyor"));
     Bildir(log, QStringLiteral("  Kaynak: ") + QFileInfo(istek.KaynakDosya).fileName());
     Bildir(log, QStringLiteral("  Hedef DB: ") + istek.HedefVeritabani);
 
-    Temizlik temizlik;
+    // Everything the run leaves in the temporary folder goes when it ends, however it
+    // ends: the option file first, then the work folders in the order they were made.
+    TemizlikBekcisi temizlik;
     QString betik = istek.KaynakDosya;
 
-    if (AsciiSonEk(istek.KaynakDosya, ".zip")) {
+    if (AsciiSonEk(istek.KaynakDosya, u".zip")) {
         const QString cikan = ZipAc(istek.KaynakDosya, log);
         if (cikan.isEmpty()) {
             sonuc.Hata = QStringLiteral("ZIP acilamadi");
             return sonuc;
         }
         betik = cikan;
-        temizlik.klasorler << UstKlasor(cikan);
+        temizlik.KlasorEkle(UstKlasor(cikan));
     }
 
     if (istek.RestoreMod == rmTablolar) {
@@ -88,13 +66,13 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
             return sonuc;
         }
         betik = filtreli;
-        temizlik.klasorler << UstKlasor(filtreli);
+        temizlik.KlasorEkle(UstKlasor(filtreli));
     }
 
     const QString temiz = SqlTemizle(betik, log);
     if (temiz != betik) {
         betik = temiz;
-        temizlik.klasorler << UstKlasor(temiz);
+        temizlik.KlasorEkle(UstKlasor(temiz));
     }
 
     if (istek.DBOlustur && !TDB::VeritabaniVarMi(istek.Ayar, istek.HedefVeritabani)) {
@@ -106,7 +84,9 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
         }
     }
 
-    RestoreCnfOlustur(istek.Ayar, temizlik.cnf);
+    QString cnf;
+    RestoreCnfOlustur(istek.Ayar, cnf);
+    temizlik.DosyaEkle(cnf);
 
     if (log)
         Bildir(log, QStringLiteral("  SQL calistiriliyor (") + QString::number(DosyaBoyutu(betik) / 1024) +
@@ -114,7 +94,7 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
 
     QString stderrMetni;
     quint32 cikisKodu = 0;
-    if (!ClientCalistir(client, temizlik.cnf, istek.HedefVeritabani, betik, stderrMetni, cikisKodu)) {
+    if (!ClientCalistir(client, cnf, istek.HedefVeritabani, betik, stderrMetni, cikisKodu)) {
         sonuc.Hata = QStringLiteral("mysql client baslatilamadi");
         return sonuc;
     }
@@ -131,6 +111,6 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
     sonuc.Basarili = true;
     Bildir(log, QString());
     Bildir(log, QStringLiteral("GERI YUKLEME TAMAM"));
-    Bildir(log, kAyirici);
+    Bildir(log, AyiriciSatir());
     return sonuc;
 }

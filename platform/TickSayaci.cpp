@@ -1,4 +1,4 @@
-#include "platform/Tick.h"
+#include "platform/TickSayaci.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "platform/AppPaths.h"
+#include "platform/Yollar.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,14 @@
-// The pieces that prepare a dump run: tool lookup, the option file, the command
-// line and the verdict on the error stream. No tool is run here.
-#include "backup/uBackupLogic.h"
+// The tool layer under both engines: finding the tools, the option file, sizes,
+// the Windows command-line quoting, the clean-up guard and the backup file names.
+#include "core/Ortak.h"
 #include "tests/common/TestSunucu.h"
+#include "tools/AracCalistir.h"
+#include "tools/Araclar.h"
+#include "tools/SecenekDosyasi.h"
+#include "tools/TemizlikBekcisi.h"
+#include "tools/YedekDosyaAdi.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -12,18 +18,8 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(TKelmorAyar)
-Q_DECLARE_METATYPE(TYedekIstegi)
 
 namespace {
-
-TYedekIstegi Istek(TYedekMod mod, const QString& db, const QStringList& tablolar = {})
-{
-    TYedekIstegi i;
-    i.Veritabani = db;
-    i.YedekMod = mod;
-    i.Tablolar = tablolar;
-    return i;
-}
 
 TKelmorAyar Ayar(const QString& host, int port, const QString& user, const QString& sifre)
 {
@@ -42,7 +38,7 @@ QStringList CnfDosyalari(const QString& klasor)
 
 } // namespace
 
-class TestClientTools : public QObject {
+class TestAraclar : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_tmp; // private temporary folder of this test (TMPDIR)
@@ -186,114 +182,6 @@ private Q_SLOTS:
         QCOMPARE(CnfDosyalari(QStringLiteral("/")), kokteOnce);
     }
 
-    void argumentQuoting_data()
-    {
-        QTest::addColumn<QString>("arg");
-        QTest::addColumn<QString>("sonuc");
-        QTest::newRow("plain") << "shop" << "shop";
-        QTest::newRow("quote without space") << "a\"b" << "a\"b";
-        QTest::newRow("tab is no space") << "a\tb" << "a\tb";
-        QTest::newRow("space") << "my db" << "\"my db\"";
-        QTest::newRow("space and quote") << "my \"db\"" << "\"my \\\"db\\\"\"";
-        QTest::newRow("backslashes stay") << "C:\\a b\\" << "\"C:\\a b\\\"";
-        QTest::newRow("empty") << "" << "";
-    }
-
-    void argumentQuoting()
-    {
-        QFETCH(QString, arg);
-        QFETCH(QString, sonuc);
-        QCOMPARE(ArgTirnakla(arg), sonuc);
-    }
-
-    void dumpCommandLine_data()
-    {
-        QTest::addColumn<TYedekIstegi>("istek");
-        QTest::addColumn<QString>("cnf");
-        QTest::addColumn<QString>("komut");
-        QTest::addColumn<QStringList>("argv");
-        const QString bas = QStringLiteral(" --single-transaction --quick --no-create-db "
-                                           "--default-character-set=utf8mb4 --set-charset");
-        const QStringList basArgv{"--single-transaction", "--quick", "--no-create-db",
-                                  "--default-character-set=utf8mb4", "--set-charset"};
-        QTest::newRow("full, tables ignored")
-            << Istek(bmTam, "shop", {"t1"}) << "/tmp/kelmor_1.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/kelmor_1.cnf" + bas +
-                   " --routines --triggers --events shop"
-            << QStringList{"--defaults-extra-file=/tmp/kelmor_1.cnf"} + basArgv +
-                   QStringList{"--routines", "--triggers", "--events", "shop"};
-        QTest::newRow("db only, tables ignored")
-            << Istek(bmSadeceDB, "shop", {"t1"}) << "/tmp/k.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " --skip-triggers shop"
-            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"--skip-triggers", "shop"};
-        QTest::newRow("tables in order, quoted as needed")
-            << Istek(bmTablolar, "my \"db\"", {"b", "a x", "q\"t"}) << "/my tmp/k.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=\"/my tmp/k.cnf\"" + bas +
-                   " --skip-triggers \"my \\\"db\\\"\" b \"a x\" q\"t"
-            << QStringList{"--defaults-extra-file=/my tmp/k.cnf"} + basArgv +
-                   QStringList{"--skip-triggers", "my \"db\"", "b", "a x", "q\"t"};
-        QTest::newRow("tables mode without tables dumps all")
-            << Istek(bmTablolar, " shop ") << "/tmp/k.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " --skip-triggers \" shop \""
-            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"--skip-triggers", " shop "};
-        QTest::newRow("unknown mode adds no mode options")
-            << Istek(TYedekMod(7), "a\"b") << "/tmp/k.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " a\"b"
-            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"a\"b"};
-    }
-
-    void dumpCommandLine()
-    {
-        QFETCH(TYedekIstegi, istek);
-        QFETCH(QString, cnf);
-        QFETCH(QString, komut);
-        QFETCH(QStringList, argv);
-        istek.Ayar.Sifre = QStringLiteral("gizliSifre");
-        QCOMPARE(DumpKomutuOlustur(istek, cnf, QStringLiteral("/usr/bin/mariadb-dump")), komut);
-        QCOMPARE(DumpArgumanlari(istek, cnf), argv);
-        QVERIFY(!komut.contains(QStringLiteral("gizliSifre")));
-        QCOMPARE(DumpKomutuOlustur(istek, cnf, QStringLiteral("/opt/my tools/mariadb-dump")),
-                 QStringLiteral("\"/opt/my tools/mariadb-dump\"") + komut.mid(komut.indexOf(QLatin1Char(' '))));
-    }
-
-    void errorStreamVerdict_data()
-    {
-        QTest::addColumn<QString>("metin");
-        QTest::addColumn<bool>("hata");
-        QTest::addColumn<QStringList>("iletilen");
-        QTest::newRow("empty") << "" << false << QStringList{};
-        QTest::newRow("error and warning") << "Warning: some ERROR was ignored\n" << false
-                                           << QStringList{"     Warning: some ERROR was ignored"};
-        QTest::newRow("error and note") << "  [Note] error log rotated  \r\n" << false
-                                        << QStringList{"     [Note] error log rotated"};
-        QTest::newRow("password line dropped, even with error")
-            << "mariadb-dump: [Warning] USING A PASSWORD on the command line\nError: Using a password is bad" << false
-            << QStringList{};
-        QTest::newRow("blank lines and spaces skipped")
-            << "\r\n   \n\t\r\r\nok line\n" << false << QStringList{"     ok line"};
-        QTest::newRow("refused login counts, later lines still forwarded")
-            << "mariadb-dump: Got error: 1045: \"Access denied\" when trying to connect\rnext\r\nlast" << true
-            << QStringList{"     mariadb-dump: Got error: 1045: \"Access denied\" when trying to connect", "     next",
-                           "     last"};
-        QTest::newRow("mixed case Error") << "ErRoR 2002 cannot connect" << true
-                                          << QStringList{"     ErRoR 2002 cannot connect"};
-        QTest::newRow("non-ASCII letters kept as received") << "Hata İ: errör ŞIK" << false
-                                                              << QStringList{"     Hata İ: errör ŞIK"};
-        QTest::newRow("dotted capital I does not make 'error'")
-            << "ERRİR" << false << QStringList{"     ERRİR"};
-    }
-
-    void errorStreamVerdict()
-    {
-        QFETCH(QString, metin);
-        QFETCH(bool, hata);
-        QFETCH(QStringList, iletilen);
-        QStringList satirlar;
-        QCOMPARE(StderrHataVarMi(metin, [&](const QString& s) { satirlar << s; }), hata);
-        QCOMPARE(satirlar, iletilen);
-        QCOMPARE(StderrHataVarMi(metin, TLogProc()), hata);
-    }
-
     void fileSize()
     {
         DosyaYaz(m_dir.filePath(QStringLiteral("bos")), QByteArray());
@@ -304,8 +192,102 @@ private Q_SLOTS:
         QCOMPARE(DosyaBoyutu(m_dir.filePath(QStringLiteral("dolu"))), 2047);
     }
 
+    void windowsQuoting_data()
+    {
+        QTest::addColumn<QString>("deger");
+        QTest::addColumn<QString>("tirnakli");
+        QTest::newRow("plain") << "C:\\Program Files\\mariadb.exe" << "\"C:\\Program Files\\mariadb.exe\"";
+        QTest::newRow("empty") << "" << "\"\"";
+        QTest::newRow("quote") << "a\"b" << "\"a\\\"b\"";
+        QTest::newRow("backslash before quote") << "a\\\"b" << "\"a\\\\\\\"b\"";
+        QTest::newRow("trailing backslash") << "C:\\db\\" << "\"C:\\db\\\\\"";
+        QTest::newRow("inner backslashes stay") << "a\\\\b" << "\"a\\\\b\"";
+    }
+
+    void windowsQuoting()
+    {
+        QFETCH(QString, deger);
+        QFETCH(QString, tirnakli);
+        QCOMPARE(WindowsTirnakla(deger), tirnakli);
+    }
+
+    void cleanupGuard()
+    {
+        const QString a = m_dir.filePath(QStringLiteral("a.cnf"));
+        const QString k = m_dir.filePath(QStringLiteral("is"));
+        DosyaYaz(a, "x");
+        QVERIFY(QDir().mkpath(k + QStringLiteral("/alt")));
+        DosyaYaz(k + QStringLiteral("/alt/f"), "y");
+        QStringList bildirilen;
+        {
+            TemizlikBekcisi b;
+            b.KlasorEkle(k);
+            b.DosyaEkle(a, [&](const QString& y, bool ok) { bildirilen << y + (ok ? " silindi" : " kaldi"); });
+            b.DosyaEkle(m_dir.filePath(QStringLiteral("hic-yok")), [&](const QString& y, bool) { bildirilen << y; });
+        }
+        QVERIFY(!QFileInfo::exists(a));
+        QVERIFY(!QFileInfo::exists(k));
+        // Only a file that was there is told about.
+        QCOMPARE(bildirilen, QStringList{a + " silindi"});
+
+        DosyaYaz(a, "x");
+        {
+            TemizlikBekcisi b(m_dir.path() + QStringLiteral("/yok"));
+            b.DosyaEkle(a);
+            b.Birak();
+        }
+        QVERIFY(QFileInfo::exists(a));
+        QVERIFY(QFile::remove(a));
+    }
+
+    void backupFileNames_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<bool>("yedek");
+        QTest::addColumn<QString>("db");
+        QTest::addColumn<QString>("mod");
+        QTest::addColumn<QString>("damga");
+        QTest::addColumn<QString>("uzanti");
+        QTest::newRow("full backup") << "shop_tam_2026-08-23_20-49-32.zip" << true << "shop" << "tam"
+                                     << "2026-08-23_20-49-32" << "zip";
+        QTest::newRow("mode word in the name") << "a_tam_b_db_2026-01-02_03-04-05.SQL" << true << "a_tam_b" << "db"
+                                               << "2026-01-02_03-04-05" << "sql";
+        QTest::newRow("mode and extension in capitals") << "x_TABLOLAR_2026-01-02_03-04-05.Zip" << true << "x"
+                                                        << "tablolar" << "2026-01-02_03-04-05" << "zip";
+        QTest::newRow("other mode word") << "x_full_2026-01-02_03-04-05.sql" << false << "" << "" << "" << "";
+        QTest::newRow("short stamp") << "x_tam_2026-01-02_03-04.sql" << false << "" << "" << "" << "";
+        QTest::newRow("other extension") << "x_tam_2026-01-02_03-04-05.sql.gz" << false << "" << "" << "" << "";
+        QTest::newRow("no name part") << "tam_2026-01-02_03-04-05.sql" << false << "" << "" << "" << "";
+    }
+
+    void backupFileNames()
+    {
+        QFETCH(QString, ad);
+        QFETCH(bool, yedek);
+        YedekAdiParcalari p;
+        QCOMPARE(YedekDosyaAdiCoz(ad, p), yedek);
+        if (!yedek)
+            return;
+        QTEST(p.Ad, "db");
+        QTEST(p.Mod, "mod");
+        QTEST(p.Damga, "damga");
+        QTEST(p.Uzanti, "uzanti");
+        QCOMPARE(p.Zaman.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")), p.Damga);
+    }
+
+    void backupFileNameRoundTrip()
+    {
+        const QDateTime t(QDate(2026, 3, 4), QTime(9, 5, 7));
+        const QString ad = YedekDosyaAdi(QStringLiteral(" a:b/c "), QStringLiteral("tablolar"), t);
+        QCOMPARE(ad, QStringLiteral("a_b_c_tablolar_2026-03-04_09-05-07.sql"));
+        YedekAdiParcalari p;
+        QVERIFY(YedekDosyaAdiCoz(ad, p));
+        QCOMPARE(p.Ad, DosyaAdiTemizle(QStringLiteral(" a:b/c ")));
+        QCOMPARE(p.Zaman, t);
+    }
+
     void cleanupTestCase() { QVERIFY(CnfDosyalari(m_tmp).isEmpty()); }
 };
 
-QTEST_GUILESS_MAIN(TestClientTools)
-#include "TestClientTools.moc"
+QTEST_GUILESS_MAIN(TestAraclar)
+#include "TestAraclar.moc"

@@ -1,12 +1,14 @@
-#include "restore/RestoreYardimci.h"
 #include "restore/uRestoreLogic.h"
+
+#include "core/Metin.h"
+#include "tools/Araclar.h"
+#include "tools/TemizlikBekcisi.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
 #include <QFile>
-
-using namespace restore_detail;
+#include <QFileInfo>
 
 namespace {
 
@@ -95,7 +97,7 @@ QString ZipAc(const QString& zipYolu, const TLogProc& log)
             throw KelmorHata(AcmaHatasi(zip, zipYolu));
         for (bool var = zip.goToFirstFile(); var; var = zip.goToNextFile()) {
             const QString girdiAdi = zip.getCurrentFileName();
-            if (!AsciiSonEk(girdiAdi, ".sql"))
+            if (!AsciiSonEk(girdiAdi, u".sql"))
                 continue;
             const QString ad = YalinAd(girdiAdi);
             if (ad.isEmpty())
@@ -122,11 +124,11 @@ QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
 {
     if (!DosyaVar(dosya))
         return {};
-    if (!AsciiSonEk(dosya, ".zip"))
+    if (!AsciiSonEk(dosya, u".zip"))
         return SqldekiTablolar(dosya);
     const QString betik = ZipAc(dosya, log);
     if (betik.isEmpty())
         return {};
-    KlasorBekcisi bekci(UstKlasor(betik));
+    TemizlikBekcisi bekci(QFileInfo(betik).absolutePath());
     return SqldekiTablolar(betik);
 }

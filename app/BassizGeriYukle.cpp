@@ -1,5 +1,6 @@
-#include "app/HeadlessRestore.h"
+#include "app/BassizGeriYukle.h"
 
+#include "core/Metin.h"
 #include "core/uConfig.h"
 #include "core/uLog.h"
 #include "restore/uRestoreLogic.h"

@@ -1,6 +1,9 @@
-#include "restore/RestoreYardimci.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
+
+#include "core/Metin.h"
+#include "tools/Araclar.h"
+#include "tools/TemizlikBekcisi.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -9,9 +12,10 @@
 #include <algorithm>
 #include <vector>
 
-using namespace restore_detail;
-
 namespace {
+
+// The UTF-8 byte-order mark that every script written here begins with.
+const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 // Built per call: a pattern object is not shared between threads (the wizard
 // lists tables on a worker thread).
@@ -35,14 +39,6 @@ QRegularExpression BaslikKalibi()
         QStringLiteral("(*ANYCRLF)^--\\s*\\n--\\s*(?:Table structure for table|Dumping data for table|"
                        "Temporary table structure for view|Final view structure for view)\\s+`([^`]+)`\\s*\\n--"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
-}
-
-QByteArray AsciiBuyuk(QByteArray s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-    return s;
 }
 
 QByteArray DosyaOkuTumu(const QString& yol)
@@ -147,7 +143,7 @@ QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const T
                          QStringConverter::Flag::ConvertInitialBom);
         metin = d.decode(QByteArrayView(ham).sliced(2));
     } else {
-        if (ham.startsWith(Utf8Bom()))
+        if (ham.startsWith(kUtf8Bom))
             ham.remove(0, 3);
         metin = QString::fromLatin1(ham);
     }
@@ -175,7 +171,7 @@ QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const T
             Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
             return QString();
         }
-        cikti = Utf8Bom();
+        cikti = kUtf8Bom;
         cikti += bayt(QStringView(metin).left(bolumler.front().bas));
         for (size_t i = 0; i < bolumler.size(); ++i) {
             if (!secili.contains(bolumler[i].ad))
@@ -191,7 +187,7 @@ QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const T
     metin = QString();
 
     const QString klasor = GeciciKlasorOlustur();
-    KlasorBekcisi bekci(klasor);
+    TemizlikBekcisi bekci(klasor);
     const QString yol = klasor + QStringLiteral("/filtreli.sql");
     DosyaYazYeni(yol, cikti);
     bekci.Birak();
@@ -205,13 +201,13 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
         return sqlYolu;
     const QString klasor = GeciciKlasorOlustur();
     // The folder goes again when nothing was removed or when anything below fails.
-    KlasorBekcisi bekci(klasor);
+    TemizlikBekcisi bekci(klasor);
     const QString yol = klasor + QStringLiteral("/temiz.sql");
     qint64 silinen = 0;
     {
         SatirOkuyucu okuyucu(sqlYolu);
         TamponluYazici yazici(yol);
-        yazici.Ekle(Utf8Bom());
+        yazici.Ekle(kUtf8Bom);
         QByteArray satir;
         while (okuyucu.Sonraki(satir)) {
             // Only statement lines that begin with the phrase: a data line whose

@@ -1,44 +1,25 @@
-#include "app/Headless.h"
+#include "app/BassizYedek.h"
 
 #include "backup/uBackupLogic.h"
+#include "core/Metin.h"
 #include "core/uConfig.h"
 #include "core/uLog.h"
+#include "tools/YedekDosyaAdi.h"
 
 #include <QCollator>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
-
-namespace {
-
-// Only the letters A-Z fold; Qt's case-insensitive compare would fold others too.
-bool AsciiEsit(const QString& a, const char* b)
-{
-    const qsizetype n = qsizetype(qstrlen(b));
-    if (a.size() != n)
-        return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = a.at(i).unicode();
-        if (c >= 'A' && c <= 'Z')
-            c = char16_t(c + 32);
-        if (c != char16_t(b[i]))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 KomutModu KomutModuBul(const QStringList& argumanlar)
 {
     if (argumanlar.isEmpty())
         return KomutModu::Pencereli;
-    if (AsciiEsit(argumanlar.first(), "/yedek"))
+    if (AsciiEsit(argumanlar.first(), u"/yedek"))
         return KomutModu::Yedek;
-    if (AsciiEsit(argumanlar.first(), "/geriyukle"))
+    if (AsciiEsit(argumanlar.first(), u"/geriyukle"))
         return KomutModu::GeriYukle;
     return KomutModu::Pencereli;
 }
@@ -83,17 +64,15 @@ void EskiYedekleriSil(const QString& klasor, const QString& dbAdi, int tutulacak
     try {
         if (tutulacak <= 0 || klasor.isEmpty() || !QFileInfo(klasor).isDir())
             return;
-        // Only this database's own backups: "<name>_<mode>_<yyyy-mm-dd_hh-nn-ss>.sql|.zip".
-        // A bare "<name>_*" would also take another database's ("shop" and "shop_test").
-        const QRegularExpression desen(
-            QStringLiteral("^") + QRegularExpression::escape(DosyaAdiTemizle(dbAdi)) +
-                QStringLiteral("_(tam|db|tablolar|yedek)_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.(sql|zip)$"),
-            QRegularExpression::CaseInsensitiveOption);
+        // Only this database's own backups, named as the run names them; a bare
+        // "<name>_*" would also take another database's ("shop" and "shop_test").
+        const QString ad = DosyaAdiTemizle(dbAdi);
         QStringList yollar;
         QDirIterator it(klasor, QDir::Files | QDir::Hidden | QDir::System);
         while (it.hasNext()) {
             it.next();
-            if (desen.match(it.fileName()).hasMatch())
+            YedekAdiParcalari p;
+            if (YedekDosyaAdiCoz(it.fileName(), p) && p.Ad.compare(ad, Qt::CaseInsensitive) == 0)
                 yollar << it.filePath();
         }
         QCollator siralama;

@@ -3,38 +3,30 @@
 // the debug log gets a technical trace, the callback the lines meant for the user.
 #include "backup/uBackupLogic.h"
 
+#include "core/Metin.h"
 #include "core/uLog.h"
+#include "tools/Araclar.h"
+#include "tools/SecenekDosyasi.h"
+#include "tools/TemizlikBekcisi.h"
+#include "tools/YedekDosyaAdi.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-const QString kAyirici(50, QLatin1Char('='));
-
 QString HataSatiri(const QString& hata) { return QStringLiteral("HATA: ") + hata; }
 
-// The option file holds the password: it goes at the end of the run whatever the
-// way out, and the closing line follows.
-class KapanisBekcisi {
-public:
-    QString cnfYolu;
-    ~KapanisBekcisi()
-    {
-        if (!cnfYolu.isEmpty() && QFileInfo::exists(cnfYolu)) {
-            if (QFile::remove(cnfYolu))
-                LogYaz(QStringLiteral("CNF silindi: ") + cnfYolu);
-            else
-                LogYaz(QStringLiteral("CNF silinemedi: ") + cnfYolu);
-        }
-        LogYaz(QStringLiteral("---------- YedekAl bitti ----------"));
-    }
-};
+void CnfSilindi(const QString& yol, bool silindi)
+{
+    LogYaz((silindi ? QStringLiteral("CNF silindi: ") : QStringLiteral("CNF silinemedi: ")) + yol);
+}
 
 // Creates the folder with its parents; an unusable path raises an error.
 void KlasorOlustur(const QString& klasor)
@@ -78,14 +70,6 @@ QString YedekModAdi(TYedekMod mod)
     return QStringLiteral("yedek");
 }
 
-QString DosyaAdiTemizle(const QString& ad)
-{
-    QString s = ad;
-    for (QChar c : {u'<', u'>', u':', u'"', u'/', u'\\', u'|', u'?', u'*'})
-        s.replace(c, QLatin1Char('_'));
-    return KirpAscii(s);
-}
-
 TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
 {
     const TKelmorAyar& a = istek.Ayar;
@@ -119,33 +103,37 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
         }
     }
 
-    const QString zaman = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QString sqlAdi = DosyaAdiTemizle(istek.Veritabani) + QLatin1Char('_') + YedekModAdi(istek.YedekMod) +
-                           QLatin1Char('_') + zaman + QStringLiteral(".sql");
+    const QString sqlAdi =
+        YedekDosyaAdi(istek.Veritabani, YedekModAdi(istek.YedekMod), QDateTime::currentDateTime());
     const QString sqlYolu = YolBirlestir(istek.HedefKlasor, sqlAdi);
     LogYaz(QStringLiteral("Cikti SQL: ") + sqlYolu);
 
-    Bildir(log, kAyirici);
+    Bildir(log, AyiriciSatir());
     Bildir(log, QStringLiteral("Yedekleme basliyor: ") + istek.Veritabani);
     Bildir(log, QStringLiteral("  Mod: ") + YedekModAdi(istek.YedekMod));
     Bildir(log, QStringLiteral("  Hedef: ") + sqlAdi);
 
-    KapanisBekcisi bekci;
+    // However the run leaves from here, the option file (it holds the password)
+    // goes first, then the closing line is written.
+    const auto kapanis = qScopeGuard([] { LogYaz(QStringLiteral("---------- YedekAl bitti ----------")); });
+    TemizlikBekcisi bekci;
+    QString cnf;
     try {
-        bekci.cnfYolu = CnfOlustur(a);
+        cnf = CnfOlustur(a);
     } catch (const std::exception& e) {
         const QString hata = QStringLiteral("Gecici config olusturulamadi: ") + HataMesaji(e);
         LogYaz(HataSatiri(hata));
         return basarisiz(hata);
     }
-    LogYaz(QStringLiteral("CNF olusturuldu: ") + bekci.cnfYolu);
+    bekci.DosyaEkle(cnf, CnfSilindi);
+    LogYaz(QStringLiteral("CNF olusturuldu: ") + cnf);
 
-    const QString komut = DumpKomutuOlustur(istek, bekci.cnfYolu, exe);
+    const QString komut = DumpKomutuOlustur(istek, cnf, exe);
     LogYaz(QStringLiteral("Komut: ") + komut);
 
     QString stderrMetni;
     quint32 cikisKodu = 0, sistemHatasi = 0;
-    if (!ProcessCalistir(exe, DumpArgumanlari(istek, bekci.cnfYolu), komut, sqlYolu, stderrMetni, cikisKodu,
+    if (!ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu, stderrMetni, cikisKodu,
                          sistemHatasi)) {
         const QString hata = QStringLiteral("mysqldump baslatilamadi (CreateProcess hatasi)");
         LogYaz(HataSatiri(hata) + QStringLiteral(" GetLastError=") + QString::number(sistemHatasi));
@@ -202,6 +190,6 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
     Bildir(log, QStringLiteral("YEDEK TAMAM"));
     Bildir(log, QStringLiteral("  Dosya: ") + QFileInfo(kalan).fileName());
     Bildir(log, QStringLiteral("  Konum: ") + Klasoru(kalan));
-    Bildir(log, kAyirici);
+    Bildir(log, AyiriciSatir());
     return sonuc;
 }

@@ -1,0 +1,27 @@
+#include "restore/uRestoreLogic.h"
+
+#include "tools/AracCalistir.h"
+
+#include <QDir>
+
+bool ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
+                    const QString& sqlYolu, QString& stderrMetni, quint32& cikisKodu)
+{
+    AracIstegi istek;
+    istek.Program = clientYolu;
+    // The option file comes first: the client reads it before anything else.
+    istek.Argumanlar = {QStringLiteral("--defaults-extra-file=") + cnfYolu,
+                        QStringLiteral("--default-character-set=utf8mb4"), veritabani};
+    istek.KomutSatiri = WindowsTirnakla(QDir::toNativeSeparators(clientYolu)) +
+                        QStringLiteral(" --defaults-extra-file=") +
+                        WindowsTirnakla(QDir::toNativeSeparators(cnfYolu)) +
+                        QStringLiteral(" --default-character-set=utf8mb4 ") + WindowsTirnakla(veritabani);
+    // The script is the client's standard input; its normal output is not kept and
+    // never mixes with the error stream.
+    istek.GirisDosyasi = sqlYolu;
+
+    const AracSonucu sonuc = AracCalistir(istek);
+    stderrMetni = sonuc.Stderr;
+    cikisKodu = sonuc.CikisKodu;
+    return sonuc.Basladi;
+}

@@ -1,0 +1,55 @@
+#include "tools/AracCalistir.h"
+
+#include "platform/Surec.h"
+
+AracSonucu AracCalistir(const AracIstegi& istek)
+{
+    SurecIstegi s;
+    s.Program = istek.Program;
+    s.Argumanlar = istek.Argumanlar;
+    s.KomutSatiri = istek.KomutSatiri;
+    if (!istek.GirisDosyasi.isEmpty()) {
+        s.GirisTuru = SurecIstegi::Giris::Dosya;
+        s.GirisDosyasi = istek.GirisDosyasi;
+    }
+    if (istek.CiktiDosyasi.isEmpty()) {
+        s.CikisTuru = SurecIstegi::Cikis::Yok;
+    } else {
+        s.CikisTuru = SurecIstegi::Cikis::Dosya;
+        s.CikisDosyasi = istek.CiktiDosyasi;
+    }
+    const SurecSonucu r = SurecCalistir(s);
+    AracSonucu sonuc;
+    sonuc.SistemHatasi = r.SistemHatasi;
+    if (!r.Basladi)
+        return sonuc;
+    sonuc.Basladi = true;
+    sonuc.CikisKodu = r.CikisKodu;
+    sonuc.Stderr = r.Stderr;
+    return sonuc;
+}
+
+QString WindowsTirnakla(const QString& deger)
+{
+    // The rules of the C runtime's parser: backslashes are literal unless a quote
+    // follows them, and then each of them must be doubled.
+    QString s = QStringLiteral("\"");
+    qsizetype ters = 0;
+    for (QChar c : deger) {
+        if (c == QLatin1Char('\\')) {
+            ++ters;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            s += QString(2 * ters + 1, QLatin1Char('\\'));
+            s += c;
+        } else {
+            s += QString(ters, QLatin1Char('\\'));
+            s += c;
+        }
+        ters = 0;
+    }
+    s += QString(2 * ters, QLatin1Char('\\'));
+    s += QLatin1Char('"');
+    return s;
+}

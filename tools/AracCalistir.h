@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Running one of the server's command-line tools to its end. Both engines start
+// their tool through here: the dump tool writes into the backup file, the client
+// reads the script file; neither stream passes through the program. The tool's
+// error stream is collected whole.
+
+struct AracIstegi {
+    QString Program;        // full path of the tool
+    QStringList Argumanlar; // arguments after the program name
+    QString KomutSatiri;    // the same as one command line: what is logged, and what Windows starts
+    QString GirisDosyasi;   // standard input from this file; empty: the program's own
+    QString CiktiDosyasi;   // standard output into this file, created anew; empty: discarded
+};
+
+struct AracSonucu {
+    bool Basladi = false;     // the tool was started and has ended
+    quint32 CikisKodu = 0;    // 128 + signal number when a signal ended it
+    QString Stderr;           // everything the tool wrote to its error stream
+    quint32 SistemHatasi = 0; // errno / GetLastError of the step that failed
+};
+
+AracSonucu AracCalistir(const AracIstegi& istek);
+
+// One value for a Windows command line: in double quotes, with the quotes and the
+// backslashes in front of them escaped so the tool's argument parser gets the value
+// back unchanged. A value without quotes and without a trailing backslash is just
+// enclosed.
+QString WindowsTirnakla(const QString& deger);

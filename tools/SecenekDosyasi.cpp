@@ -1,0 +1,39 @@
+#include "tools/SecenekDosyasi.h"
+
+#include "core/Ortak.h"
+#include "platform/GuvenliDosya.h"
+#include "platform/Sistem.h"
+#include "tools/Araclar.h"
+
+#include <QFile>
+
+QByteArray CnfIcerigi(const TKelmorAyar& ayar)
+{
+    QString sifre = ayar.Sifre;
+    sifre.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    sifre.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString crlf = QStringLiteral("\r\n");
+    QString m = QStringLiteral("[client]") + crlf;
+    m += QStringLiteral("host=") + ayar.Host + crlf;
+    m += QStringLiteral("port=") + QString::number(ayar.Port) + crlf;
+    m += QStringLiteral("user=") + ayar.Kullanici + crlf;
+    m += QStringLiteral("password=\"") + sifre + QStringLiteral("\"") + crlf;
+    // Such a client reads the host "localhost" as its local socket and ignores the
+    // port; TCP makes host and port mean what they say.
+    if (LocalhostYerelSokettir())
+        m += QStringLiteral("protocol=TCP") + crlf;
+    return m.toLocal8Bit();
+}
+
+QString CnfOlustur(const TKelmorAyar& ayar, const QString& onek)
+{
+    const QString klasor = GeciciKlasor();
+    QString yol, hata;
+    if (!YeniGeciciDosyaYaz(klasor, onek, QStringLiteral(".cnf"), CnfIcerigi(ayar), yol, hata)) {
+        // A half-written file holds part of the credentials: it goes at once.
+        if (!yol.isEmpty())
+            QFile::remove(yol);
+        throw KelmorHata(hata);
+    }
+    return yol;
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/uConfig.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The temporary [client] option file that carries host, port, user and password to
+// a tool, so that no credential ever goes on a command line.
+
+// The file's bytes: "[client]", host, port, user and the escaped password in double
+// quotes, each line ending in CR LF (and "protocol=TCP" where "localhost" would mean
+// the local socket).
+QByteArray CnfIcerigi(const TKelmorAyar& ayar);
+// Writes a new option file `onek` + tick + ".cnf" (mode 0600, never an existing file)
+// in the temporary folder and returns its path. The backup's files are "kelmor_",
+// the restore's "kelmor_r_". Throws KelmorHata; a half-written file is deleted first.
+QString CnfOlustur(const TKelmorAyar& ayar, const QString& onek = QStringLiteral("kelmor_"));

@@ -1,0 +1,24 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+// The name of a backup file, in one place for the run that writes it and the
+// retention that finds it again: "<name>_<mode>_<yyyy-mm-dd_hh-nn-ss>.sql" (".zip"
+// once packed), the name made fit for a file name by DosyaAdiTemizle.
+
+// Replaces < > : " / \ | ? * by "_" and trims characters up to 32 from both ends.
+QString DosyaAdiTemizle(const QString& ad);
+// The .sql name of a backup of `veritabani` in mode `modAdi` ("tam", "db", ...) at `zaman`.
+QString YedekDosyaAdi(const QString& veritabani, const QString& modAdi, const QDateTime& zaman);
+
+// A backup file name taken apart.
+struct YedekAdiParcalari {
+    QString Ad;       // the database part, as it stands in the name
+    QString Mod;      // "tam", "db", "tablolar" or "yedek", lower case
+    QString Damga;    // the time stamp as written: sorts like the times it stands for
+    QDateTime Zaman;  // the same as a local time (invalid for a date no calendar has)
+    QString Uzanti;   // "sql" or "zip", lower case
+};
+// True when `dosyaAdi` (no folder) is a backup file name; mode word and extension
+// may be in any case.
+bool YedekDosyaAdiCoz(const QString& dosyaAdi, YedekAdiParcalari& parcalar);
