@@ -6,11 +6,11 @@
 
 namespace {
 
-// One argument of the dump tool: on the argument vector it is onek + deger; on the
-// logged (and Windows) command line it is " " + onek + ArgTirnakla(deger).
+// One argument of the dump tool: on the argument vector it is Onek + Deger; on the
+// logged (and Windows) command line it is " " + Onek + ArgTirnakla(Deger).
 struct DumpParca {
-    QString onek;
-    QString deger;
+    QString Onek;
+    QString Deger;
 };
 
 QList<DumpParca> DumpParcalari(const TYedekIstegi& istek, const QString& cnfYolu)
@@ -52,7 +52,7 @@ QStringList DumpArgumanlari(const TYedekIstegi& istek, const QString& cnfYolu)
 {
     QStringList a;
     for (const DumpParca& p : DumpParcalari(istek, cnfYolu))
-        a << p.onek + p.deger;
+        a << p.Onek + p.Deger;
     return a;
 }
 
@@ -60,7 +60,7 @@ QString DumpKomutuOlustur(const TYedekIstegi& istek, const QString& cnfYolu, con
 {
     QString k = ArgTirnakla(exeYolu);
     for (const DumpParca& p : DumpParcalari(istek, cnfYolu))
-        k += QLatin1Char(' ') + p.onek + ArgTirnakla(p.deger);
+        k += QLatin1Char(' ') + p.Onek + ArgTirnakla(p.Deger);
     return k;
 }
 

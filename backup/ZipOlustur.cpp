@@ -26,9 +26,9 @@ bool Zip64Gerekli(qint64 boyut) { return boyut + boyut / 1000 + 65536 >= qint64(
 }
 
 struct Ozet {
-    quint32 crc = 0;
-    quint64 boyut = 0;
-    bool zip64 = false;
+    quint32 Crc = 0;
+    quint64 Boyut = 0;
+    bool Zip64 = false;
 };
 
 Ozet Yaz(const QString& kaynak, const QString& zipYolu, const QString& ad)
@@ -40,8 +40,8 @@ Ozet Yaz(const QString& kaynak, const QString& zipYolu, const QString& ad)
     Ozet o;
     QuaZip zip(zipYolu);
     zip.setUtf8Enabled(true);
-    o.zip64 = Zip64Gerekli(src.size());
-    zip.setZip64Enabled(o.zip64);
+    o.Zip64 = Zip64Gerekli(src.size());
+    zip.setZip64Enabled(o.Zip64);
     if (!zip.open(QuaZip::mdCreate))
         Hata(zipYolu + QStringLiteral(": arsiv olusturulamadi"), zip.getZipError());
 
@@ -57,7 +57,7 @@ Ozet Yaz(const QString& kaynak, const QString& zipYolu, const QString& ad)
         if (buf.isEmpty())
             break;
         crc.update(buf);
-        o.boyut += quint64(buf.size());
+        o.Boyut += quint64(buf.size());
         if (giris.write(buf) != buf.size())
             Hata(zipYolu + QStringLiteral(": yazilamadi"), giris.getZipError());
     }
@@ -69,7 +69,7 @@ Ozet Yaz(const QString& kaynak, const QString& zipYolu, const QString& ad)
     zip.close();
     if (zip.getZipError() != ZIP_OK)
         Hata(zipYolu + QStringLiteral(": kapatilamadi"), zip.getZipError());
-    o.crc = crc.value();
+    o.Crc = crc.value();
     return o;
 }
 
@@ -140,8 +140,8 @@ void Dogrula(const QString& zipYolu, const QString& ad, const Ozet& beklenen)
     if (zip.getEntriesCount() != 1 || !zip.goToFirstFile())
         throw KelmorHata(zipYolu + QStringLiteral(": arsivde tek dosya yok"));
     QuaZipFileInfo64 bilgi;
-    if (!zip.getCurrentFileInfo(&bilgi) || bilgi.name != ad || bilgi.crc != beklenen.crc ||
-        bilgi.uncompressedSize != beklenen.boyut)
+    if (!zip.getCurrentFileInfo(&bilgi) || bilgi.name != ad || bilgi.crc != beklenen.Crc ||
+        bilgi.uncompressedSize != beklenen.Boyut)
         throw KelmorHata(zipYolu + QStringLiteral(": arsiv dizini dosyayla uyusmuyor"));
 
     QuaZipFile giris(&zip);
@@ -160,7 +160,7 @@ void Dogrula(const QString& zipYolu, const QString& ad, const Ozet& beklenen)
         boyut += quint64(n);
     }
     giris.close();
-    if (giris.getZipError() != UNZ_OK || crc.value() != beklenen.crc || boyut != beklenen.boyut)
+    if (giris.getZipError() != UNZ_OK || crc.value() != beklenen.Crc || boyut != beklenen.Boyut)
         throw KelmorHata(zipYolu + QStringLiteral(": CRC veya boyut tutmuyor"));
 }
 
@@ -171,7 +171,7 @@ bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& l
     const QString ad = QFileInfo(kaynak).fileName();
     try {
         const Ozet o = Yaz(kaynak, zipYolu, ad);
-        SurumDuzelt(zipYolu, o.zip64);
+        SurumDuzelt(zipYolu, o.Zip64);
         Dogrula(zipYolu, ad, o);
         return true;
     } catch (const std::exception& e) {

@@ -60,32 +60,32 @@ IniDosyasi::Konum IniDosyasi::Bul(const QString& bolum, const QString& anahtar) 
         QString ad;
         if (BolumBasligi(s, ad)) {
             if (icinde) {
-                k.bolumSon = i;
+                k.BolumSon = i;
                 return k;
             }
             if (AsciiEsit(ad, bolum)) {
                 icinde = true;
-                k.bolumBas = i;
+                k.BolumBas = i;
             }
             continue;
         }
-        if (!icinde || Yorum(s) || k.anahtar >= 0)
+        if (!icinde || Yorum(s) || k.Anahtar >= 0)
             continue;
         const qsizetype esit = s.indexOf(QLatin1Char('='));
         if (esit > 0 && AsciiEsit(s.left(esit).trimmed(), anahtar))
-            k.anahtar = i;
+            k.Anahtar = i;
     }
     if (icinde)
-        k.bolumSon = m_satirlar.size();
+        k.BolumSon = m_satirlar.size();
     return k;
 }
 
 bool IniDosyasi::Oku(const QString& bolum, const QString& anahtar, QString& deger) const
 {
     const Konum k = Bul(bolum, anahtar);
-    if (k.anahtar < 0)
+    if (k.Anahtar < 0)
         return false;
-    const QString& s = m_satirlar.at(k.anahtar);
+    const QString& s = m_satirlar.at(k.Anahtar);
     deger = s.mid(s.indexOf(QLatin1Char('=')) + 1).trimmed().left(2047);
     return true;
 }
@@ -94,14 +94,14 @@ void IniDosyasi::Yaz(const QString& bolum, const QString& anahtar, const QString
 {
     const QString satir = anahtar + QLatin1Char('=') + deger;
     const Konum k = Bul(bolum, anahtar);
-    if (k.anahtar >= 0) {
-        m_satirlar[k.anahtar] = satir;
+    if (k.Anahtar >= 0) {
+        m_satirlar[k.Anahtar] = satir;
         return;
     }
-    if (k.bolumBas >= 0) {
+    if (k.BolumBas >= 0) {
         // After the section's last non-blank line, so blank separators stay below it.
-        qsizetype yer = k.bolumSon;
-        while (yer - 1 > k.bolumBas && m_satirlar.at(yer - 1).trimmed().isEmpty())
+        qsizetype yer = k.BolumSon;
+        while (yer - 1 > k.BolumBas && m_satirlar.at(yer - 1).trimmed().isEmpty())
             --yer;
         m_satirlar.insert(yer, satir);
         return;

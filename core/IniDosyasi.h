@@ -17,9 +17,9 @@ public:
 
 private:
     struct Konum {
-        qsizetype bolumBas = -1; // line of the [section] header
-        qsizetype bolumSon = -1; // one past the last line of the section
-        qsizetype anahtar = -1;  // line of the key
+        qsizetype BolumBas = -1; // line of the [section] header
+        qsizetype BolumSon = -1; // one past the last line of the section
+        qsizetype Anahtar = -1;  // line of the key
     };
     Konum Bul(const QString& bolum, const QString& anahtar) const;
     QStringList m_satirlar;

@@ -20,13 +20,13 @@ extern char** environ;
 namespace {
 
 struct Fd {
-    int fd = -1;
+    int No = -1;
     ~Fd() { kapat(); }
     void kapat()
     {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
+        if (No >= 0)
+            ::close(No);
+        No = -1;
     }
 };
 
@@ -38,22 +38,22 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     Fd giris, cikis, okur, yazar;
 
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
-        cikis.fd = ::open(QFile::encodeName(istek.CikisDosyasi).constData(),
+        cikis.No = ::open(QFile::encodeName(istek.CikisDosyasi).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (cikis.fd < 0) {
+        if (cikis.No < 0) {
             s.SistemHatasi = quint32(errno);
             return s;
         }
     } else if (istek.CikisTuru == SurecIstegi::Cikis::Yok) {
-        cikis.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (cikis.fd < 0) {
+        cikis.No = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (cikis.No < 0) {
             s.SistemHatasi = quint32(errno);
             return s;
         }
     }
     if (istek.GirisTuru == SurecIstegi::Giris::Dosya) {
-        giris.fd = ::open(QFile::encodeName(istek.GirisDosyasi).constData(), O_RDONLY | O_CLOEXEC);
-        if (giris.fd < 0) {
+        giris.No = ::open(QFile::encodeName(istek.GirisDosyasi).constData(), O_RDONLY | O_CLOEXEC);
+        if (giris.No < 0) {
             s.SistemHatasi = quint32(errno);
             return s;
         }
@@ -63,16 +63,16 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         s.SistemHatasi = quint32(errno);
         return s;
     }
-    okur.fd = boru[0];
-    yazar.fd = boru[1];
+    okur.No = boru[0];
+    yazar.No = boru[1];
 
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (giris.fd >= 0)
-        posix_spawn_file_actions_adddup2(&fa, giris.fd, 0);
-    if (cikis.fd >= 0)
-        posix_spawn_file_actions_adddup2(&fa, cikis.fd, 1);
-    posix_spawn_file_actions_adddup2(&fa, yazar.fd, 2);
+    if (giris.No >= 0)
+        posix_spawn_file_actions_adddup2(&fa, giris.No, 0);
+    if (cikis.No >= 0)
+        posix_spawn_file_actions_adddup2(&fa, cikis.No, 1);
+    posix_spawn_file_actions_adddup2(&fa, yazar.No, 2);
     // Whatever else is open in this process (sockets, files of other threads) stays here.
     posix_spawn_file_actions_addclosefrom_np(&fa, 3);
 
@@ -112,7 +112,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     QByteArray hata;
     char buf[4096];
     for (;;) {
-        ssize_t n = ::read(okur.fd, buf, sizeof buf);
+        ssize_t n = ::read(okur.No, buf, sizeof buf);
         if (n > 0) {
             hata.append(buf, n);
             continue;

@@ -157,8 +157,8 @@ QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const T
     QByteArray cikti;
     try {
         struct Bolum {
-            qsizetype bas;
-            QString ad;
+            qsizetype Bas;
+            QString Ad;
         };
         std::vector<Bolum> bolumler;
         const QRegularExpression baslik = BaslikKalibi();
@@ -172,12 +172,12 @@ QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const T
             return QString();
         }
         cikti = kUtf8Bom;
-        cikti += bayt(QStringView(metin).left(bolumler.front().bas));
+        cikti += bayt(QStringView(metin).left(bolumler.front().Bas));
         for (size_t i = 0; i < bolumler.size(); ++i) {
-            if (!secili.contains(bolumler[i].ad))
+            if (!secili.contains(bolumler[i].Ad))
                 continue;
-            const qsizetype bas = bolumler[i].bas;
-            const qsizetype son = i + 1 < bolumler.size() ? bolumler[i + 1].bas : metin.size();
+            const qsizetype bas = bolumler[i].Bas;
+            const qsizetype son = i + 1 < bolumler.size() ? bolumler[i + 1].Bas : metin.size();
             cikti += bayt(QStringView(metin).mid(bas, son - bas));
         }
     } catch (const std::exception& e) {

@@ -50,22 +50,22 @@ void Diyaloglar::CevaplayiciAyarla(Cevaplayici c) { g_cevaplayici = std::move(c)
 void Diyaloglar::Mesaj(QWidget* ust, Tur tur, const QString& baslik, const QString& metin)
 {
     Istek i;
-    i.cesit = Istek::Cesit::Mesaj;
-    i.tur = tur;
-    i.baslik = Baslik(tur, baslik);
-    i.metin = metin;
+    i.Cesit = Istek::Ne::Mesaj;
+    i.Ikon = tur;
+    i.Baslik = Baslik(tur, baslik);
+    i.Metin = metin;
     Cevap c;
     if (TestVarsa(i, c))
         return;
     switch (tur) {
     case Tur::Uyari:
-        QMessageBox::warning(ust, i.baslik, Satirlar(metin));
+        QMessageBox::warning(ust, i.Baslik, Satirlar(metin));
         break;
     case Tur::Hata:
-        QMessageBox::critical(ust, i.baslik, Satirlar(metin));
+        QMessageBox::critical(ust, i.Baslik, Satirlar(metin));
         break;
     default:
-        QMessageBox::information(ust, i.baslik, Satirlar(metin));
+        QMessageBox::information(ust, i.Baslik, Satirlar(metin));
         break;
     }
 }
@@ -73,15 +73,15 @@ void Diyaloglar::Mesaj(QWidget* ust, Tur tur, const QString& baslik, const QStri
 bool Diyaloglar::Soru(QWidget* ust, const QString& baslik, const QString& metin, Tur ikon)
 {
     Istek i;
-    i.cesit = Istek::Cesit::Mesaj;
-    i.tur = ikon == Tur::Uyari ? Tur::Uyari : Tur::Soru;
-    i.baslik = Baslik(i.tur, baslik);
-    i.metin = metin;
-    i.soru = true;
+    i.Cesit = Istek::Ne::Mesaj;
+    i.Ikon = ikon == Tur::Uyari ? Tur::Uyari : Tur::Soru;
+    i.Baslik = Baslik(i.Ikon, baslik);
+    i.Metin = metin;
+    i.Soru = true;
     Cevap c;
     if (TestVarsa(i, c))
-        return c.kabul;
-    QMessageBox kutu(i.tur == Tur::Uyari ? QMessageBox::Warning : QMessageBox::Question, i.baslik, Satirlar(metin),
+        return c.Kabul;
+    QMessageBox kutu(i.Ikon == Tur::Uyari ? QMessageBox::Warning : QMessageBox::Question, i.Baslik, Satirlar(metin),
                      QMessageBox::Yes | QMessageBox::No, ust);
     kutu.setDefaultButton(QMessageBox::No);
     return kutu.exec() == QMessageBox::Yes;
@@ -90,15 +90,15 @@ bool Diyaloglar::Soru(QWidget* ust, const QString& baslik, const QString& metin,
 bool Diyaloglar::Girdi(QWidget* ust, const QString& baslik, const QString& istem, QString& metin, bool maskeli)
 {
     Istek i;
-    i.cesit = Istek::Cesit::Girdi;
-    i.baslik = baslik;
-    i.metin = istem;
-    i.maskeli = maskeli;
+    i.Cesit = Istek::Ne::Girdi;
+    i.Baslik = baslik;
+    i.Metin = istem;
+    i.Maskeli = maskeli;
     Cevap c;
     if (TestVarsa(i, c)) {
-        if (c.kabul)
-            metin = c.metin;
-        return c.kabul;
+        if (c.Kabul)
+            metin = c.Metin;
+        return c.Kabul;
     }
     bool ok = false;
     const QString s = QInputDialog::getText(ust, baslik, istem, maskeli ? QLineEdit::Password : QLineEdit::Normal,
@@ -112,15 +112,15 @@ bool Diyaloglar::KlasorSec(QWidget* ust, const QString& baslik, const QString& b
                            bool yeniKlasor)
 {
     Istek i;
-    i.cesit = Istek::Cesit::Klasor;
-    i.baslik = baslik;
-    i.metin = baslangic;
-    i.yeniKlasor = yeniKlasor;
+    i.Cesit = Istek::Ne::Klasor;
+    i.Baslik = baslik;
+    i.Metin = baslangic;
+    i.YeniKlasor = yeniKlasor;
     Cevap c;
     if (TestVarsa(i, c)) {
-        if (c.kabul)
-            klasor = c.metin;
-        return c.kabul;
+        if (c.Kabul)
+            klasor = c.Metin;
+        return c.Kabul;
     }
     // A read-only view offers no way to create a folder.
     QFileDialog::Options secenek = QFileDialog::ShowDirsOnly;
@@ -136,15 +136,15 @@ bool Diyaloglar::KlasorSec(QWidget* ust, const QString& baslik, const QString& b
 bool Diyaloglar::DosyaAc(QWidget* ust, const QString& baslik, const QString& filtre, QString& dosya)
 {
     Istek i;
-    i.cesit = Istek::Cesit::DosyaAc;
-    i.baslik = baslik;
-    i.metin = dosya;
-    i.filtre = filtre;
+    i.Cesit = Istek::Ne::DosyaAc;
+    i.Baslik = baslik;
+    i.Metin = dosya;
+    i.Filtre = filtre;
     Cevap c;
     if (TestVarsa(i, c)) {
-        if (c.kabul)
-            dosya = c.metin;
-        return c.kabul;
+        if (c.Kabul)
+            dosya = c.Metin;
+        return c.Kabul;
     }
     const QString s = QFileDialog::getOpenFileName(ust, baslik, dosya, filtre);
     if (s.isEmpty())
@@ -156,8 +156,8 @@ bool Diyaloglar::DosyaAc(QWidget* ust, const QString& baslik, const QString& fil
 void Diyaloglar::DosyayiAc(const QString& yol)
 {
     Istek i;
-    i.cesit = Istek::Cesit::Ac;
-    i.metin = yol;
+    i.Cesit = Istek::Ne::Ac;
+    i.Metin = yol;
     Cevap c;
     if (TestVarsa(i, c))
         return;
@@ -167,8 +167,8 @@ void Diyaloglar::DosyayiAc(const QString& yol)
 void Diyaloglar::KlasordeGoster(const QString& yol)
 {
     Istek i;
-    i.cesit = Istek::Cesit::Goster;
-    i.metin = yol;
+    i.Cesit = Istek::Ne::Goster;
+    i.Metin = yol;
     Cevap c;
     if (TestVarsa(i, c))
         return;

@@ -16,18 +16,18 @@ enum class Tur { Bilgi, Uyari, Hata, Soru };
 
 // What a test sees of one request, and how it answers it.
 struct Istek {
-    enum class Cesit { Mesaj, Girdi, Klasor, DosyaAc, Ac, Goster } cesit = Cesit::Mesaj;
-    Tur tur = Tur::Bilgi;   // for Mesaj
-    QString baslik;
-    QString metin;          // message text, input prompt, start folder, or the path to open/show
-    bool maskeli = false;   // Girdi: typed text hidden
-    bool soru = false;      // Mesaj with Yes and No (Soru)
-    bool yeniKlasor = true; // Klasor: a button for creating a new folder is offered
-    QString filtre;         // DosyaAc
+    enum class Ne { Mesaj, Girdi, Klasor, DosyaAc, Ac, Goster } Cesit = Ne::Mesaj;
+    Tur Ikon = Tur::Bilgi;   // for Mesaj
+    QString Baslik;
+    QString Metin;          // message text, input prompt, start folder, or the path to open/show
+    bool Maskeli = false;   // Girdi: typed text hidden
+    bool Soru = false;      // Mesaj with Yes and No (Soru)
+    bool YeniKlasor = true; // Klasor: a button for creating a new folder is offered
+    QString Filtre;         // DosyaAc
 };
 struct Cevap {
-    bool kabul = true;      // OK / Yes / a choice made; false = Cancel / No
-    QString metin;          // Girdi text, chosen folder or file
+    bool Kabul = true;      // OK / Yes / a choice made; false = Cancel / No
+    QString Metin;          // Girdi text, chosen folder or file
 };
 using Cevaplayici = std::function<Cevap(const Istek&)>;
 

@@ -70,9 +70,9 @@ QWidget* ModSayfasiYap(ModSecimi& mod, const QString& baslik, const ModMetni& ta
     d->addWidget(Etiket(s, "lblAdim1Baslik", baslik, Yazi(19, true)));
     const auto secenek = [s, d](const char* ad, const char* aciklamaAdi, const ModMetni& m) {
         d->addSpacing(14);
-        QRadioButton* r = ModDugmesi(s, ad, m.secenek);
+        QRadioButton* r = ModDugmesi(s, ad, m.Secenek);
         d->addWidget(r);
-        d->addWidget(Aciklama(s, aciklamaAdi, m.aciklama));
+        d->addWidget(Aciklama(s, aciklamaAdi, m.Aciklama));
         return r;
     };
     mod.rbTam = secenek("rbTam", "lblTamAciklama", tam);

@@ -56,8 +56,8 @@ struct ModSecimi {
 };
 // A choice's text (bold, 19 pixels) and the grey explanation under it.
 struct ModMetni {
-    QString secenek;
-    QString aciklama;
+    QString Secenek;
+    QString Aciklama;
 };
 // The page `tsAdim1`: the title `lblAdim1Baslik`, then the three choices.
 QWidget* ModSayfasiYap(ModSecimi& mod, const QString& baslik, const ModMetni& tam, const ModMetni& sadeceDB,

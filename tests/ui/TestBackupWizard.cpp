@@ -170,17 +170,17 @@ private Q_SLOTS:
         TIKLA(&w, "btnIleri");
         QCOMPARE(Sayfa(&w), 2);
         QCOMPARE(d.Mesajlar().last(), QStringLiteral("Yedek klasoru belirtin."));
-        QCOMPARE(d.istekler.last().tur, Diyaloglar::Tur::Bilgi);
+        QCOMPARE(d.istekler.last().Ikon, Diyaloglar::Tur::Bilgi);
 
         // The folder browser starts at the typed folder; its choice replaces it, a cancel keeps it.
         Bul<QLineEdit>(&w, "edtKlasor")->setText(QStringLiteral("/bir/yer"));
         d.cevap = [](const Diyaloglar::Istek& i) {
-            return i.cesit == Diyaloglar::Istek::Cesit::Klasor ? Diyaloglar::Cevap{true, QStringLiteral("/baska/yer")}
+            return i.Cesit == Diyaloglar::Istek::Ne::Klasor ? Diyaloglar::Cevap{true, QStringLiteral("/baska/yer")}
                                                                : Diyaloglar::Cevap{};
         };
         TIKLA(&w, "btnKlasorSec");
-        QCOMPARE(d.istekler.last().baslik, QStringLiteral("Yedek klasörü"));
-        QCOMPARE(d.istekler.last().metin, QStringLiteral("/bir/yer"));
+        QCOMPARE(d.istekler.last().Baslik, QStringLiteral("Yedek klasörü"));
+        QCOMPARE(d.istekler.last().Metin, QStringLiteral("/bir/yer"));
         QCOMPARE(Bul<QLineEdit>(&w, "edtKlasor")->text(), QStringLiteral("/baska/yer"));
         d.cevap = [](const Diyaloglar::Istek&) { return Diyaloglar::Cevap{false, {}}; };
         TIKLA(&w, "btnKlasorSec");
@@ -201,10 +201,10 @@ private Q_SLOTS:
         QCOMPARE(Sayfa(&w), 0);
         QCOMPARE(Bul<QComboBox>(&w, "cbVeritabani")->count(), 0);
         QCOMPARE(d.istekler.size(), 1);
-        QCOMPARE(d.istekler[0].tur, Diyaloglar::Tur::Hata);
-        QVERIFY2(d.istekler[0].metin.startsWith(QStringLiteral("Veritabanları alinamadı:\r\n")) &&
-                     d.istekler[0].metin.size() > 26,
-                 qPrintable(d.istekler[0].metin));
+        QCOMPARE(d.istekler[0].Ikon, Diyaloglar::Tur::Hata);
+        QVERIFY2(d.istekler[0].Metin.startsWith(QStringLiteral("Veritabanları alinamadı:\r\n")) &&
+                     d.istekler[0].Metin.size() > 26,
+                 qPrintable(d.istekler[0].Metin));
         QCOMPARE(Bul<QLabel>(&w, "lblAdimEtiket")->text(), QStringLiteral("Adım 1 / 3 — Yedek modu"));
     }
 
@@ -261,8 +261,8 @@ private Q_SLOTS:
         QCOMPARE(w.Ayar(), kayitli);
 
         TIKLA(&w, "btnKlasorAc");
-        QCOMPARE(d.istekler.last().cesit, Diyaloglar::Istek::Cesit::Goster);
-        QCOMPARE(d.istekler.last().metin, kayitli.SonYedekDosya);
+        QCOMPARE(d.istekler.last().Cesit, Diyaloglar::Istek::Ne::Goster);
+        QCOMPARE(d.istekler.last().Metin, kayitli.SonYedekDosya);
 
         // "Kapat" ends the modal loop with OK.
         QTimer::singleShot(0, &w, [&w] { Bul<QPushButton>(&w, "btnKapat")->click(); });

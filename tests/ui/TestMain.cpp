@@ -80,9 +80,9 @@ private Q_SLOTS:
         };
         TfrmMain w;
         QCOMPARE(s.istekler.size(), 1);
-        QCOMPARE(s.istekler[0].tur, Tur::Bilgi);
-        QCOMPARE(s.istekler[0].baslik, QStringLiteral("Hoş Geldin"));
-        QCOMPARE(s.istekler[0].metin, kHosGeldin);
+        QCOMPARE(s.istekler[0].Ikon, Tur::Bilgi);
+        QCOMPARE(s.istekler[0].Baslik, QStringLiteral("Hoş Geldin"));
+        QCOMPARE(s.istekler[0].Metin, kHosGeldin);
         QVERIFY(!pencereGorunurdu);
         QVERIFY(AyarDosyasiVarMi());
         const QByteArray dosya = DosyaOku(AyarDosyasi());
@@ -158,7 +158,7 @@ private Q_SLOTS:
         w.show();
         SahteDiyalog s;
         s.cevap = [&](const Istek& i) {
-            return i.cesit == Istek::Cesit::Girdi ? Cevap{kabul, yazilan} : Cevap{};
+            return i.Cesit == Istek::Ne::Girdi ? Cevap{kabul, yazilan} : Cevap{};
         };
         ModaldaYap<TfrmSettings> dlg([](TfrmSettings* d) { Tikla(d, "btnIptal"); });
         for (int kez = 0; kez < 2; ++kez) { // asked anew each time
@@ -166,13 +166,13 @@ private Q_SLOTS:
             Tikla(&w, "lblAyarlar");
             QCOMPARE(dlg.Yapildi(), acilir);
             QVERIFY(!s.istekler.isEmpty());
-            QCOMPARE(s.istekler[0].cesit, Istek::Cesit::Girdi);
-            QCOMPARE(s.istekler[0].baslik, QStringLiteral("Ayarlar"));
-            QCOMPARE(s.istekler[0].metin, QStringLiteral("Yönetici şifresi:"));
-            QVERIFY(s.istekler[0].maskeli);
+            QCOMPARE(s.istekler[0].Cesit, Istek::Ne::Girdi);
+            QCOMPARE(s.istekler[0].Baslik, QStringLiteral("Ayarlar"));
+            QCOMPARE(s.istekler[0].Metin, QStringLiteral("Yönetici şifresi:"));
+            QVERIFY(s.istekler[0].Maskeli);
             QCOMPARE(s.Mesajlar(), mesaj.isEmpty() ? QStringList() : QStringList{mesaj});
             if (!mesaj.isEmpty())
-                QCOMPARE(s.istekler[1].tur, Tur::Hata);
+                QCOMPARE(s.istekler[1].Ikon, Tur::Hata);
             if (acilir)
                 break;
         }
@@ -186,7 +186,7 @@ private Q_SLOTS:
         w.show();
         SahteDiyalog s;
         s.cevap = [](const Istek& i) {
-            return i.cesit == Istek::Cesit::Girdi ? Cevap{true, QStringLiteral("Yeni")} : Cevap{};
+            return i.Cesit == Istek::Ne::Girdi ? Cevap{true, QStringLiteral("Yeni")} : Cevap{};
         };
         {
             ModaldaYap<TfrmSettings> kaydet([](TfrmSettings* d) {
@@ -215,7 +215,7 @@ private Q_SLOTS:
             QVERIFY(iptal.Yapildi());
         }
         QCOMPARE(s.istekler.size(), 1);
-        QCOMPARE(s.istekler[0].cesit, Istek::Cesit::Girdi);
+        QCOMPARE(s.istekler[0].Cesit, Istek::Ne::Girdi);
         QCOMPARE(DosyaOku(AyarDosyasi()), dosya);
         QCOMPARE(w.Ayar().Host, QStringLiteral("db.example"));
 
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(AyarDosyasi()));
         SahteDiyalog s;
         s.cevap = [](const Istek& i) {
-            return i.cesit == Istek::Cesit::Girdi ? Cevap{true, QStringLiteral("x")} : Cevap{};
+            return i.Cesit == Istek::Ne::Girdi ? Cevap{true, QStringLiteral("x")} : Cevap{};
         };
         ModaldaYap<TfrmBackupWizard> yedek([](TfrmBackupWizard* d) { d->reject(); });
         ModaldaYap<TfrmRestoreWizard> geri([](TfrmRestoreWizard* d) { d->reject(); });
@@ -266,11 +266,11 @@ private Q_SLOTS:
         QVERIFY(kaydet.Yapildi());
         QVERIFY(!yedek.Yapildi() && !geri.Yapildi());
         QCOMPARE(s.istekler.size(), 2);
-        QCOMPARE(s.istekler[0].cesit, Istek::Cesit::Mesaj);
-        QCOMPARE(s.istekler[0].tur, Tur::Bilgi);
-        QCOMPARE(s.istekler[0].baslik, QStringLiteral("Ayar gerekli"));
-        QCOMPARE(s.istekler[0].metin, metin);
-        QCOMPARE(s.istekler[1].cesit, Istek::Cesit::Girdi);
+        QCOMPARE(s.istekler[0].Cesit, Istek::Ne::Mesaj);
+        QCOMPARE(s.istekler[0].Ikon, Tur::Bilgi);
+        QCOMPARE(s.istekler[0].Baslik, QStringLiteral("Ayar gerekli"));
+        QCOMPARE(s.istekler[0].Metin, metin);
+        QCOMPARE(s.istekler[1].Cesit, Istek::Ne::Girdi);
         QVERIFY(AyarDosyasiVarMi());
         QCOMPARE(Dosyadaki(), a);
         QCOMPARE(Yazi(&w, "lblDurum"), QStringLiteral("Hazır - root@localhost"));
@@ -284,10 +284,10 @@ private Q_SLOTS:
         {
             TfrmMain w;
             QCOMPARE(s.istekler.size(), 1);
-            QCOMPARE(s.istekler[0].tur, Tur::Hata);
-            QCOMPARE(s.istekler[0].baslik, QStringLiteral("Kelmor Yedekleme"));
-            QVERIFY2(s.istekler[0].metin.startsWith(QStringLiteral("Ayar dosyası yazılamadı: ")),
-                     qPrintable(s.istekler[0].metin));
+            QCOMPARE(s.istekler[0].Ikon, Tur::Hata);
+            QCOMPARE(s.istekler[0].Baslik, QStringLiteral("Kelmor Yedekleme"));
+            QVERIFY2(s.istekler[0].Metin.startsWith(QStringLiteral("Ayar dosyası yazılamadı: ")),
+                     qPrintable(s.istekler[0].Metin));
             QCOMPARE(Yazi(&w, "lblDurum"), QStringLiteral("Bağlantı Durumu"));
             QCOMPARE(Yazi(&w, "lblSonYedek"), QStringLiteral("Son yedek: -"));
             ModaldaYap<TfrmSettings> acilan([](TfrmSettings* d) { d->reject(); });
@@ -310,9 +310,9 @@ private Q_SLOTS:
         Tikla(&w, "lblAyarlar");
         QVERIFY(kaydet.Yapildi());
         QCOMPARE(s.istekler.size(), 1);
-        QCOMPARE(s.istekler[0].tur, Tur::Hata);
-        QCOMPARE(s.istekler[0].baslik, QStringLiteral("Kelmor Yedekleme"));
-        QVERIFY(s.istekler[0].metin.contains(QDir::toNativeSeparators(AyarDosyasi())));
+        QCOMPARE(s.istekler[0].Ikon, Tur::Hata);
+        QCOMPARE(s.istekler[0].Baslik, QStringLiteral("Kelmor Yedekleme"));
+        QVERIFY(s.istekler[0].Metin.contains(QDir::toNativeSeparators(AyarDosyasi())));
         // The copy holds the new record; the status was not refreshed.
         QCOMPARE(w.Ayar().Kullanici, QStringLiteral("yedekci"));
         QCOMPARE(Yazi(&w, "lblDurum"), QStringLiteral("Hazır - root@localhost"));
@@ -327,14 +327,14 @@ private Q_SLOTS:
         QFile::remove(LogDosyasi());
         Tikla(&w, "lblLogAc");
         QCOMPARE(s.istekler.size(), 1);
-        QCOMPARE(s.istekler[0].tur, Tur::Bilgi);
-        QCOMPARE(s.istekler[0].metin, QStringLiteral("Log dosyası henüz oluşturulmamış."));
+        QCOMPARE(s.istekler[0].Ikon, Tur::Bilgi);
+        QCOMPARE(s.istekler[0].Metin, QStringLiteral("Log dosyası henüz oluşturulmamış."));
 
         QVERIFY(LogBaslat());
         Tikla(&w, "lblLogAc");
         QCOMPARE(s.istekler.size(), 2);
-        QCOMPARE(s.istekler[1].cesit, Istek::Cesit::Ac);
-        QCOMPARE(s.istekler[1].metin, LogDosyasi());
+        QCOMPARE(s.istekler[1].Cesit, Istek::Ne::Ac);
+        QCOMPARE(s.istekler[1].Metin, LogDosyasi());
     }
 
     // Maroon until the mouse passes; blue and underlined over it; grey and plain after.

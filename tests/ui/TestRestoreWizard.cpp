@@ -38,7 +38,7 @@ class TestRestoreWizard : public QObject {
     }
     static Diyaloglar::Cevap DosyaCevabi(const Diyaloglar::Istek& i, const QString& dosya, bool evet = true)
     {
-        if (i.cesit == Diyaloglar::Istek::Cesit::DosyaAc)
+        if (i.Cesit == Diyaloglar::Istek::Ne::DosyaAc)
             return {true, dosya};
         return {evet, {}};
     }
@@ -124,8 +124,8 @@ private Q_SLOTS:
         Adim2(w, d, "rbTam", m_zip);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(d.istekler.last().baslik, QStringLiteral("Geri yuklenecek dosyayi sec"));
-        QVERIFY(d.istekler.last().filtre.startsWith(QStringLiteral("SQL veya ZIP")));
+        QCOMPARE(d.istekler.last().Baslik, QStringLiteral("Geri yuklenecek dosyayi sec"));
+        QVERIFY(d.istekler.last().Filtre.startsWith(QStringLiteral("SQL veya ZIP")));
         QVERIFY(!Bul<QListWidget>(&w, "lstTablolar")->isVisible()); // no tables read in full mode
 
         const QString yeni = TestSunucu::YeniAd(QStringLiteral("rw"));
@@ -172,9 +172,9 @@ private Q_SLOTS:
         d.cevap = [](const Diyaloglar::Istek&) { return Diyaloglar::Cevap{false, {}}; };
         TIKLA(&w, "btnIleri");
         QCOMPARE(Sayfa(&w), 2);
-        QCOMPARE(d.istekler.last().tur, Diyaloglar::Tur::Uyari);
-        QVERIFY(d.istekler.last().soru);
-        QCOMPARE(d.istekler.last().metin,
+        QCOMPARE(d.istekler.last().Ikon, Diyaloglar::Tur::Uyari);
+        QVERIFY(d.istekler.last().Soru);
+        QCOMPARE(d.istekler.last().Metin,
                  QStringLiteral("\"%1\" veritabanı zaten var.\r\n\r\nMevcut tabloların uzerine yazılacak. Devam "
                                 "edilsin mi?")
                      .arg(hedef));
@@ -201,7 +201,7 @@ private Q_SLOTS:
         Adim2(w, d, "rbTablolar", m_sql);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(d.istekler.last().metin, m_tmp.path()); // the dialog starts in the backup folder
+        QCOMPARE(d.istekler.last().Metin, m_tmp.path()); // the dialog starts in the backup folder
         QCOMPARE(ListeOgeleri(&w), QStringList({"musteri", "siparis", "urun"}));
         QCOMPARE(Bul<QLabel>(&w, "lblTabloSayac")->text(), QStringLiteral("0 / 3 seçili"));
         TIKLA(&w, "btnIleri");
@@ -258,7 +258,7 @@ private Q_SLOTS:
         TIKLA(&w, "btnIleri");
         QCOMPARE(Sayfa(&w), 1);
         QCOMPARE(d.Mesajlar().last(), QStringLiteral("Dosya bulunamadı."));
-        QCOMPARE(d.istekler.last().tur, Diyaloglar::Tur::Hata);
+        QCOMPARE(d.istekler.last().Ikon, Diyaloglar::Tur::Hata);
     }
 
     void typedTargetSurvivesTheRefill_data()

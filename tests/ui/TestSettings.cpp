@@ -177,10 +177,10 @@ private Q_SLOTS:
         s.cevap = [](const Istek&) { return Diyaloglar::Cevap{true, QStringLiteral("/secilen/bin")}; };
         Tikla(d, "btnBinSec");
         QCOMPARE(s.istekler.size(), 1);
-        QCOMPARE(s.istekler[0].cesit, Istek::Cesit::Klasor);
-        QCOMPARE(s.istekler[0].baslik, QStringLiteral("MariaDB bin klasörü"));
-        QCOMPARE(s.istekler[0].metin, QString());
-        QVERIFY(!s.istekler[0].yeniKlasor);
+        QCOMPARE(s.istekler[0].Cesit, Istek::Ne::Klasor);
+        QCOMPARE(s.istekler[0].Baslik, QStringLiteral("MariaDB bin klasörü"));
+        QCOMPARE(s.istekler[0].Metin, QString());
+        QVERIFY(!s.istekler[0].YeniKlasor);
         QCOMPARE(Kutu(d, "edtBin")->text(), QStringLiteral("/secilen/bin"));
 
         // An existing backup folder is where it starts (as typed); cancelling changes nothing.
@@ -188,9 +188,9 @@ private Q_SLOTS:
         s.cevap = [](const Istek&) { return Diyaloglar::Cevap{false, QStringLiteral("/yanlis")}; };
         Tikla(d, "btnKlasorSec");
         QCOMPARE(s.istekler.size(), 2);
-        QCOMPARE(s.istekler[1].baslik, QStringLiteral("Yedek klasörü"));
-        QCOMPARE(s.istekler[1].metin, m_dir.path());
-        QVERIFY(s.istekler[1].yeniKlasor);
+        QCOMPARE(s.istekler[1].Baslik, QStringLiteral("Yedek klasörü"));
+        QCOMPARE(s.istekler[1].Metin, m_dir.path());
+        QVERIFY(s.istekler[1].YeniKlasor);
         QCOMPARE(Kutu(d, "edtKlasor")->text(), m_dir.path());
     }
 
@@ -214,8 +214,8 @@ private Q_SLOTS:
 
         const QString surum = TestSunucu::Sql(QStringLiteral("SELECT VERSION()")).trimmed();
         QCOMPARE(s.istekler.size(), 1);
-        QCOMPARE(s.istekler[0].tur, Tur::Bilgi);
-        QCOMPARE(s.istekler[0].metin,
+        QCOMPARE(s.istekler[0].Ikon, Tur::Bilgi);
+        QCOMPARE(s.istekler[0].Metin,
                  QStringLiteral("Baglantı başarılı.\r\n\r\nMariaDB / MySQL surumu: ") + surum);
         QVERIFY(!kumSaati);
         QVERIFY(!QApplication::overrideCursor());
@@ -234,11 +234,11 @@ private Q_SLOTS:
         Yaz(d, "edtSifre", a.Sifre + QStringLiteral("-yanlis"));
         Tikla(d, "btnTest");
         QCOMPARE(s.istekler.size(), 1);
-        QCOMPARE(s.istekler[0].tur, Tur::Hata);
-        QVERIFY2(s.istekler[0].metin.startsWith(QStringLiteral("Baglantı başarısız:\r\n\r\n")),
-                 qPrintable(s.istekler[0].metin));
-        QVERIFY2(s.istekler[0].metin.contains(QStringLiteral("Access denied")),
-                 qPrintable(s.istekler[0].metin));
+        QCOMPARE(s.istekler[0].Ikon, Tur::Hata);
+        QVERIFY2(s.istekler[0].Metin.startsWith(QStringLiteral("Baglantı başarısız:\r\n\r\n")),
+                 qPrintable(s.istekler[0].Metin));
+        QVERIFY2(s.istekler[0].Metin.contains(QStringLiteral("Access denied")),
+                 qPrintable(s.istekler[0].Metin));
         QVERIFY(!QApplication::overrideCursor());
         Tikla(d, "btnIptal");
         QCOMPARE(d.Ayar(), a);

@@ -33,8 +33,8 @@ struct SahteDiyalog {
     {
         QStringList l;
         for (const auto& i : istekler)
-            if (i.cesit == Diyaloglar::Istek::Cesit::Mesaj)
-                l << i.metin;
+            if (i.Cesit == Diyaloglar::Istek::Ne::Mesaj)
+                l << i.Metin;
         return l;
     }
 };

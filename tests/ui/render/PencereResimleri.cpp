@@ -132,13 +132,13 @@ int main(int argc, char** argv)
     // the file dialog gets the backup just taken.
     QString sonYedek;
     Diyaloglar::CevaplayiciAyarla([&](const Diyaloglar::Istek& i) {
-        if (i.cesit == Diyaloglar::Istek::Cesit::Mesaj)
-            Yaz(QStringLiteral("[%1] %2").arg(i.baslik, i.metin));
+        if (i.Cesit == Diyaloglar::Istek::Ne::Mesaj)
+            Yaz(QStringLiteral("[%1] %2").arg(i.Baslik, i.Metin));
         Diyaloglar::Cevap c;
-        if (i.cesit == Diyaloglar::Istek::Cesit::DosyaAc)
-            c.metin = sonYedek;
-        if (i.cesit == Diyaloglar::Istek::Cesit::Klasor)
-            c.metin = i.metin;
+        if (i.Cesit == Diyaloglar::Istek::Ne::DosyaAc)
+            c.Metin = sonYedek;
+        if (i.Cesit == Diyaloglar::Istek::Ne::Klasor)
+            c.Metin = i.Metin;
         return c;
     });
 
