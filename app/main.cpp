@@ -1,5 +1,5 @@
-#include "app/BassizYedek.h"
 #include "app/BassizGeriYukle.h"
+#include "app/BassizYedek.h"
 #include "core/uLog.h"
 #include "ui/PencereliBaslat.h"
 

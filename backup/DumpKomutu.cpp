@@ -17,8 +17,8 @@ QList<DumpParca> DumpParcalari(const TYedekIstegi& istek, const QString& cnfYolu
 {
     QList<DumpParca> p;
     p.append({QStringLiteral("--defaults-extra-file="), cnfYolu});
-    for (const char* o : {"--single-transaction", "--quick", "--no-create-db", "--default-character-set=utf8mb4",
-                          "--set-charset"})
+    for (const char* o :
+         {"--single-transaction", "--quick", "--no-create-db", "--default-character-set=utf8mb4", "--set-charset"})
         p.append({QString(), QLatin1String(o)});
     switch (istek.YedekMod) {
     case bmTam:

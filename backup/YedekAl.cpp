@@ -103,8 +103,7 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
         }
     }
 
-    const QString sqlAdi =
-        YedekDosyaAdi(istek.Veritabani, YedekModAdi(istek.YedekMod), QDateTime::currentDateTime());
+    const QString sqlAdi = YedekDosyaAdi(istek.Veritabani, YedekModAdi(istek.YedekMod), QDateTime::currentDateTime());
     const QString sqlYolu = YolBirlestir(istek.HedefKlasor, sqlAdi);
     LogYaz(QStringLiteral("Cikti SQL: ") + sqlYolu);
 
@@ -133,8 +132,7 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
 
     QString stderrMetni;
     quint32 cikisKodu = 0, sistemHatasi = 0;
-    if (!ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu, stderrMetni, cikisKodu,
-                         sistemHatasi)) {
+    if (!ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu, stderrMetni, cikisKodu, sistemHatasi)) {
         const QString hata = QStringLiteral("mysqldump baslatilamadi (CreateProcess hatasi)");
         LogYaz(HataSatiri(hata) + QStringLiteral(" GetLastError=") + QString::number(sistemHatasi));
         // The output file may already exist, empty: it is no backup.

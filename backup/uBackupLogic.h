@@ -40,7 +40,6 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log);
 QString YedekModAdi(TYedekMod mod);
 // Runs the dump tool with standard output into `ciktiDosyasi`.
 bool ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
-                     const QString& ciktiDosyasi, QString& stderrMetni, quint32& cikisKodu,
-                     quint32& sistemHatasi);
+                     const QString& ciktiDosyasi, QString& stderrMetni, quint32& cikisKodu, quint32& sistemHatasi);
 bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& log);
 TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log);

@@ -9,7 +9,7 @@ namespace {
 bool BolumBasligi(const QString& satir, QString& ad)
 {
     const QString t = satir.trimmed();
-    if (t.size() >= 2 && t.startsWith(QLatin1Char('[')) ) {
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('['))) {
         const qsizetype son = t.indexOf(QLatin1Char(']'));
         if (son > 0) {
             ad = t.mid(1, son - 1).trimmed();

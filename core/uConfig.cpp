@@ -37,15 +37,9 @@ void VarsayilanAyar(TKelmorAyar& ayar)
     ayar.SonYedekDosya.clear();
 }
 
-QString AyarDosyasi()
-{
-    return QDir(ExeKlasoru()).filePath(QStringLiteral("ayarlar.ini"));
-}
+QString AyarDosyasi() { return QDir(ExeKlasoru()).filePath(QStringLiteral("ayarlar.ini")); }
 
-bool AyarDosyasiVarMi()
-{
-    return QFileInfo::exists(AyarDosyasi());
-}
+bool AyarDosyasiVarMi() { return QFileInfo::exists(AyarDosyasi()); }
 
 void AyarlariYukle(TKelmorAyar& ayar)
 {
@@ -73,8 +67,7 @@ void AyarlariYukle(TKelmorAyar& ayar)
         qint32 z = 1;
         ayar.ZipYap = TamsayiOku(d, z) ? z != 0 : true;
     }
-    ayar.AyarSifresi =
-        ini.Oku(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), d) ? SifreCoz(d) : QString();
+    ayar.AyarSifresi = ini.Oku(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), d) ? SifreCoz(d) : QString();
     metin("Durum", "SonYedek", ayar.SonYedek);
     metin("Durum", "SonYedekDosya", ayar.SonYedekDosya);
 }
@@ -100,8 +93,7 @@ void AyarlariKaydet(const TKelmorAyar& ayar)
     // leaves half a file. The file holds passwords, so only its owner may read it.
     QSaveFile f(yol);
     const QByteArray veri = ini.Metin();
-    bool ok = f.open(QIODevice::WriteOnly) &&
-              f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+    bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
               f.write(veri) == veri.size();
     QString neden = f.errorString();
     if (ok) {
@@ -131,8 +123,7 @@ QString SifreCoz(const QString& kodlu)
         QByteArray temiz;
         for (QChar c : kodlu) {
             const char16_t u = c.unicode();
-            if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' ||
-                u == '/')
+            if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/')
                 temiz.append(char(u));
         }
         const QByteArray b = Karistir(QByteArray::fromBase64(temiz));

@@ -13,10 +13,7 @@ QMutex LogKilidi;
 const QString kAyrac(43, QLatin1Char('='));
 } // namespace
 
-QString LogDosyasi()
-{
-    return QDir(ExeKlasoru()).filePath(QStringLiteral("kelmor_debug.log"));
-}
+QString LogDosyasi() { return QDir(ExeKlasoru()).filePath(QStringLiteral("kelmor_debug.log")); }
 
 bool LogBaslat()
 {
@@ -24,8 +21,8 @@ bool LogBaslat()
     QFile::remove(yol);
     const QString baslik = kAyrac + QStringLiteral("\r\nKELMOR DEBUG LOG\r\nBaşlangıç: ") +
                            QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
-                           QStringLiteral("\r\nExe: ") + QDir::toNativeSeparators(ExeYolu()) +
-                           QStringLiteral("\r\n") + kAyrac + QStringLiteral("\r\n\r\n");
+                           QStringLiteral("\r\nExe: ") + QDir::toNativeSeparators(ExeYolu()) + QStringLiteral("\r\n") +
+                           kAyrac + QStringLiteral("\r\n\r\n");
     QFile f(yol);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -37,10 +34,9 @@ void LogYaz(const QString& metin)
 {
     // The time stamp is the moment of the call, before waiting for the lock.
     const QString yol = LogDosyasi();
-    const QByteArray satir =
-        (QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" | ") + metin +
-         QStringLiteral("\r\n"))
-            .toUtf8();
+    const QByteArray satir = (QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" | ") +
+                              metin + QStringLiteral("\r\n"))
+                                 .toUtf8();
     QMutexLocker kilit(&LogKilidi);
     try {
         QFile f(yol);

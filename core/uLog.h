@@ -19,11 +19,7 @@ namespace detail {
 inline QString LogArg(const QString& s) { return s; }
 inline QString LogArg(const char* s) { return QString::fromUtf8(s); }
 template <typename T>
-    requires std::is_integral_v<T>
-QString LogArg(T v)
-{
-    return QString::number(v);
-}
+requires std::is_integral_v<T> QString LogArg(T v) { return QString::number(v); }
 QString LogBicimle(const char* bicim, const QStringList& degerler);
 } // namespace detail
 

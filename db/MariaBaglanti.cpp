@@ -49,10 +49,7 @@ TMariaBaglanti::~TMariaBaglanti()
         mysql_close(m_db);
 }
 
-void TMariaBaglanti::HataFirlat()
-{
-    throw EMariaDBHata(QString::fromUtf8(mysql_error(m_db)));
-}
+void TMariaBaglanti::HataFirlat() { throw EMariaDBHata(QString::fromUtf8(mysql_error(m_db))); }
 
 void TMariaBaglanti::Baglan(const QString& varsayilanDb)
 {

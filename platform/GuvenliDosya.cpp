@@ -36,8 +36,8 @@ QString SistemHatasi(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 QString SistemHatasi(DWORD e)
 {
     wchar_t* buf = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, e, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   e, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
     QString s = buf ? QString::fromWCharArray(buf).trimmed() : QString::number(e);
     LocalFree(buf);
     return s;
@@ -46,8 +46,8 @@ QString SistemHatasi(DWORD e)
 
 } // namespace
 
-bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QString& sonek,
-                        const QByteArray& icerik, QString& yol, QString& hata)
+bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QString& sonek, const QByteArray& icerik,
+                        QString& yol, QString& hata)
 {
     yol.clear();
     hata.clear();
@@ -55,8 +55,8 @@ bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QStrin
     for (int n = 0; n < kDeneme; ++n) {
         const QString aday = AdAday(klasor, onek, sonek, tick, n);
 #ifdef _WIN32
-        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(aday).utf16()),
-                               GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(aday).utf16()), GENERIC_WRITE,
+                               0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
             DWORD e = GetLastError();
             if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS)

@@ -9,8 +9,8 @@
 
 // Creates the file and writes `icerik` into it. `yol` is set as soon as the file
 // exists, so the caller can delete it even when writing fails.
-bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QString& sonek,
-                        const QByteArray& icerik, QString& yol, QString& hata);
+bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QString& sonek, const QByteArray& icerik,
+                        QString& yol, QString& hata);
 
 // Creates a new folder (mode 0700) named prefix + tick count.
 bool YeniGeciciKlasor(const QString& klasor, const QString& onek, QString& yol, QString& hata);

@@ -38,8 +38,8 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     Fd giris, cikis, okur, yazar;
 
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
-        cikis.No = ::open(QFile::encodeName(istek.CikisDosyasi).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        cikis.No =
+            ::open(QFile::encodeName(istek.CikisDosyasi).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (cikis.No < 0) {
             s.SistemHatasi = quint32(errno);
             return s;
@@ -148,9 +148,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     HANDLE giris = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE cikis = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE acilanGiris = INVALID_HANDLE_VALUE, acilanCikis = INVALID_HANDLE_VALUE;
-    auto yerel = [](const QString& p) {
-        return reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(p).utf16());
-    };
+    auto yerel = [](const QString& p) { return reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(p).utf16()); };
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
         acilanCikis = CreateFileW(yerel(istek.CikisDosyasi), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -197,8 +195,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     si.hStdError = yazar;
     PROCESS_INFORMATION pi{};
     std::wstring komut = istek.KomutSatiri.toStdWString();
-    if (!CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                        &pi)) {
+    if (!CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
         s.SistemHatasi = GetLastError();
         kapat(acilanGiris);
         kapat(acilanCikis);

@@ -225,6 +225,7 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
     if (silinen == 0)
         return sqlYolu;
     bekci.Birak();
-    Bildir(log, QStringLiteral("  ") + QString::number(silinen) + QStringLiteral(" satir temizlendi (CREATE DATABASE / USE)"));
+    Bildir(log, QStringLiteral("  ") + QString::number(silinen) +
+                    QStringLiteral(" satir temizlendi (CREATE DATABASE / USE)"));
     return yol;
 }

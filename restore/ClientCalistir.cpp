@@ -13,8 +13,7 @@ bool ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QSt
     istek.Argumanlar = {QStringLiteral("--defaults-extra-file=") + cnfYolu,
                         QStringLiteral("--default-character-set=utf8mb4"), veritabani};
     istek.KomutSatiri = WindowsTirnakla(QDir::toNativeSeparators(clientYolu)) +
-                        QStringLiteral(" --defaults-extra-file=") +
-                        WindowsTirnakla(QDir::toNativeSeparators(cnfYolu)) +
+                        QStringLiteral(" --defaults-extra-file=") + WindowsTirnakla(QDir::toNativeSeparators(cnfYolu)) +
                         QStringLiteral(" --default-character-set=utf8mb4 ") + WindowsTirnakla(veritabani);
     // The script is the client's standard input; its normal output is not kept and
     // never mixes with the error stream.

@@ -104,8 +104,8 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
         Bildir(log, KirpAscii(stderrMetni).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
     }
     if (cikisKodu != 0) {
-        sonuc.Hata = QStringLiteral("Geri yukleme basarisiz (cikis kodu ") + QString::number(cikisKodu) +
-                     QLatin1Char(')');
+        sonuc.Hata =
+            QStringLiteral("Geri yukleme basarisiz (cikis kodu ") + QString::number(cikisKodu) + QLatin1Char(')');
         return sonuc;
     }
     sonuc.Basarili = true;

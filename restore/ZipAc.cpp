@@ -16,15 +16,33 @@ QString ZipHataMetni(int kod, const QString& ayrinti = QString())
 {
     QString metin;
     switch (kod) {
-    case UNZ_BADZIPFILE: metin = QStringLiteral("gecerli bir ZIP arsivi degil"); break;
-    case UNZ_CRCERROR: metin = QStringLiteral("CRC uyusmuyor, arsiv bozuk"); break;
-    case Z_DATA_ERROR: metin = QStringLiteral("sikistirilmis veri bozuk"); break;
-    case Z_MEM_ERROR: metin = QStringLiteral("bellek yetersiz"); break;
-    case UNZ_PARAMERROR: metin = QStringLiteral("gecersiz parametre"); break;
-    case UNZ_INTERNALERROR: metin = QStringLiteral("ic hata"); break;
-    case UNZ_OPENERROR: metin = QStringLiteral("dosya acilamadi"); break;
-    case UNZ_ERRNO: metin = QStringLiteral("okuma hatasi"); break;
-    default: metin = QStringLiteral("hata"); break;
+    case UNZ_BADZIPFILE:
+        metin = QStringLiteral("gecerli bir ZIP arsivi degil");
+        break;
+    case UNZ_CRCERROR:
+        metin = QStringLiteral("CRC uyusmuyor, arsiv bozuk");
+        break;
+    case Z_DATA_ERROR:
+        metin = QStringLiteral("sikistirilmis veri bozuk");
+        break;
+    case Z_MEM_ERROR:
+        metin = QStringLiteral("bellek yetersiz");
+        break;
+    case UNZ_PARAMERROR:
+        metin = QStringLiteral("gecersiz parametre");
+        break;
+    case UNZ_INTERNALERROR:
+        metin = QStringLiteral("ic hata");
+        break;
+    case UNZ_OPENERROR:
+        metin = QStringLiteral("dosya acilamadi");
+        break;
+    case UNZ_ERRNO:
+        metin = QStringLiteral("okuma hatasi");
+        break;
+    default:
+        metin = QStringLiteral("hata");
+        break;
     }
     metin += QStringLiteral(" (kod ") + QString::number(kod) + QLatin1Char(')');
     if (!ayrinti.isEmpty())

@@ -18,8 +18,8 @@ QString DosyaAdiTemizle(const QString& ad)
 
 QString YedekDosyaAdi(const QString& veritabani, const QString& modAdi, const QDateTime& zaman)
 {
-    return DosyaAdiTemizle(veritabani) + QLatin1Char('_') + modAdi + QLatin1Char('_') +
-           zaman.toString(kZamanBicimi) + QStringLiteral(".sql");
+    return DosyaAdiTemizle(veritabani) + QLatin1Char('_') + modAdi + QLatin1Char('_') + zaman.toString(kZamanBicimi) +
+           QStringLiteral(".sql");
 }
 
 bool YedekDosyaAdiCoz(const QString& dosyaAdi, YedekAdiParcalari& parcalar)

@@ -13,11 +13,11 @@ QString YedekDosyaAdi(const QString& veritabani, const QString& modAdi, const QD
 
 // A backup file name taken apart.
 struct YedekAdiParcalari {
-    QString Ad;       // the database part, as it stands in the name
-    QString Mod;      // "tam", "db", "tablolar" or "yedek", lower case
-    QString Damga;    // the time stamp as written: sorts like the times it stands for
-    QDateTime Zaman;  // the same as a local time (invalid for a date no calendar has)
-    QString Uzanti;   // "sql" or "zip", lower case
+    QString Ad;      // the database part, as it stands in the name
+    QString Mod;     // "tam", "db", "tablolar" or "yedek", lower case
+    QString Damga;   // the time stamp as written: sorts like the times it stands for
+    QDateTime Zaman; // the same as a local time (invalid for a date no calendar has)
+    QString Uzanti;  // "sql" or "zip", lower case
 };
 // True when `dosyaAdi` (no folder) is a backup file name; mode word and extension
 // may be in any case.

@@ -47,14 +47,12 @@ QString TCalismaGostergesi::DurumMetni() const { return m_durum->text(); }
 void TCalismaGostergesi::Guncelle()
 {
     const qint64 sn = m_sure.isValid() ? m_sure.elapsed() / 1000 : 0;
-    QString metin = QStringLiteral("Geçen süre: %1:%2")
-                        .arg(sn / 60, 2, 10, QLatin1Char('0'))
-                        .arg(sn % 60, 2, 10, QLatin1Char('0'));
+    QString metin =
+        QStringLiteral("Geçen süre: %1:%2").arg(sn / 60, 2, 10, QLatin1Char('0')).arg(sn % 60, 2, 10, QLatin1Char('0'));
     if (!m_klasor.isEmpty()) {
         // The run names its file by the clock; the newest one written since the start is ours.
         const QFileInfoList dosyalar =
-            QDir(m_klasor).entryInfoList({QStringLiteral("*.sql"), QStringLiteral("*.zip")}, QDir::Files,
-                                         QDir::Time);
+            QDir(m_klasor).entryInfoList({QStringLiteral("*.sql"), QStringLiteral("*.zip")}, QDir::Files, QDir::Time);
         for (const QFileInfo& fi : dosyalar) {
             if (fi.lastModified() < m_baslangic.addSecs(-2))
                 break;

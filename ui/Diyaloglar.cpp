@@ -101,8 +101,8 @@ bool Diyaloglar::Girdi(QWidget* ust, const QString& baslik, const QString& istem
         return c.Kabul;
     }
     bool ok = false;
-    const QString s = QInputDialog::getText(ust, baslik, istem, maskeli ? QLineEdit::Password : QLineEdit::Normal,
-                                            metin, &ok);
+    const QString s =
+        QInputDialog::getText(ust, baslik, istem, maskeli ? QLineEdit::Password : QLineEdit::Normal, metin, &ok);
     if (ok)
         metin = s;
     return ok;

@@ -17,7 +17,7 @@ enum class Tur { Bilgi, Uyari, Hata, Soru };
 // What a test sees of one request, and how it answers it.
 struct Istek {
     enum class Ne { Mesaj, Girdi, Klasor, DosyaAc, Ac, Goster } Cesit = Ne::Mesaj;
-    Tur Ikon = Tur::Bilgi;   // for Mesaj
+    Tur Ikon = Tur::Bilgi; // for Mesaj
     QString Baslik;
     QString Metin;          // message text, input prompt, start folder, or the path to open/show
     bool Maskeli = false;   // Girdi: typed text hidden
@@ -26,8 +26,8 @@ struct Istek {
     QString Filtre;         // DosyaAc
 };
 struct Cevap {
-    bool Kabul = true;      // OK / Yes / a choice made; false = Cancel / No
-    QString Metin;          // Girdi text, chosen folder or file
+    bool Kabul = true; // OK / Yes / a choice made; false = Cancel / No
+    QString Metin;     // Girdi text, chosen folder or file
 };
 using Cevaplayici = std::function<Cevap(const Istek&)>;
 
@@ -57,8 +57,7 @@ inline bool UyariSorusu(QWidget* ust, const QString& metin) { return Soru(ust, Q
 bool Girdi(QWidget* ust, const QString& baslik, const QString& istem, QString& metin, bool maskeli);
 // The folder browser (folders only); false when cancelled. An empty start folder
 // leaves the choice of where to start to the dialog.
-bool KlasorSec(QWidget* ust, const QString& baslik, const QString& baslangic, QString& klasor,
-               bool yeniKlasor = true);
+bool KlasorSec(QWidget* ust, const QString& baslik, const QString& baslangic, QString& klasor, bool yeniKlasor = true);
 // The file-open dialog; false when cancelled. `dosya` comes in as the folder (or
 // file) to start at, empty for the dialog's own choice, and goes out as the choice.
 bool DosyaAc(QWidget* ust, const QString& baslik, const QString& filtre, QString& dosya);

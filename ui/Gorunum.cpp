@@ -9,10 +9,7 @@
 #include <QScreen>
 
 namespace {
-bool AileVar(const QString& aile)
-{
-    return QFontDatabase::families().contains(aile, Qt::CaseInsensitive);
-}
+bool AileVar(const QString& aile) { return QFontDatabase::families().contains(aile, Qt::CaseInsensitive); }
 } // namespace
 
 QString Gorunum::AnaAile()
@@ -110,8 +107,7 @@ void Gorunum::Sigdir(QLabel* l, const QSize& alan)
     for (int px = ilk; px >= ilk * 3 / 4; --px) {
         f.setPixelSize(px);
         l->setFont(f);
-        const QSize gerek =
-            l->wordWrap() ? QSize(alan.width(), l->heightForWidth(alan.width())) : l->sizeHint();
+        const QSize gerek = l->wordWrap() ? QSize(alan.width(), l->heightForWidth(alan.width())) : l->sizeHint();
         if (gerek.width() <= alan.width() && gerek.height() <= alan.height())
             break;
     }
@@ -138,10 +134,7 @@ void Gorunum::EkranOrtala(QWidget* w)
 Gorunum::KumSaati::KumSaati() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 Gorunum::KumSaati::~KumSaati() { QApplication::restoreOverrideCursor(); }
 
-TLinkEtiket::TLinkEtiket(const QString& metin, QWidget* ust) : QLabel(metin, ust)
-{
-    setCursor(Qt::PointingHandCursor);
-}
+TLinkEtiket::TLinkEtiket(const QString& metin, QWidget* ust) : QLabel(metin, ust) { setCursor(Qt::PointingHandCursor); }
 
 void TLinkEtiket::mousePressEvent(QMouseEvent* e)
 {

@@ -85,4 +85,3 @@ protected:
 private:
     bool m_basili = false;
 };
-

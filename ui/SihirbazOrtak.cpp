@@ -108,8 +108,8 @@ AltCubuk AltCubukYap(QWidget* ust, int yukseklik)
 
 void TabloGrubu::Goster(bool goster) const
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{lblTablolarBaslik, edtAra, lstTablolar, btnTumu, btnHicbiri,
-                                                       lblTabloSayac})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblTablolarBaslik, edtAra, lstTablolar, btnTumu, btnHicbiri, lblTabloSayac})
         w->setVisible(goster);
 }
 

@@ -22,8 +22,8 @@ namespace Sihirbaz {
 
 using Gorunum::Etiket;
 using Gorunum::kBordo;
-using Gorunum::KumSaati;
 using Gorunum::kGri;
+using Gorunum::KumSaati;
 using Gorunum::YaziRengi;
 using Gorunum::ZeminRengi;
 inline const QColor kOzetZemin(245, 245, 245);
@@ -49,7 +49,8 @@ struct ModSecimi {
     QRadioButton* rbTablolar = nullptr;
 
     // Of three values given in the buttons' order, the one of the checked button.
-    template <typename T> T Secili(T tam, T sadeceDB, T tablolar) const
+    template <typename T>
+    T Secili(T tam, T sadeceDB, T tablolar) const
     {
         return rbTam->isChecked() ? tam : rbSadeceDB->isChecked() ? sadeceDB : tablolar;
     }

@@ -16,10 +16,9 @@
 
 using namespace Sihirbaz;
 
-TSihirbazPenceresi::TSihirbazPenceresi(QWidget* owner, const QStringList& adimEtiketleri,
-                                       const QString& sonDugme)
-    : QDialog(owner), FAdimEtiketleri(adimEtiketleri + QStringList{QStringLiteral("Tamamlandı")}),
-      FSonDugme(sonDugme), FIs(new TCalismaIsi(this))
+TSihirbazPenceresi::TSihirbazPenceresi(QWidget* owner, const QStringList& adimEtiketleri, const QString& sonDugme)
+    : QDialog(owner), FAdimEtiketleri(adimEtiketleri + QStringList{QStringLiteral("Tamamlandı")}), FSonDugme(sonDugme),
+      FIs(new TCalismaIsi(this))
 {
     connect(FIs, &TCalismaIsi::Satir, this, &TSihirbazPenceresi::LogSatiriEkle);
 }
@@ -80,8 +79,8 @@ QWidget* TSihirbazPenceresi::SonucKur()
 
 void TSihirbazPenceresi::SonucDugmeleriKur(QWidget*, QHBoxLayout*) {}
 
-void TSihirbazPenceresi::TabloGrubuKur(QWidget* sayfa, QBoxLayout* duzen, const QString& baslik,
-                                       const QString& sayac, const QString& yukleniyor)
+void TSihirbazPenceresi::TabloGrubuKur(QWidget* sayfa, QBoxLayout* duzen, const QString& baslik, const QString& sayac,
+                                       const QString& yukleniyor)
 {
     FTablo = TabloGrubuYap(sayfa, duzen, baslik, sayac, yukleniyor);
     connect(FTablo.edtAra, &QLineEdit::textChanged, this, &TSihirbazPenceresi::TablolariFiltrele);
@@ -166,13 +165,12 @@ bool TSihirbazPenceresi::Calisiyor() const { return FIs->Calisiyor(); }
 void TSihirbazPenceresi::IsiBaslat(TCalismaIsi::Is is, std::function<void(const QString& kacanHata)> bitti)
 {
     auto baglanti = std::make_shared<QMetaObject::Connection>();
-    *baglanti =
-        connect(FIs, &TCalismaIsi::Bitti, this, [this, baglanti, bitti = std::move(bitti)](const QString& h) {
-            disconnect(*baglanti);
-            bitti(h);
-            if (FKapatIstendi)
-                QDialog::reject();
-        });
+    *baglanti = connect(FIs, &TCalismaIsi::Bitti, this, [this, baglanti, bitti = std::move(bitti)](const QString& h) {
+        disconnect(*baglanti);
+        bitti(h);
+        if (FKapatIstendi)
+            QDialog::reject();
+    });
     if (!FIs->Baslat(std::move(is)))
         disconnect(*baglanti);
 }

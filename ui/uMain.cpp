@@ -51,23 +51,20 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Gorunum::Font(12));
     Gorunum::SabitPencere(this, 420, 343, QStringLiteral("Kelmor Yedekleme"));
 
     QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QRect(0, 0, 420, 63), Gorunum::kYesil);
     Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("KELMOR"), 24, 5, Gorunum::Font(23, true));
-    QLabel* lblAltBaslik =
-        Gorunum::Etiket(pnlBaslik, "lblAltBaslik", QStringLiteral("MariaDB Yedekleme ve Geri Yükleme"), 24,
-                        36, Gorunum::Font(16));
+    QLabel* lblAltBaslik = Gorunum::Etiket(
+        pnlBaslik, "lblAltBaslik", QStringLiteral("MariaDB Yedekleme ve Geri Yükleme"), 24, 36, Gorunum::Font(16));
     Gorunum::YaziRengi(lblAltBaslik, Gorunum::kBordo);
 
     QWidget* pnlButonlar = Gorunum::Panel(this, "pnlButonlar", QRect(0, 63, 420, 234), QColor(96, 146, 183));
     QPushButton* btnYedekAl = BuyukDugme(pnlButonlar, "btnYedekAl", QStringLiteral(" YEDEK AL"), 22);
     QPushButton* btnGeriYukle = BuyukDugme(pnlButonlar, "btnGeriYukle", QStringLiteral("GERİ YÜKLE"), 107);
-    lblDurum = Gorunum::Etiket(pnlButonlar, "lblDurum", QStringLiteral("Bağlantı Durumu"), 24, 177,
-                               Gorunum::Font(16));
+    lblDurum = Gorunum::Etiket(pnlButonlar, "lblDurum", QStringLiteral("Bağlantı Durumu"), 24, 177, Gorunum::Font(16));
     Gorunum::YaziRengi(lblDurum, Gorunum::kYesil);
     lblSonYedek = Gorunum::Etiket(pnlButonlar, "lblSonYedek", QStringLiteral("Son yedek: -"), 24, 203,
                                   Gorunum::Font(16, false, QStringLiteral("Verdana")));
@@ -77,10 +74,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     TLinkEtiket* lblLogAc = Link(pnlAlt, "lblLogAc", QStringLiteral("Log"), 24);
     TLinkEtiket* lblAyarlar = Link(pnlAlt, "lblAyarlar", QStringLiteral(" Ayarlar"), 325);
 
-    connect(btnYedekAl, &QPushButton::clicked, this,
-            [this] { Korumali(this, [this] { btnYedekAlClick(); }); });
-    connect(btnGeriYukle, &QPushButton::clicked, this,
-            [this] { Korumali(this, [this] { btnGeriYukleClick(); }); });
+    connect(btnYedekAl, &QPushButton::clicked, this, [this] { Korumali(this, [this] { btnYedekAlClick(); }); });
+    connect(btnGeriYukle, &QPushButton::clicked, this, [this] { Korumali(this, [this] { btnGeriYukleClick(); }); });
     connect(lblLogAc, &TLinkEtiket::tiklandi, this, [this] { Korumali(this, [this] { lblLogAcClick(); }); });
     connect(lblAyarlar, &TLinkEtiket::tiklandi, this, &TfrmMain::lblAyarlarClick);
     connect(lblLogAc, &TLinkEtiket::fareGirdi, this, [this, lblLogAc] { LinkGirdi(lblLogAc); });
@@ -188,8 +183,7 @@ void TfrmMain::lblAyarlarClick()
         // Asked anew every time; a correct answer is not remembered.
         if (!FAyar.AyarSifresi.isEmpty()) {
             QString girilen;
-            if (!Diyaloglar::Girdi(this, QStringLiteral("Ayarlar"), QStringLiteral("Yönetici şifresi:"),
-                                   girilen, true))
+            if (!Diyaloglar::Girdi(this, QStringLiteral("Ayarlar"), QStringLiteral("Yönetici şifresi:"), girilen, true))
                 return;
             if (girilen != FAyar.AyarSifresi) {
                 Diyaloglar::Hata(this, QStringLiteral("Hatalı şifre."));

@@ -23,14 +23,12 @@ using namespace Sihirbaz;
 
 namespace {
 const QString kDosyaBasligi = QStringLiteral("Geri yuklenecek dosyayi sec");
-const QString kDosyaFiltresi =
-    QStringLiteral("SQL veya ZIP (*.sql *.zip);;SQL (*.sql);;ZIP (*.zip);;Tum dosyalar (*)");
+const QString kDosyaFiltresi = QStringLiteral("SQL veya ZIP (*.sql *.zip);;SQL (*.sql);;ZIP (*.zip);;Tum dosyalar (*)");
 } // namespace
 
 TfrmRestoreWizard::TfrmRestoreWizard(QWidget* owner)
     : TSihirbazPenceresi(owner,
-                         {QStringLiteral("Adım 1 / 3 — Geri yükleme modu"),
-                          QStringLiteral("Adım 2 / 3 — Kaynak dosya"),
+                         {QStringLiteral("Adım 1 / 3 — Geri yükleme modu"), QStringLiteral("Adım 2 / 3 — Kaynak dosya"),
                           QStringLiteral("Adım 3 / 3 — Hedef ve onay")},
                          QStringLiteral("✓ GERI YUKLE"))
 {
@@ -149,9 +147,10 @@ void TfrmRestoreWizard::btnIleriClick()
             var = TDB::VeritabaniVarMi(FAyar, hedef);
         }
         // A missing database is the run's business (it creates it when asked).
-        if (var && !Diyaloglar::UyariSorusu(this, QStringLiteral("\"%1\" veritabanı zaten var.\r\n\r\nMevcut tabloların uzerine "
-                                                     "yazılacak. Devam edilsin mi?")
-                                          .arg(hedef)))
+        if (var && !Diyaloglar::UyariSorusu(
+                       this, QStringLiteral("\"%1\" veritabanı zaten var.\r\n\r\nMevcut tabloların uzerine "
+                                            "yazılacak. Devam edilsin mi?")
+                                 .arg(hedef)))
             return;
         RestoreYap();
         break;
@@ -298,6 +297,5 @@ void TfrmRestoreWizard::RestoreBitti(const TRestoreSonuc& sonuc, const QString& 
     };
     if (kacanHata.isEmpty() && !basarili && !sonuc.Hata.isEmpty() && !soylendi())
         LogSatiriEkle(QStringLiteral("HATA: ") + sonuc.Hata);
-    SonucBasligi(basarili, QStringLiteral("✓  Geri yükleme başarılı"),
-                 QStringLiteral("✗  Geri yükleme başarısız"));
+    SonucBasligi(basarili, QStringLiteral("✓  Geri yükleme başarılı"), QStringLiteral("✗  Geri yükleme başarısız"));
 }

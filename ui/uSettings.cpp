@@ -53,29 +53,23 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     QWidget* pnlIcerik = Gorunum::Panel(this, "pnlIcerik", QRect(0, 50, 536, 440), QColor(83, 159, 196));
 
     QGroupBox* grpBaglanti = Grup(pnlIcerik, "grpBaglanti", QStringLiteral("Veritabanı Bağlantısı"), 9, 182);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblHost", QStringLiteral("Sunucu:"), 16, 30),
-                    QSize(87, 40));
+    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblHost", QStringLiteral("Sunucu:"), 16, 30), QSize(87, 40));
     edtHost = Kutu(grpBaglanti, "edtHost", 107, 27, 200);
     Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblPort", QStringLiteral("Port:"), 366, 30), QSize(38, 40));
     edtPort = Kutu(grpBaglanti, "edtPort", 406, 27, 90);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblKullanici", QStringLiteral("Kullanıcı :"), 16, 64),
-                    QSize(89, 40));
+    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblKullanici", QStringLiteral("Kullanıcı :"), 16, 64), QSize(89, 40));
     edtKullanici = Kutu(grpBaglanti, "edtKullanici", 107, 61, 140);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblSifre", QStringLiteral("Şifre :"), 290, 64),
-                    QSize(43, 40));
+    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblSifre", QStringLiteral("Şifre :"), 290, 64), QSize(43, 40));
     edtSifre = Kutu(grpBaglanti, "edtSifre", 335, 62, 161, true);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblBin", QStringLiteral("bin Klasörü :"), 16, 103),
-                    QSize(89, 40));
+    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblBin", QStringLiteral("bin Klasörü :"), 16, 103), QSize(89, 40));
     edtBin = Kutu(grpBaglanti, "edtBin", 107, 100, 304);
-    QPushButton* btnBinSec =
-        Gorunum::Dugme(grpBaglanti, "btnBinSec", QStringLiteral("Seç..."), QRect(422, 99, 75, 30));
+    QPushButton* btnBinSec = Gorunum::Dugme(grpBaglanti, "btnBinSec", QStringLiteral("Seç..."), QRect(422, 99, 75, 30));
     QPushButton* btnTest =
         Gorunum::Dugme(grpBaglanti, "btnTest", QStringLiteral("Baglantıyı Test Et"), QRect(107, 136, 126, 36));
     btnTest->setFont(Gorunum::Font(13, true, QStringLiteral("Arial")));
 
     QGroupBox* grpYedek = Grup(pnlIcerik, "grpYedek", QStringLiteral("  Yedek Ayarları"), 201, 100);
-    Gorunum::Sigdir(Gorunum::Etiket(grpYedek, "lblKlasor", QStringLiteral("Yedek klasoru:"), 16, 28),
-                    QSize(104, 40));
+    Gorunum::Sigdir(Gorunum::Etiket(grpYedek, "lblKlasor", QStringLiteral("Yedek klasoru:"), 16, 28), QSize(104, 40));
     edtKlasor = Kutu(grpYedek, "edtKlasor", 122, 25, 285);
     QPushButton* btnKlasorSec =
         Gorunum::Dugme(grpYedek, "btnKlasorSec", QStringLiteral("Seç..."), QRect(422, 24, 75, 31));
@@ -186,15 +180,9 @@ void TfrmSettings::KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKl
         edit->setText(secilen);
 }
 
-void TfrmSettings::btnBinSecClick()
-{
-    KlasorSec(edtBin, QStringLiteral("MariaDB bin klasörü"), false);
-}
+void TfrmSettings::btnBinSecClick() { KlasorSec(edtBin, QStringLiteral("MariaDB bin klasörü"), false); }
 
-void TfrmSettings::btnKlasorSecClick()
-{
-    KlasorSec(edtKlasor, QStringLiteral("Yedek klasörü"), true);
-}
+void TfrmSettings::btnKlasorSecClick() { KlasorSec(edtKlasor, QStringLiteral("Yedek klasörü"), true); }
 
 void TfrmSettings::btnKaydetClick()
 {
@@ -202,7 +190,4 @@ void TfrmSettings::btnKaydetClick()
     accept();
 }
 
-void TfrmSettings::btnIptalClick()
-{
-    reject();
-}
+void TfrmSettings::btnIptalClick() { reject(); }

@@ -36,11 +36,10 @@ bool ScriptCalistir(const QByteArray& script, const QString& veritabani)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("KELMOR_TEST_PASS"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("mariadb"),
-            {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-             QStringLiteral("-h") + qEnvironmentVariable("KELMOR_TEST_HOST"),
-             QStringLiteral("-P") + qEnvironmentVariable("KELMOR_TEST_PORT"),
-             QStringLiteral("-u") + qEnvironmentVariable("KELMOR_TEST_USER"), veritabani});
+    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                                        QStringLiteral("-h") + qEnvironmentVariable("KELMOR_TEST_HOST"),
+                                        QStringLiteral("-P") + qEnvironmentVariable("KELMOR_TEST_PORT"),
+                                        QStringLiteral("-u") + qEnvironmentVariable("KELMOR_TEST_USER"), veritabani});
     if (!p.waitForStarted())
         return false;
     p.write(script);
@@ -121,29 +120,32 @@ private Q_SLOTS:
     {
         SUNUCU_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("hl"));
-        TestSunucu::Sql(QStringLiteral(
-            "CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci;\n"
-            "USE %1;\n"
-            "CREATE TABLE musteri (id INT PRIMARY KEY AUTO_INCREMENT, ad VARCHAR(60) NOT NULL, sehir VARCHAR(40), "
-            "  bakiye DECIMAL(12,2) DEFAULT 0, notlar TEXT, resim BLOB, kayit DATETIME) ENGINE=InnoDB;\n"
-            "CREATE TABLE hareket (id INT PRIMARY KEY AUTO_INCREMENT, musteri_id INT NOT NULL, tutar DECIMAL(12,2), "
-            "  FOREIGN KEY (musteri_id) REFERENCES musteri(id)) ENGINE=InnoDB;\n"
-            "CREATE TABLE gunluk (id INT PRIMARY KEY AUTO_INCREMENT, olay VARCHAR(100)) ENGINE=MyISAM;\n"
-            "INSERT INTO musteri (ad, sehir, bakiye, notlar, resim, kayit) VALUES "
-            "  ('Şükrü Çağlar', 'İstanbul', 1500.75, 'ığüşöç ĞÜŞİÖÇ \\'tırnak\\' \"çift\" \\\\ ters', "
-            "   0x00FF10E2, '2026-08-23 20:49:32'),"
-            "  ('Ayşe Yılmaz', 'Iğdır', -20.50, NULL, NULL, NULL),"
-            "  ('Emoji 😀', 'Muş', 0, 'satır1\\nsatır2\\ttab', '', '1999-12-31 23:59:59');\n"
-            "INSERT INTO hareket (musteri_id, tutar) SELECT id, bakiye / 3 FROM musteri;\n"
-            "CREATE VIEW v_bakiye AS SELECT m.ad, SUM(h.tutar) AS toplam FROM musteri m JOIN hareket h "
-            "  ON h.musteri_id = m.id GROUP BY m.ad;\n"
-            "CREATE TRIGGER trg_hareket AFTER INSERT ON hareket FOR EACH ROW "
-            "  INSERT INTO gunluk (olay) VALUES (CONCAT('hareket eklendi: ', NEW.tutar));\n"
-            "CREATE PROCEDURE p_ekle(IN m INT, IN t DECIMAL(12,2)) INSERT INTO hareket (musteri_id, tutar) VALUES (m, t);\n"
-            "CREATE FUNCTION f_kare(x INT) RETURNS INT DETERMINISTIC RETURN x * x;\n"
-            "CREATE EVENT e_temizle ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM gunluk WHERE id < 0;\n"
-            "CALL p_ekle(1, 99.99);\n")
-                            .arg(db));
+        TestSunucu::Sql(
+            QStringLiteral(
+                "CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci;\n"
+                "USE %1;\n"
+                "CREATE TABLE musteri (id INT PRIMARY KEY AUTO_INCREMENT, ad VARCHAR(60) NOT NULL, sehir VARCHAR(40), "
+                "  bakiye DECIMAL(12,2) DEFAULT 0, notlar TEXT, resim BLOB, kayit DATETIME) ENGINE=InnoDB;\n"
+                "CREATE TABLE hareket (id INT PRIMARY KEY AUTO_INCREMENT, musteri_id INT NOT NULL, tutar "
+                "DECIMAL(12,2), "
+                "  FOREIGN KEY (musteri_id) REFERENCES musteri(id)) ENGINE=InnoDB;\n"
+                "CREATE TABLE gunluk (id INT PRIMARY KEY AUTO_INCREMENT, olay VARCHAR(100)) ENGINE=MyISAM;\n"
+                "INSERT INTO musteri (ad, sehir, bakiye, notlar, resim, kayit) VALUES "
+                "  ('Şükrü Çağlar', 'İstanbul', 1500.75, 'ığüşöç ĞÜŞİÖÇ \\'tırnak\\' \"çift\" \\\\ ters', "
+                "   0x00FF10E2, '2026-08-23 20:49:32'),"
+                "  ('Ayşe Yılmaz', 'Iğdır', -20.50, NULL, NULL, NULL),"
+                "  ('Emoji 😀', 'Muş', 0, 'satır1\\nsatır2\\ttab', '', '1999-12-31 23:59:59');\n"
+                "INSERT INTO hareket (musteri_id, tutar) SELECT id, bakiye / 3 FROM musteri;\n"
+                "CREATE VIEW v_bakiye AS SELECT m.ad, SUM(h.tutar) AS toplam FROM musteri m JOIN hareket h "
+                "  ON h.musteri_id = m.id GROUP BY m.ad;\n"
+                "CREATE TRIGGER trg_hareket AFTER INSERT ON hareket FOR EACH ROW "
+                "  INSERT INTO gunluk (olay) VALUES (CONCAT('hareket eklendi: ', NEW.tutar));\n"
+                "CREATE PROCEDURE p_ekle(IN m INT, IN t DECIMAL(12,2)) INSERT INTO hareket (musteri_id, tutar) VALUES "
+                "(m, t);\n"
+                "CREATE FUNCTION f_kare(x INT) RETURNS INT DETERMINISTIC RETURN x * x;\n"
+                "CREATE EVENT e_temizle ON SCHEDULE EVERY 1 DAY DISABLE DO DELETE FROM gunluk WHERE id < 0;\n"
+                "CALL p_ekle(1, 99.99);\n")
+                .arg(db));
         AyarYaz();
         QVERIFY(!QFileInfo::exists(m_yedek));
         const QByteArray iniOnce = DosyaOku(Ini());
@@ -168,19 +170,31 @@ private Q_SLOTS:
         const QString cnf = L(m_tmp) + QStringLiteral("/kelmor_\\d+(_\\d+)?\\.cnf");
         const QString hata = Uyusmazlik(
             Log(),
-            {L("BASSIZ YEDEK basliyor: db=" + db), L("---------- YedekAl baslatildi ----------"),
+            {L("BASSIZ YEDEK basliyor: db=" + db),
+             L("---------- YedekAl baslatildi ----------"),
              L("Veritabani: " + db + ", Mod: tam, Hedef: " + m_yedek),
              L(QStringLiteral("Host: 127.0.0.1:%1, Kullanici: root, Bin: /usr/bin").arg(TestSunucu::Ayar().Port)),
-             L("DumpExeBul -> \"/usr/bin/mariadb-dump\""), L("Hedef klasor yok, olusturuluyor: " + m_yedek),
-             L("Cikti SQL: " + m_yedek + "/" + sqlAdi), L("[yedek] " + QString(50, u'=')),
-             L("[yedek] Yedekleme basliyor: " + db), L("[yedek]   Mod: tam"), L("[yedek]   Hedef: " + sqlAdi),
-             "CNF olusturuldu: " + cnf, L("Komut: /usr/bin/mariadb-dump --defaults-extra-file=") + cnf + ".* " + L(db),
-             L("Process bitti, exit code: 0"), L(QStringLiteral("[yedek]   SQL tamam: %1 KB").arg(sql.size() / 1024)),
+             L("DumpExeBul -> \"/usr/bin/mariadb-dump\""),
+             L("Hedef klasor yok, olusturuluyor: " + m_yedek),
+             L("Cikti SQL: " + m_yedek + "/" + sqlAdi),
+             L("[yedek] " + QString(50, u'=')),
+             L("[yedek] Yedekleme basliyor: " + db),
+             L("[yedek]   Mod: tam"),
+             L("[yedek]   Hedef: " + sqlAdi),
+             "CNF olusturuldu: " + cnf,
+             L("Komut: /usr/bin/mariadb-dump --defaults-extra-file=") + cnf + ".* " + L(db),
+             L("Process bitti, exit code: 0"),
+             L(QStringLiteral("[yedek]   SQL tamam: %1 KB").arg(sql.size() / 1024)),
              L("[yedek]   ZIP olusturuluyor..."),
              L(QStringLiteral("[yedek]   ZIP tamam: %1 KB").arg(QFileInfo(zipYolu).size() / 1024)),
              L(QStringLiteral("YedekAl BASARILI: %1 (%2 bytes)").arg(zipYolu).arg(QFileInfo(zipYolu).size())),
-             L("[yedek] "), L("[yedek] YEDEK TAMAM"), L("[yedek]   Dosya: " + zipAdi), L("[yedek]   Konum: " + m_yedek),
-             L("[yedek] " + QString(50, u'=')), "CNF silindi: " + cnf, L("---------- YedekAl bitti ----------"),
+             L("[yedek] "),
+             L("[yedek] YEDEK TAMAM"),
+             L("[yedek]   Dosya: " + zipAdi),
+             L("[yedek]   Konum: " + m_yedek),
+             L("[yedek] " + QString(50, u'=')),
+             "CNF silindi: " + cnf,
+             L("---------- YedekAl bitti ----------"),
              L(QStringLiteral("BASSIZ YEDEK OK: %1 (%2 bytes)").arg(zipYolu).arg(QFileInfo(zipYolu).size()))});
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QVERIFY(!HamLog().contains(TestSunucu::Ayar().Sifre.toUtf8()));
@@ -188,7 +202,8 @@ private Q_SLOTS:
 
         // Replay into a new database: the same rows and the same objects.
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("hl_geri"));
-        TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci").arg(hedef));
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci").arg(hedef));
         QVERIFY2(ScriptCalistir(sql, hedef), "replaying the backup failed");
         for (const char* t : {"musteri", "hareket", "gunluk"}) {
             const QString kaynakSum =
@@ -198,11 +213,11 @@ private Q_SLOTS:
             QVERIFY2(!kaynakSum.trimmed().isEmpty() && kaynakSum.trimmed() != QLatin1String("NULL"), t);
             QCOMPARE(hedefSum, kaynakSum);
         }
-        const QString nesneler = QStringLiteral(
-            "SELECT (SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA='%1'), "
-            "(SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA='%1'), "
-            "(SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='%1'), "
-            "(SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA='%1')");
+        const QString nesneler =
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA='%1'), "
+                           "(SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA='%1'), "
+                           "(SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='%1'), "
+                           "(SELECT COUNT(*) FROM information_schema.EVENTS WHERE EVENT_SCHEMA='%1')");
         QCOMPARE(TestSunucu::Sql(nesneler.arg(hedef)), QStringLiteral("1\t1\t2\t1\n"));
         QCOMPARE(TestSunucu::Sql(QStringLiteral("SELECT * FROM v_bakiye ORDER BY ad"), hedef),
                  TestSunucu::Sql(QStringLiteral("SELECT * FROM v_bakiye ORDER BY ad"), db));
@@ -219,7 +234,8 @@ private Q_SLOTS:
     {
         SUNUCU_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("hl_ret"));
-        TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (a INT); INSERT INTO %1.t VALUES (1)").arg(db));
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (a INT); INSERT INTO %1.t VALUES (1)").arg(db));
         AyarYaz([](TKelmorAyar& a) { a.ZipYap = false; });
         QStringList eski, baskasi;
         for (int i = 0; i < 11; ++i)
@@ -267,11 +283,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("binYolu");
         QTest::addColumn<QString>("son");
         QTest::newRow("control character in the name")
-            << "sh\x01op" << "/usr/bin" << "BASSIZ YEDEK HATA: Yolda gecersiz karakter var: sh\x01op_tam_.*\\.sql";
-        QTest::newRow("quote in the tool folder")
-            << "shop" << "/usr/\"bin" << "BASSIZ YEDEK HATA: Yolda gecersiz karakter var: /usr/\"bin";
-        QTest::newRow("no dump tool") << "shop" << "/yok/bin"
-                                      << "BASSIZ YEDEK HATA: mysqldump\\.exe veya mariadb-dump\\.exe bulunamadi: /yok/bin";
+            << "sh\x01op"
+            << "/usr/bin"
+            << "BASSIZ YEDEK HATA: Yolda gecersiz karakter var: sh\x01op_tam_.*\\.sql";
+        QTest::newRow("quote in the tool folder") << "shop"
+                                                  << "/usr/\"bin"
+                                                  << "BASSIZ YEDEK HATA: Yolda gecersiz karakter var: /usr/\"bin";
+        QTest::newRow("no dump tool")
+            << "shop"
+            << "/yok/bin"
+            << "BASSIZ YEDEK HATA: mysqldump\\.exe veya mariadb-dump\\.exe bulunamadi: /yok/bin";
     }
 
     void errorsEscapingTheRunEndAsFailure()

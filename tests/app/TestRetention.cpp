@@ -36,10 +36,12 @@ private Q_SLOTS:
         QTest::newRow("wizard 'db' backups go first, even when newer")
             << "shop" << 10 << db3 + Tam("shop", 11) << db3 + Tam("shop", 1);
         QTest::newRow("'tablolar' sorts between 'db' and 'tam'")
-            << "shop" << 2 << QStringList{"shop_tam_2026-01-01_00-00-00.zip", "shop_tablolar_2026-05-01_00-00-00.zip",
-                                          "shop_db_2026-09-01_00-00-00.zip", "shop_yedek_2026-01-01_00-00-00.zip"}
+            << "shop" << 2
+            << QStringList{"shop_tam_2026-01-01_00-00-00.zip", "shop_tablolar_2026-05-01_00-00-00.zip",
+                           "shop_db_2026-09-01_00-00-00.zip", "shop_yedek_2026-01-01_00-00-00.zip"}
             << QStringList{"shop_db_2026-09-01_00-00-00.zip", "shop_tablolar_2026-05-01_00-00-00.zip"};
-        const QStringList baskalari{"shop_test_tam_2026-01-01_00-00-00.zip", "shop_test_tam_2026-01-02_00-00-00.zip",
+        const QStringList baskalari{"shop_test_tam_2026-01-01_00-00-00.zip",
+                                    "shop_test_tam_2026-01-02_00-00-00.zip",
                                     "shop_notlar.txt",
                                     "shop_tam_2026-01-01_00-00-00.zip.bak",
                                     "shop_tam_son.zip",
@@ -50,19 +52,22 @@ private Q_SLOTS:
         QTest::newRow("other databases and unrelated files stay")
             << "shop" << 10 << oniki + baskalari << oniki.mid(0, 2);
         QTest::newRow("letters in any case count")
-            << "shop" << 1 << QStringList{"SHOP_TAM_2026-01-01_00-00-00.ZIP", "Shop_Tam_2026-01-02_00-00-00.Sql",
-                                          "shop_tam_2026-01-03_00-00-00.zip"}
+            << "shop" << 1
+            << QStringList{"SHOP_TAM_2026-01-01_00-00-00.ZIP", "Shop_Tam_2026-01-02_00-00-00.Sql",
+                           "shop_tam_2026-01-03_00-00-00.zip"}
             << QStringList{"SHOP_TAM_2026-01-01_00-00-00.ZIP", "Shop_Tam_2026-01-02_00-00-00.Sql"};
         QTest::newRow("a bracket is a bracket")
-            << "a[1]" << 1 << QStringList{"a[1]_tam_2026-01-01_00-00-00.zip", "a[1]_tam_2026-01-02_00-00-00.zip",
-                                          "a1_tam_2026-01-01_00-00-00.zip", "a]_tam_2026-01-01_00-00-00.zip"}
+            << "a[1]" << 1
+            << QStringList{"a[1]_tam_2026-01-01_00-00-00.zip", "a[1]_tam_2026-01-02_00-00-00.zip",
+                           "a1_tam_2026-01-01_00-00-00.zip", "a]_tam_2026-01-01_00-00-00.zip"}
             << QStringList{"a[1]_tam_2026-01-01_00-00-00.zip"};
         QTest::newRow("name cleaned like the backup file name")
             << " a:b " << 1 << QStringList{"a_b_tam_2026-01-01_00-00-00.zip", "a_b_tam_2026-01-02_00-00-00.zip"}
             << QStringList{"a_b_tam_2026-01-01_00-00-00.zip"};
         QTest::newRow("dot in a name is no wildcard")
-            << "a.b" << 1 << QStringList{"a.b_tam_2026-01-01_00-00-00.zip", "a.b_tam_2026-01-02_00-00-00.zip",
-                                         "axb_tam_2026-01-01_00-00-00.zip"}
+            << "a.b" << 1
+            << QStringList{"a.b_tam_2026-01-01_00-00-00.zip", "a.b_tam_2026-01-02_00-00-00.zip",
+                           "axb_tam_2026-01-01_00-00-00.zip"}
             << QStringList{"a.b_tam_2026-01-01_00-00-00.zip"};
         QTest::newRow("keep 0 deletes nothing") << "shop" << 0 << Tam("shop", 3) << QStringList{};
         QTest::newRow("keep -1 deletes nothing") << "shop" << -1 << Tam("shop", 3) << QStringList{};

@@ -4,9 +4,9 @@
 #include "backup/uBackupLogic.h"
 #include "core/uLog.h"
 #include "platform/Yollar.h"
-#include "tools/SecenekDosyasi.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/TestSunucu.h"
+#include "tools/SecenekDosyasi.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,7 +30,8 @@ QStringList LogSatirlari() { return LogOlaylari(DosyaOku(LogDosyasi())); }
 
 QStringList CnfDosyalari()
 {
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("kelmor_*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+    return QDir(QDir::tempPath())
+        .entryList({QStringLiteral("kelmor_*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
 }
 
 QStringList Yedekler(const QString& klasor)
@@ -167,27 +168,26 @@ private Q_SLOTS:
         QVERIFY(!sql.contains("CREATE DATABASE"));
 
         const QString cnfDesen = L(m_tmp) + "/kelmor_\\d+(_\\d+)?\\.cnf";
-        QString hata = Uyusmazlik(cb, {L(kAyirici), L("Yedekleme basliyor: " + db), L("  Mod: tam"),
-                                       L("  Hedef: " + sqlAdi), L(QStringLiteral("  SQL tamam: %1 KB").arg(sql.size() / 1024)),
-                                       L("  ZIP olusturuluyor..."), L(QStringLiteral("  ZIP tamam: %1 KB").arg(s.Boyut / 1024)),
-                                       QString(), L("YEDEK TAMAM"), L("  Dosya: " + zipAdi), L("  Konum: " + i.HedefKlasor),
-                                       L(kAyirici)});
+        QString hata =
+            Uyusmazlik(cb, {L(kAyirici), L("Yedekleme basliyor: " + db), L("  Mod: tam"), L("  Hedef: " + sqlAdi),
+                            L(QStringLiteral("  SQL tamam: %1 KB").arg(sql.size() / 1024)), L("  ZIP olusturuluyor..."),
+                            L(QStringLiteral("  ZIP tamam: %1 KB").arg(s.Boyut / 1024)), QString(), L("YEDEK TAMAM"),
+                            L("  Dosya: " + zipAdi), L("  Konum: " + i.HedefKlasor), L(kAyirici)});
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         const QStringList log = LogSatirlari();
         hata = Uyusmazlik(
-            log,
-            {L("---------- YedekAl baslatildi ----------"),
-             L("Veritabani: " + db + ", Mod: tam, Hedef: " + i.HedefKlasor),
-             L(QStringLiteral("Host: 127.0.0.1:%1, Kullanici: root, Bin: /usr/bin").arg(i.Ayar.Port)),
-             L("DumpExeBul -> \"/usr/bin/mariadb-dump\""), L("Hedef klasor yok, olusturuluyor: " + i.HedefKlasor),
-             L("Cikti SQL: " + i.HedefKlasor + "/" + sqlAdi), "CNF olusturuldu: (" + cnfDesen + ")",
-             L("Komut: /usr/bin/mariadb-dump --defaults-extra-file=") + cnfDesen +
-                 L(" --single-transaction --quick --no-create-db --default-character-set=utf8mb4 --set-charset "
-                   "--routines --triggers --events " +
-                   db),
-             L("Process bitti, exit code: 0"),
-             L(QStringLiteral("YedekAl BASARILI: %1 (%2 bytes)").arg(zipYolu).arg(s.Boyut)), "CNF silindi: " + cnfDesen,
-             L("---------- YedekAl bitti ----------")});
+            log, {L("---------- YedekAl baslatildi ----------"),
+                  L("Veritabani: " + db + ", Mod: tam, Hedef: " + i.HedefKlasor),
+                  L(QStringLiteral("Host: 127.0.0.1:%1, Kullanici: root, Bin: /usr/bin").arg(i.Ayar.Port)),
+                  L("DumpExeBul -> \"/usr/bin/mariadb-dump\""), L("Hedef klasor yok, olusturuluyor: " + i.HedefKlasor),
+                  L("Cikti SQL: " + i.HedefKlasor + "/" + sqlAdi), "CNF olusturuldu: (" + cnfDesen + ")",
+                  L("Komut: /usr/bin/mariadb-dump --defaults-extra-file=") + cnfDesen +
+                      L(" --single-transaction --quick --no-create-db --default-character-set=utf8mb4 --set-charset "
+                        "--routines --triggers --events " +
+                        db),
+                  L("Process bitti, exit code: 0"),
+                  L(QStringLiteral("YedekAl BASARILI: %1 (%2 bytes)").arg(zipYolu).arg(s.Boyut)),
+                  "CNF silindi: " + cnfDesen, L("---------- YedekAl bitti ----------")});
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QVERIFY(!DosyaOku(LogDosyasi()).contains(i.Ayar.Sifre.toUtf8()));
         TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
@@ -215,16 +215,16 @@ private Q_SLOTS:
     void failureRows_data()
     {
         QTest::addColumn<QString>("durum");
-        QTest::addColumn<QString>("hata");      // pattern of TYedekSonuc::Hata
+        QTest::addColumn<QString>("hata");       // pattern of TYedekSonuc::Hata
         QTest::addColumn<QStringList>("logSon"); // log lines after "Host: ...", patterns
-        QTest::addColumn<bool>("basladi");      // the callback had its four opening lines
+        QTest::addColumn<bool>("basladi");       // the callback had its four opening lines
 
         const QString cnf = QStringLiteral("(.*/kelmor_\\d+(_\\d+)?\\.cnf)");
         const QString son = L("---------- YedekAl bitti ----------");
-        QTest::newRow("no tool folder")
-            << "bin-bos" << L("mysqldump.exe veya mariadb-dump.exe bulunamadi: ")
-            << QStringList{L("DumpExeBul -> \"\""), L("HATA: mysqldump.exe veya mariadb-dump.exe bulunamadi: ")}
-            << false;
+        QTest::newRow("no tool folder") << "bin-bos" << L("mysqldump.exe veya mariadb-dump.exe bulunamadi: ")
+                                        << QStringList{L("DumpExeBul -> \"\""),
+                                                       L("HATA: mysqldump.exe veya mariadb-dump.exe bulunamadi: ")}
+                                        << false;
         QTest::newRow("no tool in the folder")
             << "bin-aracsiz" << L("mysqldump.exe veya mariadb-dump.exe bulunamadi: ") + ".*/aracsiz\\d+"
             << QStringList{L("DumpExeBul -> \"\""), L("HATA: mysqldump.exe veya mariadb-dump.exe bulunamadi: ") + ".*"}
@@ -245,31 +245,45 @@ private Q_SLOTS:
             << true;
         QTest::newRow("tool cannot be started")
             << "calismaz" << L("mysqldump baslatilamadi (CreateProcess hatasi)")
-            << QStringList{"DumpExeBul -> .*", "Hedef klasor yok.*", "Cikti SQL: .*", "CNF olusturuldu: " + cnf,
-                           "Komut: .*", L("HATA: mysqldump baslatilamadi (CreateProcess hatasi) GetLastError=13"),
-                           "CNF silindi: " + cnf, son}
+            << QStringList{"DumpExeBul -> .*",
+                           "Hedef klasor yok.*",
+                           "Cikti SQL: .*",
+                           "CNF olusturuldu: " + cnf,
+                           "Komut: .*",
+                           L("HATA: mysqldump baslatilamadi (CreateProcess hatasi) GetLastError=13"),
+                           "CNF silindi: " + cnf,
+                           son}
             << true;
-        QTest::newRow("exit code 2, silent")
-            << "kod2" << L("Dump basarisiz (cikis kodu: 2)")
-            << QStringList{"DumpExeBul -> .*", "Hedef klasor yok.*", "Cikti SQL: .*", "CNF olusturuldu: " + cnf,
-                           "Komut: .*", L("Process bitti, exit code: 2"), "CNF silindi: " + cnf, son}
-            << true;
+        QTest::newRow("exit code 2, silent") << "kod2" << L("Dump basarisiz (cikis kodu: 2)")
+                                             << QStringList{"DumpExeBul -> .*",    "Hedef klasor yok.*",
+                                                            "Cikti SQL: .*",       "CNF olusturuldu: " + cnf,
+                                                            "Komut: .*",           L("Process bitti, exit code: 2"),
+                                                            "CNF silindi: " + cnf, son}
+                                             << true;
         QTest::newRow("exit code 0 with an error line")
             << "stderr-hata" << L("Dump basarisiz (cikis kodu: 0)")
-            << QStringList{"DumpExeBul -> .*", "Hedef klasor yok.*", "Cikti SQL: .*", "CNF olusturuldu: " + cnf,
-                           "Komut: .*", L("Process bitti, exit code: 0"),
+            << QStringList{"DumpExeBul -> .*",
+                           "Hedef klasor yok.*",
+                           "Cikti SQL: .*",
+                           "CNF olusturuldu: " + cnf,
+                           "Komut: .*",
+                           L("Process bitti, exit code: 0"),
                            L("STDERR: mariadb-dump: Got error: 1045: Access denied | [Warning] x | "),
-                           "CNF silindi: " + cnf, son}
+                           "CNF silindi: " + cnf,
+                           son}
             << true;
         QTest::newRow("exit code 255 shown signed in the log")
             << "kod255" << L("Dump basarisiz (cikis kodu: 255)")
-            << QStringList{"DumpExeBul -> .*", "Hedef klasor yok.*", "Cikti SQL: .*", "CNF olusturuldu: " + cnf,
-                           "Komut: .*", L("Process bitti, exit code: 255"), "CNF silindi: " + cnf, son}
+            << QStringList{"DumpExeBul -> .*",    "Hedef klasor yok.*",
+                           "Cikti SQL: .*",       "CNF olusturuldu: " + cnf,
+                           "Komut: .*",           L("Process bitti, exit code: 255"),
+                           "CNF silindi: " + cnf, son}
             << true;
         QTest::newRow("empty dump") << "bos" << L("Yedek dosyasi olusmadi veya bos")
-                                    << QStringList{"DumpExeBul -> .*", "Hedef klasor yok.*", "Cikti SQL: .*",
-                                                   "CNF olusturuldu: " + cnf, "Komut: .*",
-                                                   L("Process bitti, exit code: 0"), "CNF silindi: " + cnf, son}
+                                    << QStringList{"DumpExeBul -> .*",    "Hedef klasor yok.*",
+                                                   "Cikti SQL: .*",       "CNF olusturuldu: " + cnf,
+                                                   "Komut: .*",           L("Process bitti, exit code: 0"),
+                                                   "CNF silindi: " + cnf, son}
                                     << true;
     }
 
@@ -316,8 +330,8 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(hata)).match(s.Hata).hasMatch(),
                  qPrintable(s.Hata));
         const QStringList log = LogSatirlari();
-        const QString uyusmazlik =
-            Uyusmazlik(log, QStringList{L("---------- YedekAl baslatildi ----------"), "Veritabani: .*", "Host: .*"} + logSon);
+        const QString uyusmazlik = Uyusmazlik(
+            log, QStringList{L("---------- YedekAl baslatildi ----------"), "Veritabani: .*", "Host: .*"} + logSon);
         QVERIFY2(uyusmazlik.isEmpty(), qPrintable(uyusmazlik));
 
         // Callback: the opening lines once the file name is known, the tool's lines, then the error.
@@ -378,7 +392,8 @@ private Q_SLOTS:
         const TYedekSonuc s = Calistir(i, cb);
         QCOMPARE(s.Hata, QStringLiteral("Dump basarisiz (cikis kodu: 0)"));
         QCOMPARE(cb.size(), 4 + n + 1 + 1);
-        QCOMPARE(cb.at(4 + n), QStringLiteral("     mariadb-dump: Got error: 2013: Lost connection to server during query"));
+        QCOMPARE(cb.at(4 + n),
+                 QStringLiteral("     mariadb-dump: Got error: 2013: Lost connection to server during query"));
         QCOMPARE(Yedekler(i.HedefKlasor), QStringList());
     }
 
@@ -407,16 +422,19 @@ private Q_SLOTS:
             if (l.startsWith(QStringLiteral("CNF olusturuldu: ")))
                 cnf = l.mid(17);
         QVERIFY(!cnf.isEmpty());
-        const QStringList args = QString::fromUtf8(DosyaOku(kayit + QStringLiteral(".args"))).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList args =
+            QString::fromUtf8(DosyaOku(kayit + QStringLiteral(".args"))).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(args, DumpArgumanlari(i, cnf));
         QVERIFY(args.last() == QStringLiteral(" my \"db\" "));
-        QVERIFY(LogSatirlari().contains(QStringLiteral("Komut: ") + DumpKomutuOlustur(i, cnf, kSahteBin + "/mariadb-dump")));
+        QVERIFY(LogSatirlari().contains(QStringLiteral("Komut: ") +
+                                        DumpKomutuOlustur(i, cnf, kSahteBin + "/mariadb-dump")));
     }
 
     void withoutCallbackTheLogIsTheSame()
     {
         auto normal = [](QStringList s) {
-            static const QRegularExpression degisken(QStringLiteral("(hedef\\d+|kelmor_\\d+(_\\d+)?|\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)"));
+            static const QRegularExpression degisken(
+                QStringLiteral("(hedef\\d+|kelmor_\\d+(_\\d+)?|\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)"));
             for (QString& x : s)
                 x.replace(degisken, QStringLiteral("#"));
             return s;
@@ -461,8 +479,9 @@ private Q_SLOTS:
         const TYedekSonuc s = Calistir(i, cb);
         QVERIFY2(s.Basarili, qPrintable(s.Hata));
         const QString ad = QFileInfo(s.DosyaYolu).fileName();
-        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(L(onek) + kZaman + "\\.sql")).match(ad).hasMatch(),
-                 qPrintable(ad));
+        QVERIFY2(
+            QRegularExpression(QRegularExpression::anchoredPattern(L(onek) + kZaman + "\\.sql")).match(ad).hasMatch(),
+            qPrintable(ad));
         QCOMPARE(cb.value(1), QStringLiteral("Yedekleme basliyor: ") + db);
     }
 
@@ -481,7 +500,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(s.DosyaYolu).isFile());
         const qsizetype k = cb.indexOf(QStringLiteral("  ZIP olusturuluyor..."));
         QVERIFY(k > 0);
-        QVERIFY2(cb.value(k + 1).startsWith(QStringLiteral("  HATA: ZIP olusturulamadi: ")), qPrintable(cb.value(k + 1)));
+        QVERIFY2(cb.value(k + 1).startsWith(QStringLiteral("  HATA: ZIP olusturulamadi: ")),
+                 qPrintable(cb.value(k + 1)));
         QCOMPARE(cb.value(k + 2), QStringLiteral("  UYARI: ZIP olusturulamadi, SQL birakildi"));
         QCOMPARE(cb.value(k + 3), QString());
         QCOMPARE(cb.value(k + 4), QStringLiteral("YEDEK TAMAM"));

@@ -26,13 +26,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("arg");
         QTest::addColumn<QString>("sonuc");
-        QTest::newRow("plain") << "shop" << "shop";
-        QTest::newRow("quote without space") << "a\"b" << "a\"b";
-        QTest::newRow("tab is no space") << "a\tb" << "a\tb";
-        QTest::newRow("space") << "my db" << "\"my db\"";
-        QTest::newRow("space and quote") << "my \"db\"" << "\"my \\\"db\\\"\"";
-        QTest::newRow("backslashes stay") << "C:\\a b\\" << "\"C:\\a b\\\"";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "shop"
+                               << "shop";
+        QTest::newRow("quote without space") << "a\"b"
+                                             << "a\"b";
+        QTest::newRow("tab is no space") << "a\tb"
+                                         << "a\tb";
+        QTest::newRow("space") << "my db"
+                               << "\"my db\"";
+        QTest::newRow("space and quote") << "my \"db\""
+                                         << "\"my \\\"db\\\"\"";
+        QTest::newRow("backslashes stay") << "C:\\a b\\"
+                                          << "\"C:\\a b\\\"";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void argumentQuoting()
@@ -52,12 +59,11 @@ private Q_SLOTS:
                                            "--default-character-set=utf8mb4 --set-charset");
         const QStringList basArgv{"--single-transaction", "--quick", "--no-create-db",
                                   "--default-character-set=utf8mb4", "--set-charset"};
-        QTest::newRow("full, tables ignored")
-            << Istek(bmTam, "shop", {"t1"}) << "/tmp/kelmor_1.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/kelmor_1.cnf" + bas +
-                   " --routines --triggers --events shop"
-            << QStringList{"--defaults-extra-file=/tmp/kelmor_1.cnf"} + basArgv +
-                   QStringList{"--routines", "--triggers", "--events", "shop"};
+        QTest::newRow("full, tables ignored") << Istek(bmTam, "shop", {"t1"}) << "/tmp/kelmor_1.cnf"
+                                              << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/kelmor_1.cnf" + bas +
+                                                     " --routines --triggers --events shop"
+                                              << QStringList{"--defaults-extra-file=/tmp/kelmor_1.cnf"} + basArgv +
+                                                     QStringList{"--routines", "--triggers", "--events", "shop"};
         QTest::newRow("db only, tables ignored")
             << Istek(bmSadeceDB, "shop", {"t1"}) << "/tmp/k.cnf"
             << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " --skip-triggers shop"
@@ -98,25 +104,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hata");
         QTest::addColumn<QStringList>("iletilen");
         QTest::newRow("empty") << "" << false << QStringList{};
-        QTest::newRow("error and warning") << "Warning: some ERROR was ignored\n" << false
-                                           << QStringList{"     Warning: some ERROR was ignored"};
-        QTest::newRow("error and note") << "  [Note] error log rotated  \r\n" << false
-                                        << QStringList{"     [Note] error log rotated"};
+        QTest::newRow("error and warning") << "Warning: some ERROR was ignored\n"
+                                           << false << QStringList{"     Warning: some ERROR was ignored"};
+        QTest::newRow("error and note") << "  [Note] error log rotated  \r\n"
+                                        << false << QStringList{"     [Note] error log rotated"};
         QTest::newRow("password line dropped, even with error")
             << "mariadb-dump: [Warning] USING A PASSWORD on the command line\nError: Using a password is bad" << false
             << QStringList{};
-        QTest::newRow("blank lines and spaces skipped")
-            << "\r\n   \n\t\r\r\nok line\n" << false << QStringList{"     ok line"};
+        QTest::newRow("blank lines and spaces skipped") << "\r\n   \n\t\r\r\nok line\n"
+                                                        << false << QStringList{"     ok line"};
         QTest::newRow("refused login counts, later lines still forwarded")
             << "mariadb-dump: Got error: 1045: \"Access denied\" when trying to connect\rnext\r\nlast" << true
             << QStringList{"     mariadb-dump: Got error: 1045: \"Access denied\" when trying to connect", "     next",
                            "     last"};
-        QTest::newRow("mixed case Error") << "ErRoR 2002 cannot connect" << true
-                                          << QStringList{"     ErRoR 2002 cannot connect"};
-        QTest::newRow("non-ASCII letters kept as received") << "Hata İ: errör ŞIK" << false
-                                                              << QStringList{"     Hata İ: errör ŞIK"};
-        QTest::newRow("dotted capital I does not make 'error'")
-            << "ERRİR" << false << QStringList{"     ERRİR"};
+        QTest::newRow("mixed case Error")
+            << "ErRoR 2002 cannot connect" << true << QStringList{"     ErRoR 2002 cannot connect"};
+        QTest::newRow("non-ASCII letters kept as received")
+            << "Hata İ: errör ŞIK" << false << QStringList{"     Hata İ: errör ŞIK"};
+        QTest::newRow("dotted capital I does not make 'error'") << "ERRİR" << false << QStringList{"     ERRİR"};
     }
 
     void errorStreamVerdict()

@@ -120,7 +120,8 @@ private Q_SLOTS:
         const QString sql = m_dir.filePath(QStringLiteral("x.sql"));
         DosyaYaz(sql, "x");
         QStringList cb;
-        QVERIFY(!ZipOlustur(sql, m_dir.filePath(QStringLiteral("klasor/yok/x.zip")), [&](const QString& s) { cb << s; }));
+        QVERIFY(
+            !ZipOlustur(sql, m_dir.filePath(QStringLiteral("klasor/yok/x.zip")), [&](const QString& s) { cb << s; }));
         QCOMPARE(cb.size(), 1);
         QVERIFY(cb.first().startsWith(QStringLiteral("  HATA: ZIP olusturulamadi: ")));
     }

@@ -1,21 +1,18 @@
 #include "tests/common/TestSunucu.h"
 
+#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
-#include <QAtomicInt>
 
 namespace {
 QString Ortam(const char* ad) { return qEnvironmentVariable(ad); }
 QAtomicInt g_sayac;
 } // namespace
 
-bool TestSunucu::Var()
-{
-    return !Ortam("KELMOR_TEST_PORT").isEmpty() && !Ortam("KELMOR_TEST_HOST").isEmpty();
-}
+bool TestSunucu::Var() { return !Ortam("KELMOR_TEST_PORT").isEmpty() && !Ortam("KELMOR_TEST_HOST").isEmpty(); }
 
 TKelmorAyar TestSunucu::Ayar()
 {
@@ -36,10 +33,14 @@ bool TestSunucu::SqlDene(const QString& sql, const QString& veritabani, QString&
         return false;
     }
     QProcess p;
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                     QStringLiteral("-h") + Ortam("KELMOR_TEST_HOST"), QStringLiteral("-P") + Ortam("KELMOR_TEST_PORT"),
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--protocol=TCP"),
+                     QStringLiteral("-h") + Ortam("KELMOR_TEST_HOST"),
+                     QStringLiteral("-P") + Ortam("KELMOR_TEST_PORT"),
                      QStringLiteral("-u") + Ortam("KELMOR_TEST_USER"),
-                     QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("-N"), QStringLiteral("-B")};
+                     QStringLiteral("--default-character-set=utf8mb4"),
+                     QStringLiteral("-N"),
+                     QStringLiteral("-B")};
     if (!veritabani.isEmpty())
         args << veritabani;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

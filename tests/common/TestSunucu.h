@@ -24,10 +24,10 @@ QString YeniAd(const QString& onek);
 } // namespace TestSunucu
 
 // Put at the top of a test function that needs the server.
-#define SUNUCU_GEREKLI()                                                                                     \
-    do {                                                                                                     \
-        if (!TestSunucu::Var())                                                                              \
-            QFAIL("No test server: run the suite through scripts/test.sh (KELMOR_TEST_* not set)");         \
+#define SUNUCU_GEREKLI()                                                                                               \
+    do {                                                                                                               \
+        if (!TestSunucu::Var())                                                                                        \
+            QFAIL("No test server: run the suite through scripts/test.sh (KELMOR_TEST_* not set)");                    \
     } while (0)
 
 // Writes a file (creating folders); for fixtures.

@@ -55,8 +55,8 @@ private Q_SLOTS:
                                     "\r\nZipYap=1\r\n[Guvenlik]\r\nAyarSifresi=\r\n[Durum]\r\nSonYedek=\r\n"
                                     "SonYedekDosya=\r\n";
         QCOMPARE(DosyaOku(AyarDosyasi()), beklenen);
-        const auto baskalari = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                              QFileDevice::WriteOther;
+        const auto baskalari =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         QCOMPARE(QFile::permissions(AyarDosyasi()) & baskalari, QFileDevice::Permissions());
         TKelmorAyar b;
         AyarlariYukle(b);
@@ -68,22 +68,36 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("alan");
         QTest::addColumn<QString>("beklenen");
-        QTest::newRow("port abc") << QByteArray("[Baglanti]\nPort=abc\n") << "Port" << "3307";
-        QTest::newRow("port empty") << QByteArray("[Baglanti]\nPort=\n") << "Port" << "3307";
-        QTest::newRow("port hex") << QByteArray("[Baglanti]\nPort=0x0CEA\n") << "Port" << "3306";
-        QTest::newRow("port HEX") << QByteArray("[Baglanti]\nPort=0X0cea\n") << "Port" << "3306";
-        QTest::newRow("port blanks") << QByteArray("[baglanti]\r\n  port =  3310  \r\n") << "Port" << "3310";
-        QTest::newRow("zip 0") << QByteArray("[Yedek]\nZipYap=0\n") << "ZipYap" << "0";
-        QTest::newRow("zip 2") << QByteArray("[Yedek]\nZipYap=2\n") << "ZipYap" << "1";
-        QTest::newRow("zip false") << QByteArray("[Yedek]\nZipYap=false\n") << "ZipYap" << "1";
-        QTest::newRow("zip empty") << QByteArray("[Yedek]\nZipYap=\n") << "ZipYap" << "1";
-        QTest::newRow("no Sifre key: empty password") << QByteArray("[Baglanti]\nHost=h\n") << "Sifre" << "";
-        QTest::newRow("no Host key: default host") << QByteArray("[Baglanti]\nSifre=\n") << "Host" << "localhost";
-        QTest::newRow("empty Host value") << QByteArray("[Baglanti]\nHost=\n") << "Host" << "";
-        QTest::newRow("plain Sifre is unscrambled") << QByteArray("[Baglanti]\nSifre=secret\n") << "Sifre" << "";
+        QTest::newRow("port abc") << QByteArray("[Baglanti]\nPort=abc\n") << "Port"
+                                  << "3307";
+        QTest::newRow("port empty") << QByteArray("[Baglanti]\nPort=\n") << "Port"
+                                    << "3307";
+        QTest::newRow("port hex") << QByteArray("[Baglanti]\nPort=0x0CEA\n") << "Port"
+                                  << "3306";
+        QTest::newRow("port HEX") << QByteArray("[Baglanti]\nPort=0X0cea\n") << "Port"
+                                  << "3306";
+        QTest::newRow("port blanks") << QByteArray("[baglanti]\r\n  port =  3310  \r\n") << "Port"
+                                     << "3310";
+        QTest::newRow("zip 0") << QByteArray("[Yedek]\nZipYap=0\n") << "ZipYap"
+                               << "0";
+        QTest::newRow("zip 2") << QByteArray("[Yedek]\nZipYap=2\n") << "ZipYap"
+                               << "1";
+        QTest::newRow("zip false") << QByteArray("[Yedek]\nZipYap=false\n") << "ZipYap"
+                                   << "1";
+        QTest::newRow("zip empty") << QByteArray("[Yedek]\nZipYap=\n") << "ZipYap"
+                                   << "1";
+        QTest::newRow("no Sifre key: empty password") << QByteArray("[Baglanti]\nHost=h\n") << "Sifre"
+                                                      << "";
+        QTest::newRow("no Host key: default host") << QByteArray("[Baglanti]\nSifre=\n") << "Host"
+                                                   << "localhost";
+        QTest::newRow("empty Host value") << QByteArray("[Baglanti]\nHost=\n") << "Host"
+                                          << "";
+        QTest::newRow("plain Sifre is unscrambled") << QByteArray("[Baglanti]\nSifre=secret\n") << "Sifre"
+                                                    << "";
         QTest::newRow("long value cut") << QByteArray("[Durum]\nSonYedekDosya=" + QByteArray(3000, 'x') + "\n")
                                         << "SonYedekDosya" << QString(2047, QLatin1Char('x'));
-        QTest::newRow("key outside its section") << QByteArray("Host=x\n[Yedek]\nHost=y\n") << "Host" << "localhost";
+        QTest::newRow("key outside its section") << QByteArray("Host=x\n[Yedek]\nHost=y\n") << "Host"
+                                                 << "localhost";
     }
 
     void valuesReadFromFile()
@@ -148,7 +162,8 @@ private Q_SLOTS:
         AyarlariKaydet(a);
         const QString t = QString::fromUtf8(DosyaOku(AyarDosyasi()));
         QVERIFY2(t.startsWith(QStringLiteral("; kelmor ayarlari\r\n[Diger]\r\nX=1\r\n\r\n[baglanti]\r\n# not\r\n"
-                                            "Host=yeni\r\nEkstra=kalsin\r\nPort=3307\r\n")), qPrintable(t));
+                                             "Host=yeni\r\nEkstra=kalsin\r\nPort=3307\r\n")),
+                 qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("[Son]\r\nY=2\r\n")));
         QCOMPARE(t.count(QStringLiteral("[Baglanti]"), Qt::CaseInsensitive), 1);
         QVERIFY(t.contains(QStringLiteral("[Durum]\r\nSonYedek=\r\nSonYedekDosya=\r\n")));

@@ -54,9 +54,9 @@ private Q_SLOTS:
         QCOMPARE(s.value(3), QStringLiteral("Exe: ") + m_exe);
         QCOMPARE(s.value(4), QString(43, QLatin1Char('=')));
         QCOMPARE(s.value(5), QString());
-        QVERIFY(QRegularExpression(QStringLiteral(
-                                       "^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\| BASSIZ YEDEK HATA: DB adi bos\\. Kullanim: "
-                                       "KelmorBackup\\.exe /yedek <dbadi>$"))
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\| BASSIZ YEDEK HATA: DB adi bos\\. Kullanim: "
+                                   "KelmorBackup\\.exe /yedek <dbadi>$"))
                     .match(s.value(6))
                     .hasMatch());
         QCOMPARE(s.value(7), QString());

@@ -100,8 +100,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cikis");
         QTest::addColumn<QString>("giris");
         QTest::newRow("missing tool") << m_dir.filePath(QStringLiteral("none")) << QString() << QString();
-        QTest::newRow("output in missing folder") << QStringLiteral("/bin/true")
-                                                  << m_dir.filePath(QStringLiteral("no/such/out.sql")) << QString();
+        QTest::newRow("output in missing folder")
+            << QStringLiteral("/bin/true") << m_dir.filePath(QStringLiteral("no/such/out.sql")) << QString();
         QTest::newRow("missing input") << QStringLiteral("/bin/true") << QString()
                                        << m_dir.filePath(QStringLiteral("none.sql"));
     }

@@ -10,8 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // Backquoted identifier for the test's own SQL.
 QString Tirnak(const QString& ad)
@@ -28,10 +27,7 @@ QString Dize(const QString& s)
     return u'\'' + t + u'\'';
 }
 
-QStringList SatirlarOku(const QString& cikti)
-{
-    return cikti.split(u'\n', Qt::SkipEmptyParts);
-}
+QStringList SatirlarOku(const QString& cikti) { return cikti.split(u'\n', Qt::SkipEmptyParts); }
 
 // The texts of the debug log lines after the header, time stamps cut off.
 QStringList LogMetinleri()
@@ -40,15 +36,15 @@ QStringList LogMetinleri()
     const QStringList satirlar = QString::fromUtf8(DosyaOku(LogDosyasi())).split(QStringLiteral("\r\n"));
     for (const QString& s : satirlar) {
         const qsizetype i = s.indexOf(QStringLiteral(" | "));
-        if (i == 12) metinler << s.mid(i + 3);
+        if (i == 12)
+            metinler << s.mid(i + 3);
     }
     return metinler;
 }
 
 // A loopback port that refuses connections: bound but never listening, so no
 // other process can take it while the socket lives.
-class KapaliPort
-{
+class KapaliPort {
 public:
     KapaliPort()
     {
@@ -72,14 +68,12 @@ private:
 
 // A user of the test server of its own, dropped with the object; its connections
 // can be counted apart from those of other tests running at the same time.
-class GeciciKullanici
-{
+class GeciciKullanici {
 public:
     GeciciKullanici(const QString& onek, bool yetkili) : m_ad(TestSunucu::YeniAd(onek))
     {
-        TestSunucu::Sql(
-            QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw';").arg(m_ad) +
-            (yetkili ? QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO '%1'@'%';").arg(m_ad) : QString()));
+        TestSunucu::Sql(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw';").arg(m_ad) +
+                        (yetkili ? QStringLiteral("GRANT ALL PRIVILEGES ON *.* TO '%1'@'%';").arg(m_ad) : QString()));
     }
     ~GeciciKullanici() { TestSunucu::Sql(QStringLiteral("DROP USER IF EXISTS '%1'@'%';").arg(m_ad)); }
     TKelmorAyar Ayar() const
@@ -92,8 +86,7 @@ public:
     int AcikBaglanti() const
     {
         return TestSunucu::Sql(
-                   QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '%1';")
-                       .arg(m_ad))
+                   QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE USER = '%1';").arg(m_ad))
             .trimmed()
             .toInt();
     }
@@ -104,8 +97,7 @@ private:
 
 } // namespace
 
-class TestDatabase : public QObject
-{
+class TestDatabase : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QStringList m_silinecek; // databases a test created, dropped in cleanup()
@@ -114,8 +106,8 @@ class TestDatabase : public QObject
     {
         m_silinecek << ad;
         // Fixed names may be left over from an interrupted run.
-        TestSunucu::Sql(QStringLiteral("DROP DATABASE IF EXISTS ") + Tirnak(ad) +
-                        QStringLiteral("; CREATE DATABASE ") + Tirnak(ad) + u' ' + ek + u';');
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE IF EXISTS ") + Tirnak(ad) + QStringLiteral("; CREATE DATABASE ") +
+                        Tirnak(ad) + u' ' + ek + u';');
         return ad;
     }
 
@@ -141,15 +133,14 @@ private Q_SLOTS:
         QVERIFY(TDB::Test(a, hata, versiyon));
         QCOMPARE(hata, QString());
         QCOMPARE(versiyon, TestSunucu::Sql(QStringLiteral("SELECT VERSION();")).trimmed());
-        QCOMPARE(
-            LogMetinleri(),
-            (QStringList{
-                QStringLiteral("TDB.Test -> %1:%2 kullanici=%3").arg(a.Host).arg(a.Port).arg(a.Kullanici),
-                QStringLiteral("  BaglantiKur tamam, Connect deniyoruz..."),
-                QStringLiteral("  Connect basarili"),
-                QStringLiteral("  Versiyon: ") + versiyon,
-                QStringLiteral("TDB.Test sonuc: True"),
-            }));
+        QCOMPARE(LogMetinleri(),
+                 (QStringList{
+                     QStringLiteral("TDB.Test -> %1:%2 kullanici=%3").arg(a.Host).arg(a.Port).arg(a.Kullanici),
+                     QStringLiteral("  BaglantiKur tamam, Connect deniyoruz..."),
+                     QStringLiteral("  Connect basarili"),
+                     QStringLiteral("  Versiyon: ") + versiyon,
+                     QStringLiteral("TDB.Test sonuc: True"),
+                 }));
         QVERIFY(!LogMetinleri().join(u'\n').contains(a.Sifre));
     }
 
@@ -170,17 +161,15 @@ private Q_SLOTS:
         a.Sifre = QStringLiteral("yanlış");
         QString hata = QStringLiteral("old"), versiyon = QStringLiteral("old");
         QVERIFY(!TDB::Test(a, hata, versiyon));
-        QVERIFY2(hata.startsWith(QStringLiteral("Access denied for user '%1'@").arg(a.Kullanici)),
-                 qPrintable(hata));
+        QVERIFY2(hata.startsWith(QStringLiteral("Access denied for user '%1'@").arg(a.Kullanici)), qPrintable(hata));
         QCOMPARE(versiyon, QString());
-        QCOMPARE(
-            LogMetinleri(),
-            (QStringList{
-                QStringLiteral("TDB.Test -> %1:%2 kullanici=%3").arg(a.Host).arg(a.Port).arg(a.Kullanici),
-                QStringLiteral("  BaglantiKur tamam, Connect deniyoruz..."),
-                QStringLiteral("  HATA: EMariaDBHata: ") + hata,
-                QStringLiteral("TDB.Test sonuc: False"),
-            }));
+        QCOMPARE(LogMetinleri(),
+                 (QStringList{
+                     QStringLiteral("TDB.Test -> %1:%2 kullanici=%3").arg(a.Host).arg(a.Port).arg(a.Kullanici),
+                     QStringLiteral("  BaglantiKur tamam, Connect deniyoruz..."),
+                     QStringLiteral("  HATA: EMariaDBHata: ") + hata,
+                     QStringLiteral("TDB.Test sonuc: False"),
+                 }));
     }
 
     void testEveryOperationFailsWithoutServer()
@@ -220,8 +209,7 @@ private Q_SLOTS:
     {
         SUNUCU_GEREKLI();
         const QString onek = TestSunucu::YeniAd(QStringLiteral("ls"));
-        const QString kalir1 = YeniDb(onek + QStringLiteral("_b")),
-                      kalir2 = YeniDb(onek + QStringLiteral("_a"));
+        const QString kalir1 = YeniDb(onek + QStringLiteral("_b")), kalir2 = YeniDb(onek + QStringLiteral("_a"));
         // Names that differ from a system name by more than the case of A-Z stay.
         const QString benzer1 = YeniDb(QStringLiteral("Sysx")), benzer2 = YeniDb(QStringLiteral("ſys"));
         YeniDb(QStringLiteral("MYSQL"));
@@ -229,17 +217,18 @@ private Q_SLOTS:
         QString hata;
         const QStringList liste = TDB::Veritabanlari(TestSunucu::Ayar(), hata);
         QCOMPARE(hata, QString());
-        for (const char* sistem :
-             {"information_schema", "mysql", "MYSQL", "performance_schema", "sys", "Sys"})
+        for (const char* sistem : {"information_schema", "mysql", "MYSQL", "performance_schema", "sys", "Sys"})
             QVERIFY2(!liste.contains(QString::fromUtf8(sistem)), sistem);
         for (const QString& ad : {kalir1, kalir2, benzer1, benzer2})
             QVERIFY2(liste.contains(ad), qPrintable(ad));
         // The server's order, not a sorted one.
         QStringList sunucuSirasi, bizimSiramiz;
         for (const QString& ad : SatirlarOku(TestSunucu::Sql(QStringLiteral("SHOW DATABASES;"))))
-            if (ad.startsWith(onek)) sunucuSirasi << ad;
+            if (ad.startsWith(onek))
+                sunucuSirasi << ad;
         for (const QString& ad : liste)
-            if (ad.startsWith(onek)) bizimSiramiz << ad;
+            if (ad.startsWith(onek))
+                bizimSiramiz << ad;
         QCOMPARE(bizimSiramiz, sunucuSirasi);
     }
 
@@ -248,14 +237,13 @@ private Q_SLOTS:
         SUNUCU_GEREKLI();
         const QString db = YeniDb(TestSunucu::YeniAd(QStringLiteral("tbl_ş")));
         TestSunucu::Sql(
-            QStringLiteral(
-                "CREATE TABLE b (i INT); CREATE TABLE A (i INT); CREATE TABLE a (i INT);"
-                "CREATE TABLE `ç` (i INT); CREATE TABLE Z (i INT); CREATE VIEW v AS SELECT 1 AS i;"),
+            QStringLiteral("CREATE TABLE b (i INT); CREATE TABLE A (i INT); CREATE TABLE a (i INT);"
+                           "CREATE TABLE `ç` (i INT); CREATE TABLE Z (i INT); CREATE VIEW v AS SELECT 1 AS i;"),
             db);
         QString hata = QStringLiteral("old");
         QCOMPARE(TDB::Tablolar(TestSunucu::Ayar(), db, hata),
-                 (QStringList{QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("a"),
-                              QStringLiteral("b"), QStringLiteral("ç")}));
+                 (QStringList{QStringLiteral("A"), QStringLiteral("Z"), QStringLiteral("a"), QStringLiteral("b"),
+                              QStringLiteral("ç")}));
         QCOMPARE(hata, QString());
 
         const QString bos = YeniDb(TestSunucu::YeniAd(QStringLiteral("tbl_bos")));
@@ -306,18 +294,17 @@ private Q_SLOTS:
         SUNUCU_GEREKLI();
         // A backquote in the name must stay part of the name, not end it.
         const QString hedef = YeniDb(TestSunucu::YeniAd(QStringLiteral("h")));
-        const QString ad = TestSunucu::YeniAd(QStringLiteral("ş")) + QStringLiteral("`; DROP DATABASE `") +
-                           hedef + QStringLiteral("`; #");
+        const QString ad = TestSunucu::YeniAd(QStringLiteral("ş")) + QStringLiteral("`; DROP DATABASE `") + hedef +
+                           QStringLiteral("`; #");
         m_silinecek << ad;
         QString hata = QStringLiteral("old");
         QVERIFY2(TDB::VeritabaniOlustur(TestSunucu::Ayar(), ad, hata), qPrintable(hata));
         QCOMPARE(hata, QString());
-        QCOMPARE(
-            TestSunucu::Sql(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
-                                           "information_schema.SCHEMATA WHERE SCHEMA_NAME = %1;")
-                                .arg(Dize(ad)))
-                .trimmed(),
-            QStringLiteral("utf8mb4\tutf8mb4_unicode_ci"));
+        QCOMPARE(TestSunucu::Sql(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
+                                                "information_schema.SCHEMATA WHERE SCHEMA_NAME = %1;")
+                                     .arg(Dize(ad)))
+                     .trimmed(),
+                 QStringLiteral("utf8mb4\tutf8mb4_unicode_ci"));
         QVERIFY(TDB::VeritabaniVarMi(TestSunucu::Ayar(), hedef));
     }
 
@@ -330,13 +317,12 @@ private Q_SLOTS:
         QString hata = QStringLiteral("old");
         QVERIFY2(TDB::VeritabaniOlustur(TestSunucu::Ayar(), ad, hata), qPrintable(hata));
         QCOMPARE(hata, QString());
-        QCOMPARE(
-            TestSunucu::Sql(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
-                                           "information_schema.SCHEMATA WHERE SCHEMA_NAME = %1;"
-                                           "SELECT i FROM %2.t;")
-                                .arg(Dize(ad), Tirnak(ad)))
-                .trimmed(),
-            QStringLiteral("latin1\tlatin1_swedish_ci\n7"));
+        QCOMPARE(TestSunucu::Sql(QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
+                                                "information_schema.SCHEMATA WHERE SCHEMA_NAME = %1;"
+                                                "SELECT i FROM %2.t;")
+                                     .arg(Dize(ad), Tirnak(ad)))
+                     .trimmed(),
+                 QStringLiteral("latin1\tlatin1_swedish_ci\n7"));
     }
 
     void testCreateRefusedByServer()

@@ -27,8 +27,8 @@ const QByteArray kBetik = "-- dump\n"
 
 class TestHeadlessRestore : public QObject {
     Q_OBJECT
-    QTemporaryDir m_exe;  // the executable's folder: settings and debug log
-    QTemporaryDir m_is;   // the current folder of the command
+    QTemporaryDir m_exe; // the executable's folder: settings and debug log
+    QTemporaryDir m_is;  // the current folder of the command
     QTemporaryDir m_tmp;
     QString m_eskiKlasor;
 
@@ -36,15 +36,17 @@ class TestHeadlessRestore : public QObject {
     QStringList Log() const
     {
         QStringList s;
-        for (const QString& l : QString::fromUtf8(DosyaOku(LogDosyasi())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        for (const QString& l :
+             QString::fromUtf8(DosyaOku(LogDosyasi())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
             s << l.mid(15);
         return s;
     }
     QStringList Tablolar(const QString& db) const
     {
-        return TestSunucu::Sql(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema='%1' "
-                                              "ORDER BY table_name")
-                                   .arg(db))
+        return TestSunucu::Sql(
+                   QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema='%1' "
+                                  "ORDER BY table_name")
+                       .arg(db))
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -63,10 +65,7 @@ private Q_SLOTS:
         QFile::remove(LogDosyasi());
         QFile::remove(AyarDosyasi());
     }
-    void cleanup()
-    {
-        QCOMPARE(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
-    }
+    void cleanup() { QCOMPARE(QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()); }
 
     void usage_data()
     {

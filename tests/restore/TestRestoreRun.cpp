@@ -1,9 +1,9 @@
 // The restore run against a stand-in client: what it is given, how its exit code
 // and error stream are told, and the failures before and around it.
-#include "tools/SecenekDosyasi.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
+#include "tools/SecenekDosyasi.h"
 
 #include <QFileInfo>
 
@@ -116,9 +116,11 @@ private Q_SLOTS:
 
         const QStringList args = Satirlar(QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/args"))));
         QCOMPARE(args.size(), 3);
-        const QString onEk = QStringLiteral("--defaults-extra-file=") + QDir::temp().filePath(QStringLiteral("kelmor_r_"));
+        const QString onEk =
+            QStringLiteral("--defaults-extra-file=") + QDir::temp().filePath(QStringLiteral("kelmor_r_"));
         QVERIFY2(args[0].startsWith(onEk) && args[0].endsWith(QStringLiteral(".cnf")), qPrintable(args[0]));
-        QCOMPARE(args.mid(1), (QStringList{QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("hedef db")}));
+        QCOMPARE(args.mid(1),
+                 (QStringList{QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("hedef db")}));
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), betik);
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf")), CnfIcerigi(i.Ayar));
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf_mode")).trimmed(), QByteArray("600"));
@@ -130,11 +132,11 @@ private Q_SLOTS:
         ZipYaz(kaynak, {{"alt/yedek.sql", "CREATE DATABASE `x`;\nUSE `x`;\nSELECT 1;\n"}});
         const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log);
         QVERIFY(s.Basarili);
-        QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), QByteArray("\xEF\xBB\xBF" "SELECT 1;\r\n"));
-        QCOMPARE(m_satirlar.mid(4, 3),
-                 (QStringList{QStringLiteral("  ZIP acildi: yedek.sql"),
-                              QStringLiteral("  2 satir temizlendi (CREATE DATABASE / USE)"),
-                              QStringLiteral("  SQL calistiriliyor (0 KB)...")}));
+        QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), QByteArray("\xEF\xBB\xBF"
+                                                                          "SELECT 1;\r\n"));
+        QCOMPARE(m_satirlar.mid(4, 3), (QStringList{QStringLiteral("  ZIP acildi: yedek.sql"),
+                                                    QStringLiteral("  2 satir temizlendi (CREATE DATABASE / USE)"),
+                                                    QStringLiteral("  SQL calistiriliyor (0 KB)...")}));
     }
 
     void clientOutcomeIsTold_data()
@@ -143,11 +145,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stderr");
         QTest::addColumn<QString>("anlatilan"); // what follows "  Cikti:", empty: no such line
         QTest::newRow("quiet success") << 0 << QString() << QString();
-        QTest::newRow("warning, success") << 0 << "  Warning: x\n\n" << "Warning: x";
-        QTest::newRow("two lines, exit 1")
-            << 1 << "ERROR 1049 (42000): Unknown database 'hedef db'\nsecond line\n"
-            << "ERROR 1049 (42000): Unknown database 'hedef db'\n     second line";
-        QTest::newRow("CR LF lines, exit 255") << 255 << "a\r\nb\r\n" << "a\r\n     b";
+        QTest::newRow("warning, success") << 0 << "  Warning: x\n\n"
+                                          << "Warning: x";
+        QTest::newRow("two lines, exit 1") << 1 << "ERROR 1049 (42000): Unknown database 'hedef db'\nsecond line\n"
+                                           << "ERROR 1049 (42000): Unknown database 'hedef db'\n     second line";
+        QTest::newRow("CR LF lines, exit 255") << 255 << "a\r\nb\r\n"
+                                               << "a\r\n     b";
         QTest::newRow("silent failure") << 7 << QString() << QString();
     }
     void clientOutcomeIsTold()
@@ -203,7 +206,8 @@ private Q_SLOTS:
                                                 << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
         QTest::newRow("not an archive") << "t.zip" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"}
                                         << "ZIP acilamadi"
-                                        << QStringList{"  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (kod -103)"};
+                                        << QStringList{
+                                               "  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (kod -103)"};
     }
     void failuresInPreparation()
     {
@@ -272,7 +276,8 @@ private Q_SLOTS:
     {
         const QString kaynak = Dosya(QStringLiteral("n.sql"), "USE x;\nSELECT 1;\n");
         QVERIFY(GeriYukle(Istek(kaynak), TLogProc()).Basarili);
-        QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), QByteArray("\xEF\xBB\xBF" "SELECT 1;\r\n"));
+        QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), QByteArray("\xEF\xBB\xBF"
+                                                                          "SELECT 1;\r\n"));
     }
 };
 

@@ -17,9 +17,10 @@ QStringList Satirlar(const QString& metin) { return metin.split(QLatin1Char('\n'
 
 QStringList Tablolar(const QString& db)
 {
-    return Satirlar(TestSunucu::Sql(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
-                                                   "table_schema='%1' AND table_type='BASE TABLE' ORDER BY BINARY table_name")
-                                        .arg(db)));
+    return Satirlar(
+        TestSunucu::Sql(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                       "table_schema='%1' AND table_type='BASE TABLE' ORDER BY BINARY table_name")
+                            .arg(db)));
 }
 
 QString Checksum(const QString& db, const QString& tablo)
@@ -42,9 +43,9 @@ class TestRestoreServer : public QObject {
     Q_OBJECT
     OzelTmp m_tmp;
     QTemporaryDir m_dir;
-    QString m_kaynak;    // the source database
-    QString m_zipYedek;  // its full backup, packed by the backup engine
-    QString m_sqlYedek;  // the same, unpacked
+    QString m_kaynak;   // the source database
+    QString m_zipYedek; // its full backup, packed by the backup engine
+    QString m_sqlYedek; // the same, unpacked
     QStringList m_satirlar;
     TLogProc m_log = [this](const QString& s) { m_satirlar << s; };
 
@@ -89,22 +90,25 @@ private Q_SLOTS:
         QString ikili = QStringLiteral("0x");
         for (int i = 0; i < 256; ++i)
             ikili += QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0'));
-        TestSunucu::Sql(QStringLiteral(
-            "CREATE TABLE orders (id INT PRIMARY KEY, note VARCHAR(200)) DEFAULT CHARSET=utf8mb4;"
-            "CREATE TABLE `Orders` (id INT PRIMARY KEY, tutar DECIMAL(10,2));"
-            "CREATE TABLE musteri (id INT AUTO_INCREMENT PRIMARY KEY, ad VARCHAR(100), notlar TEXT) DEFAULT CHARSET=utf8mb4;"
-            "CREATE TABLE ikili (id INT PRIMARY KEY, veri BLOB);"
-            "INSERT INTO orders VALUES (1,'CREATE DATABASE evil;'),(2,'USE other;'),(3,'create database x'),"
-            "(4,'şğüİı 😀');"
-            "INSERT INTO `Orders` VALUES (1,10.50),(2,99.99);"
-            "INSERT INTO musteri (ad, notlar) VALUES ('Ayşe','satir\\nUSE x;\\nCREATE DATABASE y;'),('Çağrı','USE `z`;');"
-            "INSERT INTO ikili VALUES (1,%1),(2,0x0D0A0D00FF);"
-            "CREATE VIEW v_musteri AS SELECT id, ad FROM musteri;"
-            "CREATE TRIGGER trg_orders BEFORE INSERT ON orders FOR EACH ROW SET NEW.note = CONCAT('t:', NEW.note);"
-            "CREATE PROCEDURE p_say() SELECT COUNT(*) FROM orders;"
-            "CREATE FUNCTION f_iki(x INT) RETURNS INT DETERMINISTIC RETURN x*2;")
-                            .arg(ikili),
-                        m_kaynak);
+        TestSunucu::Sql(
+            QStringLiteral(
+                "CREATE TABLE orders (id INT PRIMARY KEY, note VARCHAR(200)) DEFAULT CHARSET=utf8mb4;"
+                "CREATE TABLE `Orders` (id INT PRIMARY KEY, tutar DECIMAL(10,2));"
+                "CREATE TABLE musteri (id INT AUTO_INCREMENT PRIMARY KEY, ad VARCHAR(100), notlar TEXT) DEFAULT "
+                "CHARSET=utf8mb4;"
+                "CREATE TABLE ikili (id INT PRIMARY KEY, veri BLOB);"
+                "INSERT INTO orders VALUES (1,'CREATE DATABASE evil;'),(2,'USE other;'),(3,'create database x'),"
+                "(4,'şğüİı 😀');"
+                "INSERT INTO `Orders` VALUES (1,10.50),(2,99.99);"
+                "INSERT INTO musteri (ad, notlar) VALUES ('Ayşe','satir\\nUSE x;\\nCREATE DATABASE y;'),('Çağrı','USE "
+                "`z`;');"
+                "INSERT INTO ikili VALUES (1,%1),(2,0x0D0A0D00FF);"
+                "CREATE VIEW v_musteri AS SELECT id, ad FROM musteri;"
+                "CREATE TRIGGER trg_orders BEFORE INSERT ON orders FOR EACH ROW SET NEW.note = CONCAT('t:', NEW.note);"
+                "CREATE PROCEDURE p_say() SELECT COUNT(*) FROM orders;"
+                "CREATE FUNCTION f_iki(x INT) RETURNS INT DETERMINISTIC RETURN x*2;")
+                .arg(ikili),
+            m_kaynak);
         m_zipYedek = Yedekle(true);
         m_sqlYedek = Yedekle(false);
         QVERIFY(m_zipYedek.endsWith(QLatin1String(".zip")));
@@ -146,8 +150,8 @@ private Q_SLOTS:
     {
         // The dump of a whole server names its database; the run must ignore that.
         const QString baska = TestSunucu::YeniAd(QStringLiteral("geri_baska"));
-        const QByteArray onEk = "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `" + baska.toUtf8() + "`;\nUSE `" +
-                                baska.toUtf8() + "`;\n";
+        const QByteArray onEk =
+            "CREATE DATABASE /*!32312 IF NOT EXISTS*/ `" + baska.toUtf8() + "`;\nUSE `" + baska.toUtf8() + "`;\n";
         const QString zip = m_dir.filePath(QStringLiteral("secili.zip"));
         ZipYaz(zip, {{QFileInfo(m_sqlYedek).fileName(), onEk + DosyaOku(m_sqlYedek)}});
 
@@ -165,13 +169,14 @@ private Q_SLOTS:
                     .match(m_satirlar.value(9))
                     .hasMatch());
         m_satirlar[9] = QStringLiteral("SQL");
-        QCOMPARE(m_satirlar, (QStringList{kAyirici, QStringLiteral("Geri yukleme basliyor"),
-                                          QStringLiteral("  Kaynak: secili.zip"), QStringLiteral("  Hedef DB: ") + hedef,
-                                          QStringLiteral("  ZIP acildi: ") + QFileInfo(m_sqlYedek).fileName(),
-                                          QStringLiteral("  Tablolar filtreleniyor..."), QStringLiteral("  2 tablo seçildi"),
-                                          QStringLiteral("  2 satir temizlendi (CREATE DATABASE / USE)"),
-                                          QStringLiteral("  Hedef DB yok, olusturuluyor: ") + hedef, QStringLiteral("SQL"),
-                                          QString(), QStringLiteral("GERI YUKLEME TAMAM"), kAyirici}));
+        QCOMPARE(m_satirlar,
+                 (QStringList{kAyirici, QStringLiteral("Geri yukleme basliyor"), QStringLiteral("  Kaynak: secili.zip"),
+                              QStringLiteral("  Hedef DB: ") + hedef,
+                              QStringLiteral("  ZIP acildi: ") + QFileInfo(m_sqlYedek).fileName(),
+                              QStringLiteral("  Tablolar filtreleniyor..."), QStringLiteral("  2 tablo seçildi"),
+                              QStringLiteral("  2 satir temizlendi (CREATE DATABASE / USE)"),
+                              QStringLiteral("  Hedef DB yok, olusturuluyor: ") + hedef, QStringLiteral("SQL"),
+                              QString(), QStringLiteral("GERI YUKLEME TAMAM"), kAyirici}));
     }
 
     void useLineLandsInTarget()

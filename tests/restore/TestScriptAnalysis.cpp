@@ -33,9 +33,9 @@ const QByteArray kB = "--\n"
                       "DROP TABLE IF EXISTS `b`;\n"
                       "CREATE TABLE `b` (\n  `x` blob\n);\n\n";
 const QByteArray kBVeri = QByteArray("--\n"
-                          "-- Dumping data for table `b`\n"
-                          "--\n\n")
-                          + QByteArrayLiteral("INSERT INTO `b` VALUES ('\xFF\x00\x80 raw bytes');\n\n");
+                                     "-- Dumping data for table `b`\n"
+                                     "--\n\n") +
+                          QByteArrayLiteral("INSERT INTO `b` VALUES ('\xFF\x00\x80 raw bytes');\n\n");
 const QByteArray kKapanis = "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n\n-- Dump completed on 2024-05-01 10:00:00\n";
 
 QByteArray Utf16(const QString& s, bool le)
@@ -89,28 +89,28 @@ private Q_SLOTS:
     void zipPicksEntry_data()
     {
         QTest::addColumn<ZipGirdileri>("girdiler");
-        QTest::addColumn<QString>("ad");     // extracted file name, empty: none
+        QTest::addColumn<QString>("ad"); // extracted file name, empty: none
         QTest::addColumn<QByteArray>("icerik");
         QTest::addColumn<QString>("satir");
 
         QTest::newRow("text then .SQL") << ZipGirdileri{{"oku.txt", "x"}, {"yedek.SQL", "S"}} << "yedek.SQL"
                                         << QByteArray("S") << "  ZIP acildi: yedek.SQL";
-        QTest::newRow("two scripts, first wins") << ZipGirdileri{{"a.sql", "A"}, {"b.sql", "B"}} << "a.sql"
-                                                 << QByteArray("A") << "  ZIP acildi: a.sql";
+        QTest::newRow("two scripts, first wins")
+            << ZipGirdileri{{"a.sql", "A"}, {"b.sql", "B"}} << "a.sql" << QByteArray("A") << "  ZIP acildi: a.sql";
         QTest::newRow("no script") << ZipGirdileri{{"a.txt", "x"}, {"sql", "y"}} << QString() << QByteArray()
                                    << "  HATA: ZIP icinde .sql dosyasi yok";
         QTest::newRow("folders dropped") << ZipGirdileri{{"yedek/2024/d.sql", "D"}} << "d.sql" << QByteArray("D")
                                          << "  ZIP acildi: d.sql";
-        QTest::newRow("climbing with ..") << ZipGirdileri{{"../../kacis.sql", "K"}} << "kacis.sql"
-                                          << QByteArray("K") << "  ZIP acildi: kacis.sql";
-        QTest::newRow("climbing with backslashes") << ZipGirdileri{{"..\\..\\kacis.sql", "K"}} << "kacis.sql"
-                                                   << QByteArray("K") << "  ZIP acildi: kacis.sql";
+        QTest::newRow("climbing with ..")
+            << ZipGirdileri{{"../../kacis.sql", "K"}} << "kacis.sql" << QByteArray("K") << "  ZIP acildi: kacis.sql";
+        QTest::newRow("climbing with backslashes")
+            << ZipGirdileri{{"..\\..\\kacis.sql", "K"}} << "kacis.sql" << QByteArray("K") << "  ZIP acildi: kacis.sql";
         QTest::newRow("absolute name") << ZipGirdileri{{"/tmp/kacis.sql", "K"}} << "kacis.sql" << QByteArray("K")
                                        << "  ZIP acildi: kacis.sql";
         QTest::newRow("unusable name skipped") << ZipGirdileri{{"C:kacis.sql", "K"}, {"iyi.sql", "I"}} << "iyi.sql"
                                                << QByteArray("I") << "  ZIP acildi: iyi.sql";
-        QTest::newRow("only unusable name") << ZipGirdileri{{"C:kacis.sql", "K"}} << QString() << QByteArray()
-                                            << "  HATA: ZIP icinde .sql dosyasi yok";
+        QTest::newRow("only unusable name")
+            << ZipGirdileri{{"C:kacis.sql", "K"}} << QString() << QByteArray() << "  HATA: ZIP icinde .sql dosyasi yok";
     }
     void zipPicksEntry()
     {
@@ -141,10 +141,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("bozulma");
         QTest::addColumn<QString>("neden");
-        QTest::newRow("not an archive") << "metin" << "ZIP arsivi degil";
-        QTest::newRow("stored entry, byte changed (CRC)") << "crc" << "CRC";
-        QTest::newRow("deflated entry, data damaged") << "veri" << "";
-        QTest::newRow("cut short") << "kesik" << "";
+        QTest::newRow("not an archive") << "metin"
+                                        << "ZIP arsivi degil";
+        QTest::newRow("stored entry, byte changed (CRC)") << "crc"
+                                                          << "CRC";
+        QTest::newRow("deflated entry, data damaged") << "veri"
+                                                      << "";
+        QTest::newRow("cut short") << "kesik"
+                                   << "";
     }
     void damagedArchiveIsRefused()
     {
@@ -171,8 +175,8 @@ private Q_SLOTS:
         }
         QCOMPARE(ZipAc(zip, m_log), QString());
         QCOMPARE(m_satirlar.size(), 1);
-        QVERIFY2(m_satirlar[0].startsWith(QStringLiteral("  HATA: ZIP acilamadi: ")) &&
-                     m_satirlar[0].size() > 23 && m_satirlar[0].contains(neden),
+        QVERIFY2(m_satirlar[0].startsWith(QStringLiteral("  HATA: ZIP acilamadi: ")) && m_satirlar[0].size() > 23 &&
+                     m_satirlar[0].contains(neden),
                  qPrintable(m_satirlar[0]));
         // The listing of such a file gives nothing and leaves nothing behind.
         m_satirlar.clear();
@@ -190,8 +194,7 @@ private Q_SLOTS:
                           "DROP TABLE IF EXISTS `a`;\nCREATE TABLE `a` (x int);\n")
             << QStringList{"a", "b"};
         QTest::newRow("lower case") << QByteArray("create table orders (id int);\n") << QStringList{"orders"};
-        QTest::newRow("two blanks not looked at") << QByteArray("create  table orders (id int);\n")
-                                                  << QStringList{};
+        QTest::newRow("two blanks not looked at") << QByteArray("create  table orders (id int);\n") << QStringList{};
         QTest::newRow("drop of two tables") << QByteArray("DROP TABLE t1,t2;\n") << QStringList{"t1"};
         QTest::newRow("case kept, upper first")
             << QByteArray("CREATE TABLE `orders` (a int);\nCREATE TABLE `Orders` (a int);\nCREATE TABLE `b` (a int);\n")
@@ -242,13 +245,14 @@ private Q_SLOTS:
         const QString sql = Dosya(QStringLiteral("uzun.sql"), betik);
         QCOMPARE(SqldekiTablolar(sql), QStringList{QString(5000, QLatin1Char('y'))});
         const QString temiz = SqlTemizle(sql, m_log);
-        QCOMPARE(DosyaOku(temiz), kBom + QByteArray(4095, 'x') + "\r\nCREATE TABLE `" + QByteArray(5000, 'y') +
-                                      "` (a int);\r\n");
+        QCOMPARE(DosyaOku(temiz),
+                 kBom + QByteArray(4095, 'x') + "\r\nCREATE TABLE `" + QByteArray(5000, 'y') + "` (a int);\r\n");
         QDir(QFileInfo(temiz).absolutePath()).removeRecursively();
 
         const QString ad = QString(2046, QLatin1Char('k')) + QStringLiteral("ş");
-        const QString utf16 = Dosya(QStringLiteral("uzun16.sql"),
-                                    Utf16(QStringLiteral("CREATE TABLE `") + ad + QStringLiteral("` (a int);\r\n"), true));
+        const QString utf16 =
+            Dosya(QStringLiteral("uzun16.sql"),
+                  Utf16(QStringLiteral("CREATE TABLE `") + ad + QStringLiteral("` (a int);\r\n"), true));
         QCOMPARE(SqldekiTablolar(utf16), QStringList{ad});
     }
 
@@ -260,13 +264,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("satir");
         const QByteArray dump = kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis;
 
-        QTest::newRow("a: closing lines go with b") << dump << QStringList{"a"} << QByteArray(kOnSoz + kA + kAVeri)
-                                                    << "  1 tablo seçildi";
+        QTest::newRow("a: closing lines go with b")
+            << dump << QStringList{"a"} << QByteArray(kOnSoz + kA + kAVeri) << "  1 tablo seçildi";
         QTest::newRow("b: closing lines and raw bytes stay")
             << dump << QStringList{"b"} << QByteArray(kOnSoz + kB + kBVeri + kKapanis) << "  1 tablo seçildi";
         QTest::newRow("Orders keeps nothing of orders")
-            << QByteArray(kOnSoz + QByteArray(kA).replace("`a`", "`orders`")) << QStringList{"Orders"}
-            << kOnSoz << "  1 tablo seçildi";
+            << QByteArray(kOnSoz + QByteArray(kA).replace("`a`", "`orders`")) << QStringList{"Orders"} << kOnSoz
+            << "  1 tablo seçildi";
         QTest::newRow("count is of names asked for")
             << dump << QStringList{"a", "a", "yok"} << QByteArray(kOnSoz + kA + kAVeri) << "  3 tablo seçildi";
         QTest::newRow("BOM dropped, CR LF kept")
@@ -299,7 +303,8 @@ private Q_SLOTS:
 
     void filterNeedsHeaders()
     {
-        const QString sql = Dosya(QStringLiteral("basliksiz.sql"), "CREATE TABLE a (x int);\nINSERT INTO a VALUES (1);\n");
+        const QString sql =
+            Dosya(QStringLiteral("basliksiz.sql"), "CREATE TABLE a (x int);\nINSERT INTO a VALUES (1);\n");
         QCOMPARE(SqlFiltrele(sql, {QStringLiteral("a")}, m_log), QString());
         QCOMPARE(m_satirlar, QStringList{QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı")});
         // Lone CR line ends hide the headers too.
@@ -317,9 +322,8 @@ private Q_SLOTS:
 
         QTest::newRow("nothing to remove")
             << QByteArray("CREATE TABLE a (x int);\nINSERT INTO a VALUES ('USE x');") << QByteArray() << 0;
-        QTest::newRow("USE lines")
-            << QByteArray("USE `shop`;\n   use `shop`;\nUSE`shop`;\nUSER_DATA;\nUSE\n\tUSE x;\n")
-            << QByteArray("USE`shop`;\r\nUSER_DATA;\r\nUSE\r\n") << 3;
+        QTest::newRow("USE lines") << QByteArray("USE `shop`;\n   use `shop`;\nUSE`shop`;\nUSER_DATA;\nUSE\n\tUSE x;\n")
+                                   << QByteArray("USE`shop`;\r\nUSER_DATA;\r\nUSE\r\n") << 3;
         QTest::newRow("CREATE DATABASE statements only")
             << QByteArray("CREATE DATABASE /*!32312 IF NOT EXISTS*/ `shop` /*!40100 DEFAULT CHARACTER SET utf8mb4 */;\n"
                           "  create database x;\n"
@@ -352,8 +356,7 @@ private Q_SLOTS:
         }
         QCOMPARE(QFileInfo(yol).fileName(), QStringLiteral("temiz.sql"));
         QCOMPARE(DosyaOku(yol), kBom + beklenen);
-        QCOMPARE(m_satirlar,
-                 QStringList{QStringLiteral("  %1 satir temizlendi (CREATE DATABASE / USE)").arg(silinen)});
+        QCOMPARE(m_satirlar, QStringList{QStringLiteral("  %1 satir temizlendi (CREATE DATABASE / USE)").arg(silinen)});
         QDir(QFileInfo(yol).absolutePath()).removeRecursively();
     }
 

@@ -57,11 +57,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dosyalar");
         QTest::addColumn<QString>("dump");
         QTest::addColumn<QString>("client");
-        QTest::newRow("both of each") << QStringList{"mariadb-dump", "mysqldump", "mariadb", "mysql"}
-                                      << "mariadb-dump" << "mariadb";
-        QTest::newRow("only the old names") << QStringList{"mysqldump", "mysql"} << "mysqldump" << "mysql";
-        QTest::newRow("neither") << QStringList{"mariadb-dump.exe", "other"} << "" << "";
-        QTest::newRow("folder of that name is no tool") << QStringList{"mariadb-dump/", "mysql"} << "" << "mysql";
+        QTest::newRow("both of each") << QStringList{"mariadb-dump", "mysqldump", "mariadb", "mysql"} << "mariadb-dump"
+                                      << "mariadb";
+        QTest::newRow("only the old names") << QStringList{"mysqldump", "mysql"} << "mysqldump"
+                                            << "mysql";
+        QTest::newRow("neither") << QStringList{"mariadb-dump.exe", "other"} << ""
+                                 << "";
+        QTest::newRow("folder of that name is no tool") << QStringList{"mariadb-dump/", "mysql"} << ""
+                                                        << "mysql";
     }
 
     void toolLookup()
@@ -98,17 +101,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("klasor");
         QTest::addColumn<QString>("ad");
         QTest::addColumn<QString>("sonuc"); // empty: invalid-path error
-        QTest::newRow("plain") << "/a/b" << "x.sql" << "/a/b/x.sql";
-        QTest::newRow("trailing slash") << "/a/b/" << "x.sql" << "/a/b/x.sql";
-        QTest::newRow("trailing backslash") << "C:\\y\\" << "x.sql" << "C:\\y\\x.sql";
-        QTest::newRow("drive colon") << "C:" << "x.sql" << "C:x.sql";
-        QTest::newRow("quote in folder") << "/a\"b" << "x" << "";
-        QTest::newRow("less-than in name") << "/a" << "x<y" << "";
-        QTest::newRow("greater-than") << "/a>" << "x" << "";
-        QTest::newRow("bar") << "/a" << "x|y" << "";
-        QTest::newRow("control char in name") << "/a" << "x\ty" << "";
-        QTest::newRow("control char in folder") << "/a\x01" << "x" << "";
-        QTest::newRow("colon, star, question mark pass") << "/a:b" << "x*?" << "/a:b/x*?";
+        QTest::newRow("plain") << "/a/b"
+                               << "x.sql"
+                               << "/a/b/x.sql";
+        QTest::newRow("trailing slash") << "/a/b/"
+                                        << "x.sql"
+                                        << "/a/b/x.sql";
+        QTest::newRow("trailing backslash") << "C:\\y\\"
+                                            << "x.sql"
+                                            << "C:\\y\\x.sql";
+        QTest::newRow("drive colon") << "C:"
+                                     << "x.sql"
+                                     << "C:x.sql";
+        QTest::newRow("quote in folder") << "/a\"b"
+                                         << "x"
+                                         << "";
+        QTest::newRow("less-than in name") << "/a"
+                                           << "x<y"
+                                           << "";
+        QTest::newRow("greater-than") << "/a>"
+                                      << "x"
+                                      << "";
+        QTest::newRow("bar") << "/a"
+                             << "x|y"
+                             << "";
+        QTest::newRow("control char in name") << "/a"
+                                              << "x\ty"
+                                              << "";
+        QTest::newRow("control char in folder") << "/a\x01"
+                                                << "x"
+                                                << "";
+        QTest::newRow("colon, star, question mark pass") << "/a:b"
+                                                         << "x*?"
+                                                         << "/a:b/x*?";
     }
 
     void pathJoin()
@@ -128,16 +153,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<TKelmorAyar>("ayar");
         QTest::addColumn<QByteArray>("beklenen");
-        QTest::newRow("backslash and quote")
-            << Ayar("localhost", 3307, "root", "a\\b\"c\\\"") << QByteArray("[client]\r\nhost=localhost\r\nport=3307\r\n"
-                                                                             "user=root\r\npassword=\"a\\\\b\\\"c\\\\\\\"\"\r\n"
-                                                                             "protocol=TCP\r\n");
+        QTest::newRow("backslash and quote") << Ayar("localhost", 3307, "root", "a\\b\"c\\\"")
+                                             << QByteArray("[client]\r\nhost=localhost\r\nport=3307\r\n"
+                                                           "user=root\r\npassword=\"a\\\\b\\\"c\\\\\\\"\"\r\n"
+                                                           "protocol=TCP\r\n");
         QTest::newRow("empty password") << Ayar("h", 0, "u", "")
                                         << QByteArray("[client]\r\nhost=h\r\nport=0\r\nuser=u\r\npassword=\"\"\r\n"
                                                       "protocol=TCP\r\n");
         QTest::newRow("quotes in host and user unchanged, UTF-8")
-            << Ayar("h\"x", -1, "u\"ş", "ğ ı") << QByteArray("[client]\r\nhost=h\"x\r\nport=-1\r\nuser=u\"\xC5\x9F\r\n"
-                                                            "password=\"\xC4\x9F \xC4\xB1\"\r\nprotocol=TCP\r\n");
+            << Ayar("h\"x", -1, "u\"ş", "ğ ı")
+            << QByteArray("[client]\r\nhost=h\"x\r\nport=-1\r\nuser=u\"\xC5\x9F\r\n"
+                          "password=\"\xC4\x9F \xC4\xB1\"\r\nprotocol=TCP\r\n");
     }
 
     void optionFileContent()
@@ -196,12 +222,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("deger");
         QTest::addColumn<QString>("tirnakli");
-        QTest::newRow("plain") << "C:\\Program Files\\mariadb.exe" << "\"C:\\Program Files\\mariadb.exe\"";
-        QTest::newRow("empty") << "" << "\"\"";
-        QTest::newRow("quote") << "a\"b" << "\"a\\\"b\"";
-        QTest::newRow("backslash before quote") << "a\\\"b" << "\"a\\\\\\\"b\"";
-        QTest::newRow("trailing backslash") << "C:\\db\\" << "\"C:\\db\\\\\"";
-        QTest::newRow("inner backslashes stay") << "a\\\\b" << "\"a\\\\b\"";
+        QTest::newRow("plain") << "C:\\Program Files\\mariadb.exe"
+                               << "\"C:\\Program Files\\mariadb.exe\"";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
+        QTest::newRow("quote") << "a\"b"
+                               << "\"a\\\"b\"";
+        QTest::newRow("backslash before quote") << "a\\\"b"
+                                                << "\"a\\\\\\\"b\"";
+        QTest::newRow("trailing backslash") << "C:\\db\\"
+                                            << "\"C:\\db\\\\\"";
+        QTest::newRow("inner backslashes stay") << "a\\\\b"
+                                                << "\"a\\\\b\"";
     }
 
     void windowsQuoting()
@@ -248,16 +280,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mod");
         QTest::addColumn<QString>("damga");
         QTest::addColumn<QString>("uzanti");
-        QTest::newRow("full backup") << "shop_tam_2026-08-23_20-49-32.zip" << true << "shop" << "tam"
-                                     << "2026-08-23_20-49-32" << "zip";
-        QTest::newRow("mode word in the name") << "a_tam_b_db_2026-01-02_03-04-05.SQL" << true << "a_tam_b" << "db"
-                                               << "2026-01-02_03-04-05" << "sql";
+        QTest::newRow("full backup") << "shop_tam_2026-08-23_20-49-32.zip" << true << "shop"
+                                     << "tam"
+                                     << "2026-08-23_20-49-32"
+                                     << "zip";
+        QTest::newRow("mode word in the name") << "a_tam_b_db_2026-01-02_03-04-05.SQL" << true << "a_tam_b"
+                                               << "db"
+                                               << "2026-01-02_03-04-05"
+                                               << "sql";
         QTest::newRow("mode and extension in capitals") << "x_TABLOLAR_2026-01-02_03-04-05.Zip" << true << "x"
-                                                        << "tablolar" << "2026-01-02_03-04-05" << "zip";
-        QTest::newRow("other mode word") << "x_full_2026-01-02_03-04-05.sql" << false << "" << "" << "" << "";
-        QTest::newRow("short stamp") << "x_tam_2026-01-02_03-04.sql" << false << "" << "" << "" << "";
-        QTest::newRow("other extension") << "x_tam_2026-01-02_03-04-05.sql.gz" << false << "" << "" << "" << "";
-        QTest::newRow("no name part") << "tam_2026-01-02_03-04-05.sql" << false << "" << "" << "" << "";
+                                                        << "tablolar"
+                                                        << "2026-01-02_03-04-05"
+                                                        << "zip";
+        QTest::newRow("other mode word") << "x_full_2026-01-02_03-04-05.sql" << false << ""
+                                         << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("short stamp") << "x_tam_2026-01-02_03-04.sql" << false << ""
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("other extension") << "x_tam_2026-01-02_03-04-05.sql.gz" << false << ""
+                                         << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("no name part") << "tam_2026-01-02_03-04-05.sql" << false << ""
+                                      << ""
+                                      << ""
+                                      << "";
     }
 
     void backupFileNames()

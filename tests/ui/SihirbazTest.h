@@ -20,10 +20,11 @@ inline QPoint TiklamaNoktasi(QAbstractButton* b)
 }
 
 // A person can click only what is shown.
-#define TIKLA(w, ad)                                                                                                \
-    do {                                                                                                            \
-        QAbstractButton* b_ = Bul<QAbstractButton>(w, ad);                                                          \
-        QVERIFY2(b_->isVisible() && b_->isEnabled(), qPrintable(QLatin1String(ad) + QLatin1String(" is not clickable")));                                     \
+#define TIKLA(w, ad)                                                                                                   \
+    do {                                                                                                               \
+        QAbstractButton* b_ = Bul<QAbstractButton>(w, ad);                                                             \
+        QVERIFY2(b_->isVisible() && b_->isEnabled(),                                                                   \
+                 qPrintable(QLatin1String(ad) + QLatin1String(" is not clickable")));                                  \
         QTest::mouseClick(b_, Qt::LeftButton, {}, TiklamaNoktasi(b_));                                                 \
     } while (0)
 

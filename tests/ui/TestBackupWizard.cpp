@@ -176,7 +176,7 @@ private Q_SLOTS:
         Bul<QLineEdit>(&w, "edtKlasor")->setText(QStringLiteral("/bir/yer"));
         d.cevap = [](const Diyaloglar::Istek& i) {
             return i.Cesit == Diyaloglar::Istek::Ne::Klasor ? Diyaloglar::Cevap{true, QStringLiteral("/baska/yer")}
-                                                               : Diyaloglar::Cevap{};
+                                                            : Diyaloglar::Cevap{};
         };
         TIKLA(&w, "btnKlasorSec");
         QCOMPARE(d.istekler.last().Baslik, QStringLiteral("Yedek klasörü"));
@@ -226,10 +226,10 @@ private Q_SLOTS:
         Bul<QLineEdit>(&w, "edtKlasor")->setText(QStringLiteral("  ") + klasor + QStringLiteral(" "));
         TIKLA(&w, "btnGeri");
         TIKLA(&w, "btnIleri");
-        QCOMPARE(OzetSatirlari(&w), QStringList({QStringLiteral("Veritabanı: ") + m_db,
-                                                 QStringLiteral("Mod: Tam yedek (her şey dahil)"),
-                                                 QStringLiteral("Hedef klasör:   ") + klasor + QStringLiteral(" "),
-                                                 QStringLiteral("ZIP olarak sıkıştırılacak")}));
+        QCOMPARE(OzetSatirlari(&w),
+                 QStringList({QStringLiteral("Veritabanı: ") + m_db, QStringLiteral("Mod: Tam yedek (her şey dahil)"),
+                              QStringLiteral("Hedef klasör:   ") + klasor + QStringLiteral(" "),
+                              QStringLiteral("ZIP olarak sıkıştırılacak")}));
         TIKLA(&w, "btnIleri");
         QCOMPARE(Sayfa(&w), 3);
         QCOMPARE(Bul<QLabel>(&w, "lblAdimEtiket")->text(), QStringLiteral("Tamamlandı"));
@@ -341,7 +341,8 @@ private Q_SLOTS:
             return;
         QCOMPARE(BaslikRengi(&w), QColor(255, 0, 0));
         const QStringList satirlar = LogMetni(&w).split(QLatin1Char('\n'));
-        QVERIFY2(satirlar.last().startsWith(QStringLiteral("HATA: ")) && satirlar.last().contains(QStringLiteral("a|b")),
+        QVERIFY2(satirlar.last().startsWith(QStringLiteral("HATA: ")) &&
+                     satirlar.last().contains(QStringLiteral("a|b")),
                  qPrintable(satirlar.last()));
         QVERIFY(!QFile::exists(AyarDosyasi()));
     }

@@ -20,23 +20,13 @@ using Diyaloglar::Istek;
 using Diyaloglar::Tur;
 
 namespace {
-const QString kHosGeldin =
-    QStringLiteral("Kelmor ilk defa çalıştırılıyor.\r\n"
-                   "Varsayılan ayarlar oluşturuldu (ayarlar.ini).\r\n"
-                   "Şimdi Ayarlar penceresinden bağlantı bilgilerini ve yolları kontrol et.");
+const QString kHosGeldin = QStringLiteral("Kelmor ilk defa çalıştırılıyor.\r\n"
+                                          "Varsayılan ayarlar oluşturuldu (ayarlar.ini).\r\n"
+                                          "Şimdi Ayarlar penceresinden bağlantı bilgilerini ve yolları kontrol et.");
 
-QString Yazi(QWidget* w, const char* ad)
-{
-    return Bul<QLabel>(w, ad)->text();
-}
-void Tikla(QWidget* w, const char* ad)
-{
-    QTest::mouseClick(Bul<QWidget>(w, ad), Qt::LeftButton);
-}
-void Yaz(QWidget* w, const char* ad, const QString& metin)
-{
-    Bul<QLineEdit>(w, ad)->setText(metin);
-}
+QString Yazi(QWidget* w, const char* ad) { return Bul<QLabel>(w, ad)->text(); }
+void Tikla(QWidget* w, const char* ad) { QTest::mouseClick(Bul<QWidget>(w, ad), Qt::LeftButton); }
+void Yaz(QWidget* w, const char* ad, const QString& metin) { Bul<QLineEdit>(w, ad)->setText(metin); }
 
 TKelmorAyar Varsayilan()
 {
@@ -157,9 +147,7 @@ private Q_SLOTS:
         TfrmMain w;
         w.show();
         SahteDiyalog s;
-        s.cevap = [&](const Istek& i) {
-            return i.Cesit == Istek::Ne::Girdi ? Cevap{kabul, yazilan} : Cevap{};
-        };
+        s.cevap = [&](const Istek& i) { return i.Cesit == Istek::Ne::Girdi ? Cevap{kabul, yazilan} : Cevap{}; };
         ModaldaYap<TfrmSettings> dlg([](TfrmSettings* d) { Tikla(d, "btnIptal"); });
         for (int kez = 0; kez < 2; ++kez) { // asked anew each time
             s.istekler.clear();
@@ -404,8 +392,7 @@ private Q_SLOTS:
         SUNUCU_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("anapencere"));
         TestSunucu::Sql(
-            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (id INT); INSERT INTO %1.t VALUES (1);")
-                .arg(db));
+            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (id INT); INSERT INTO %1.t VALUES (1);").arg(db));
         TKelmorAyar a = TestSunucu::Ayar();
         a.YedekKlasoru = m_dir->filePath(QStringLiteral("yedek"));
         AyarlariKaydet(a);

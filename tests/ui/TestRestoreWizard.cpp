@@ -18,9 +18,9 @@
 class TestRestoreWizard : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
-    QString m_kaynak; // musteri, siparis, urun
+    QString m_kaynak;     // musteri, siparis, urun
     QString m_sql, m_zip; // its backups
-    QString m_bosDosya; // a script in which no table can be recognised
+    QString m_bosDosya;   // a script in which no table can be recognised
 
     TKelmorAyar SunucuAyari() const
     {

@@ -29,10 +29,7 @@ class TestSettings : public QObject {
     }
     static QLineEdit* Kutu(TfrmSettings& d, const char* ad) { return Bul<QLineEdit>(&d, ad); }
     static void Yaz(TfrmSettings& d, const char* ad, const QString& metin) { Kutu(d, ad)->setText(metin); }
-    static void Tikla(TfrmSettings& d, const char* ad)
-    {
-        QTest::mouseClick(Bul<QPushButton>(&d, ad), Qt::LeftButton);
-    }
+    static void Tikla(TfrmSettings& d, const char* ad) { QTest::mouseClick(Bul<QPushButton>(&d, ad), Qt::LeftButton); }
 
 private Q_SLOTS:
     void init() { ExeKlasoruAyarla(m_dir.path()); }
@@ -215,8 +212,7 @@ private Q_SLOTS:
         const QString surum = TestSunucu::Sql(QStringLiteral("SELECT VERSION()")).trimmed();
         QCOMPARE(s.istekler.size(), 1);
         QCOMPARE(s.istekler[0].Ikon, Tur::Bilgi);
-        QCOMPARE(s.istekler[0].Metin,
-                 QStringLiteral("Baglantı başarılı.\r\n\r\nMariaDB / MySQL surumu: ") + surum);
+        QCOMPARE(s.istekler[0].Metin, QStringLiteral("Baglantı başarılı.\r\n\r\nMariaDB / MySQL surumu: ") + surum);
         QVERIFY(!kumSaati);
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(d.isVisible());
@@ -237,8 +233,7 @@ private Q_SLOTS:
         QCOMPARE(s.istekler[0].Ikon, Tur::Hata);
         QVERIFY2(s.istekler[0].Metin.startsWith(QStringLiteral("Baglantı başarısız:\r\n\r\n")),
                  qPrintable(s.istekler[0].Metin));
-        QVERIFY2(s.istekler[0].Metin.contains(QStringLiteral("Access denied")),
-                 qPrintable(s.istekler[0].Metin));
+        QVERIFY2(s.istekler[0].Metin.contains(QStringLiteral("Access denied")), qPrintable(s.istekler[0].Metin));
         QVERIFY(!QApplication::overrideCursor());
         Tikla(d, "btnIptal");
         QCOMPARE(d.Ayar(), a);

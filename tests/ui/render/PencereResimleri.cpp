@@ -29,10 +29,7 @@ QString g_klasor;
 int g_sayi = 0;
 bool g_hata = false;
 
-void Yaz(const QString& s)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(s));
-}
+void Yaz(const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); }
 
 void Bekle(int ms = 30)
 {
@@ -57,7 +54,8 @@ void Resim(QWidget* w, const QString& ad)
     Yaz(yol);
 }
 
-template <class T> T* Bul(QWidget* ust, const char* ad)
+template <class T>
+T* Bul(QWidget* ust, const char* ad)
 {
     T* w = ust->findChild<T*>(QLatin1String(ad));
     if (!w) {
@@ -158,13 +156,12 @@ int main(int argc, char** argv)
     QString cikti, hata;
     if (sunucu) {
         if (!TestSunucu::SqlDene(
-                QStringLiteral(
-                    "DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %1_geri; CREATE DATABASE %1;"
-                    "CREATE TABLE %1.musteriler (id INT PRIMARY KEY, ad VARCHAR(40));"
-                    "CREATE TABLE %1.siparisler (id INT PRIMARY KEY, musteri INT);"
-                    "CREATE TABLE %1.urunler (id INT PRIMARY KEY, ad VARCHAR(40));"
-                    "CREATE TABLE %1.stok (urun INT, adet INT);"
-                    "INSERT INTO %1.musteriler VALUES (1,'Ayşe'),(2,'Çağrı');")
+                QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %1_geri; CREATE DATABASE %1;"
+                               "CREATE TABLE %1.musteriler (id INT PRIMARY KEY, ad VARCHAR(40));"
+                               "CREATE TABLE %1.siparisler (id INT PRIMARY KEY, musteri INT);"
+                               "CREATE TABLE %1.urunler (id INT PRIMARY KEY, ad VARCHAR(40));"
+                               "CREATE TABLE %1.stok (urun INT, adet INT);"
+                               "INSERT INTO %1.musteriler VALUES (1,'Ayşe'),(2,'Çağrı');")
                     .arg(db),
                 QString(), cikti, hata)) {
             Yaz(QStringLiteral("örnek veritabanı kurulamadı: ") + hata);
@@ -221,9 +218,8 @@ int main(int argc, char** argv)
         }
     }
     if (sunucu)
-        TestSunucu::SqlDene(
-            QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %1_geri;").arg(db), QString(),
-            cikti, hata);
+        TestSunucu::SqlDene(QStringLiteral("DROP DATABASE IF EXISTS %1; DROP DATABASE IF EXISTS %1_geri;").arg(db),
+                            QString(), cikti, hata);
     Diyaloglar::CevaplayiciAyarla({});
     return g_hata ? 1 : 0;
 }
