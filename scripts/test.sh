@@ -1,18 +1,56 @@
 #!/usr/bin/env bash
-# The whole test suite on a fresh Debian 12 machine: installs dependencies, builds,
-# starts a private MariaDB server on a free loopback port, runs every test, and
-# stops and removes the server again, also when a test fails or the run is interrupted.
+# The whole test suite on a fresh Debian 12 machine, as CI runs it: installs the
+# dependencies, checks the formatting, builds with warnings as errors and runs every
+# test, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# the suite once more (without the 4 GiB archive test). One private MariaDB server on a
+# free loopback port serves both runs; it is stopped and removed at the end, also when
+# a test fails or the run is interrupted.
+#
+#   scripts/test.sh [--quick] [CTEST ARGS...]
+#
+# --quick: only the normal build and its suite (no format check, no sanitizer run).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+hizli=0
+ctest_args=()
+for a in "$@"; do
+  case "$a" in
+  --quick) hizli=1 ;;
+  *) ctest_args+=("$a") ;;
+  esac
+done
+
+basla=$(date +%s)
+asama() { echo; echo "==== $1 ($(($(date +%s) - basla)) s)"; }
+
+asama "dependencies"
 bash "$here/scripts/install-deps.sh"
+
+if [ "$hizli" -eq 0 ]; then
+  asama "format check"
+  bash "$here/scripts/format.sh"
+fi
+
+asama "build (warnings are errors)"
 export BUILD_DIR=${BUILD_DIR:-$here/build}
-bash "$here/scripts/build.sh"
+KELMOR_CMAKE_ARGS="-DKELMOR_WERROR=ON" bash "$here/scripts/build.sh"
 
 # shellcheck source=lib/gecici-sunucu.sh
 source "$here/scripts/lib/gecici-sunucu.sh"
 kelmor_gecici_sunucu "$(mktemp -d "${TMPDIR:-/tmp}/kelmor-test-db.XXXXXX")"
 echo "test server: $KELMOR_TEST_HOST:$KELMOR_TEST_PORT"
-
 export QT_QPA_PLATFORM=offscreen
-cd "$BUILD_DIR"
-ctest --output-on-failure -j"$(nproc)" --timeout 900 "$@"
+
+asama "test suite"
+(cd "$BUILD_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 900 "${ctest_args[@]}")
+
+if [ "$hizli" -eq 0 ]; then
+  asama "build with AddressSanitizer + UndefinedBehaviorSanitizer"
+  asan=${ASAN_BUILD_DIR:-$here/build-asan}
+  BUILD_DIR=$asan KELMOR_CMAKE_ARGS="-DKELMOR_SANITIZE=ON -DKELMOR_WERROR=ON" bash "$here/scripts/build.sh"
+  asama "test suite under the sanitizers (without the 4 GiB test)"
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  (cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE big "${ctest_args[@]}")
+fi
+asama "all passed"
