@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut)
     try {
         const QStringList tablolar = SqldekiTablolar(betik);
         klasoruSil(SqlTemizle(betik, sessiz));
-        klasoruSil(SqlFiltrele(betik, tablolar.isEmpty() ? QStringList{QStringLiteral("a")} : tablolar.mid(0, 1),
-                               sessiz));
+        klasoruSil(
+            SqlFiltrele(betik, tablolar.isEmpty() ? QStringList{QStringLiteral("a")} : tablolar.mid(0, 1), sessiz));
     } catch (const KelmorHata&) {
         // A file that cannot be read or written is reported, not a fault here.
     }
