@@ -148,9 +148,10 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     HANDLE giris = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE cikis = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE acilanGiris = INVALID_HANDLE_VALUE, acilanCikis = INVALID_HANDLE_VALUE;
-    auto yerel = [](const QString& p) { return reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(p).utf16()); };
+    // The native path lives in its own string for as long as the call needs it.
+    auto yerel = [](const QString& p) { return QDir::toNativeSeparators(p).toStdWString(); };
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
-        acilanCikis = CreateFileW(yerel(istek.CikisDosyasi), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+        acilanCikis = CreateFileW(yerel(istek.CikisDosyasi).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (acilanCikis == INVALID_HANDLE_VALUE) {
             s.SistemHatasi = GetLastError();
@@ -160,10 +161,14 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     } else if (istek.CikisTuru == SurecIstegi::Cikis::Yok) {
         acilanCikis = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (acilanCikis == INVALID_HANDLE_VALUE) {
+            s.SistemHatasi = GetLastError();
+            return s;
+        }
         cikis = acilanCikis;
     }
     if (istek.GirisTuru == SurecIstegi::Giris::Dosya) {
-        acilanGiris = CreateFileW(yerel(istek.GirisDosyasi), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING,
+        acilanGiris = CreateFileW(yerel(istek.GirisDosyasi).c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (acilanGiris == INVALID_HANDLE_VALUE) {
             s.SistemHatasi = GetLastError();
