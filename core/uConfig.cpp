@@ -47,9 +47,10 @@ void AyarlariYukle(TKelmorAyar& ayar)
     const QString yol = AyarDosyasi();
     if (!QFileInfo::exists(yol))
         return;
+    // A file that is there but cannot be read reads as one without any key: the
+    // passwords then are empty, never the default one.
     IniDosyasi ini;
-    if (!ini.Yukle(yol))
-        return;
+    ini.Yukle(yol);
     QString d;
     auto metin = [&](const char* bolum, const char* anahtar, QString& alan) {
         if (ini.Oku(QLatin1String(bolum), QLatin1String(anahtar), d))
@@ -127,7 +128,9 @@ QString SifreCoz(const QString& kodlu)
                 temiz.append(char(u));
         }
         const QByteArray b = Karistir(QByteArray::fromBase64(temiz));
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A leading U+FEFF is part of the password, not a byte-order mark.
+        QStringDecoder dec(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString s = dec.decode(b);
         if (dec.hasError())
             return QString();

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <unistd.h>
+
 class TestConfig : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -116,6 +118,33 @@ private Q_SLOTS:
         QCOMPARE(deger, beklenen);
     }
 
+    // A file that is there but cannot be read is read as one without keys: the default
+    // password never stands in for the stored one.
+    void unreadableFileGivesEmptyPasswords()
+    {
+        // A folder where the file should be cannot be read, even by root.
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("ayarlar.ini")));
+        TKelmorAyar b;
+        AyarlariYukle(b);
+        QDir(m_dir.path()).rmdir(QStringLiteral("ayarlar.ini"));
+        QCOMPARE(b.Sifre, QString());
+        QCOMPARE(b.AyarSifresi, QString());
+        QCOMPARE(b.Host, QStringLiteral("localhost"));
+        QCOMPARE(b.Port, 3307);
+        if (::geteuid() != 0) {
+            // A file without read permission, for an ordinary user.
+            TKelmorAyar a;
+            VarsayilanAyar(a);
+            a.AyarSifresi = QStringLiteral("gate");
+            AyarlariKaydet(a);
+            QVERIFY(QFile::setPermissions(AyarDosyasi(), QFileDevice::WriteOwner));
+            TKelmorAyar c;
+            AyarlariYukle(c);
+            QCOMPARE(c.Sifre, QString());
+            QCOMPARE(c.AyarSifresi, QString());
+        }
+    }
+
     void plainTextSifreGivesAnotherTextOrEmpty()
     {
         // "abcd" decodes to bytes that XOR to valid UTF-8 -> some other text, never the typed one.
@@ -131,6 +160,7 @@ private Q_SLOTS:
         QTest::newRow("100 bytes") << QString(100, QLatin1Char('p'));
         QTest::newRow("quotes and backslash") << QStringLiteral("a\"b\\c;d=e");
         QTest::newRow("long turkish") << QString(60, QChar(0x15F)); // 120 UTF-8 bytes
+        QTest::newRow("begins with U+FEFF") << QStringLiteral("\uFEFFsifre");
     }
 
     void roundTrips()
