@@ -5,6 +5,7 @@
 
 #include "core/Metin.h"
 #include "core/uLog.h"
+#include "platform/DiskeIsle.h"
 #include "platform/GuvenliDosya.h"
 #include "platform/Yollar.h"
 #include "tools/Araclar.h"
@@ -195,17 +196,28 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
 
     Bildir(log, QStringLiteral("  SQL tamam: ") + QString::number(sqlBoyut / 1024) + QStringLiteral(" KB"));
     QString kalan = sqlYolu;
+    bool diskte = false;
     if (istek.ZipYap) {
         const QString zipYolu = sqlYolu.chopped(4) + QStringLiteral(".zip");
         Bildir(log, QStringLiteral("  ZIP olusturuluyor..."));
         if (ZipOlustur(sqlYolu, zipYolu, log)) {
             Bildir(log, QStringLiteral("  ZIP tamam: ") + QString::number(DosyaBoyutu(zipYolu) / 1024) +
                             QStringLiteral(" KB"));
+            // The archive is on disk under its name: only now may the dump go.
             DosyaSil(sqlYolu);
             kalan = zipYolu;
+            diskte = true;
         } else {
             Bildir(log, QStringLiteral("  UYARI: ZIP olusturulamadi, SQL birakildi"));
         }
+    }
+    // The dump that stays is flushed to disk with its folder entry before the run
+    // reports it (and before the headless run deletes older backups).
+    QString diskHatasi;
+    if (!diskte && !(DosyaDiskeIsle(kalan, diskHatasi) && KlasorDiskeIsle(Klasoru(kalan), diskHatasi))) {
+        basarisiz(QStringLiteral("Yedek diske yazilamadi: ") + diskHatasi);
+        QFile::remove(kalan);
+        return sonuc;
     }
     if (durduruldu())
         return sonuc;

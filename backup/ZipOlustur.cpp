@@ -1,7 +1,9 @@
 // Packing a finished dump: one deflated entry under the dump's bare name, streamed
-// from disk in chunks, then read back and checked before the archive takes its name
-// and anyone deletes the dump.
+// from disk in chunks, then read back, checked and flushed to disk before the archive
+// takes its name and anyone deletes the dump.
 #include "backup/uBackupLogic.h"
+
+#include "platform/DiskeIsle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -197,11 +199,18 @@ bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& l
         const Ozet o = Yaz(kaynak, gecici, ad);
         SurumDuzelt(gecici, o.Zip64);
         Dogrula(gecici, ad, o);
+        QString hata;
+        if (!DosyaDiskeIsle(gecici, hata))
+            throw KelmorHata(hata);
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(gecici.toStdU16String()),
                                 std::filesystem::path(zipYolu.toStdU16String()), ec);
         if (ec)
             throw KelmorHata(zipYolu + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+        if (!KlasorDiskeIsle(QFileInfo(zipYolu).absolutePath(), hata)) {
+            QFile::remove(zipYolu); // its name may not survive: the dump stays the backup
+            throw KelmorHata(hata);
+        }
         return true;
     } catch (const std::exception& e) {
         Bildir(log, QStringLiteral("  HATA: ZIP olusturulamadi: ") + HataMesaji(e));

@@ -43,7 +43,8 @@ QString YedekModAdi(TYedekMod mod);
 AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
                            const QString& ciktiDosyasi);
 // Packs `kaynak` into `zipYolu`: written under a temporary name next to it (owner only),
-// read back and checked, then renamed, so the archive's name never stands for a
-// half-written or unverified archive. A stop signal ends the packing.
+// read back and checked, flushed to disk, then renamed, and the folder flushed too. So
+// the archive's name never stands for a half-written or unverified archive, and once
+// this returns true it survives a power cut. A stop signal ends the packing.
 bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& log);
 TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log);

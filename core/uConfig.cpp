@@ -3,6 +3,7 @@
 #include "core/IniDosyasi.h"
 #include "core/Metin.h"
 #include "core/Ortak.h"
+#include "platform/DiskeIsle.h"
 #include "platform/Yollar.h"
 
 #include <QDir>
@@ -98,8 +99,14 @@ void AyarlariKaydet(const TKelmorAyar& ayar)
               f.write(veri) == veri.size();
     QString neden = f.errorString();
     if (ok) {
+        // Qt flushes the new content to disk before the rename; the folder's entry is
+        // flushed here, so the new name survives a power cut too. (The content is safe
+        // either way: a failure here only leaves the old or the new file.)
         ok = f.commit();
         neden = f.errorString();
+        QString yok;
+        if (ok)
+            KlasorDiskeIsle(QFileInfo(yol).absolutePath(), yok);
     } else {
         f.cancelWriting();
     }

@@ -496,6 +496,64 @@ private Q_SLOTS:
                  QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     }
 
+    // The backup that is reported is on disk: the archive (or the dump) flushed, then
+    // the folder's entry, and only then the dump deleted and older backups removed.
+    // Traced with strace on the real run.
+    void reportedBackupIsOnDiskFirst_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::newRow("archive") << true;
+        QTest::newRow("dump only") << false;
+    }
+
+    void reportedBackupIsOnDiskFirst()
+    {
+        SUNUCU_GEREKLI();
+        QFETCH(bool, zip);
+        const QString db = TestSunucu::YeniAd(QStringLiteral("disk"));
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (v INT); INSERT INTO %1.t VALUES (1)").arg(db));
+        AyarYaz([&](TKelmorAyar& a) { a.ZipYap = zip; });
+        const QStringList eski = EskiYedekler(db, 11);
+        const SistemIzi iz =
+            StraceIle(m_exe, {QStringLiteral("/yedek"), db},
+                      QStringLiteral("fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2"), Ortam({}));
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
+        QVERIFY2(iz.Cikis == 0, qPrintable(iz.Hata + Log().join(u'\n')));
+
+        const QString tum = iz.Satirlar.join(u'\n');
+        const QString y = QRegularExpression::escape(m_yedek);
+        const QString ad = y + "/" + QRegularExpression::escape(db) + "_tam_[-_0-9]+";
+        qsizetype kalici = -1; // the last step before anything may be deleted
+        if (zip) {
+            const qsizetype zipDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + ad + "\\.zip\\.tmp>\\)");
+            const qsizetype adVerildi =
+                IzdeBul(iz.Satirlar, "rename(at2?)?\\(.*\"" + ad + "\\.zip\\.tmp\".*\"" + ad + "\\.zip\"");
+            const qsizetype klasorDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + y + ">\\)", adVerildi);
+            const qsizetype sqlSilindi = IzdeBul(iz.Satirlar, "unlink(at)?\\(.*\"" + ad + "\\.sql\"");
+            QVERIFY2(zipDiskte >= 0 && adVerildi > zipDiskte && klasorDiskte > adVerildi && sqlSilindi > klasorDiskte,
+                     qPrintable(tum));
+            kalici = sqlSilindi;
+        } else {
+            const qsizetype sqlDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + ad + "\\.sql>\\)");
+            const qsizetype klasorDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + y + ">\\)", sqlDiskte);
+            QVERIFY2(sqlDiskte >= 0 && klasorDiskte > sqlDiskte, qPrintable(tum));
+            QCOMPARE(IzdeBul(iz.Satirlar, "unlink(at)?\\(.*\"" + ad + "\\.sql\""), -1);
+            kalici = klasorDiskte;
+        }
+        // The retention deletes the two oldest, and only after all of that.
+        for (qsizetype i = 0; i < eski.size(); ++i) {
+            const qsizetype silindi =
+                IzdeBul(iz.Satirlar, "unlink(at)?\\(.*\"" + y + "/" + QRegularExpression::escape(eski.at(i)));
+            if (i < 2)
+                QVERIFY2(silindi > kalici, qPrintable(eski.at(i) + u'\n' + tum));
+            else
+                QCOMPARE(silindi, -1);
+        }
+        QCOMPARE(Dosyalar().mid(0, 9), eski.mid(2));
+        QCOMPARE(Dosyalar().size(), 10);
+    }
+
     // "~/yedek" in the settings is the home folder's, for the run and the retention
     // alike; a relative folder is refused, wherever cron or systemd started the program.
     void backupFolderFromTheSettings_data()

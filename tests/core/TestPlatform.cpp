@@ -1,3 +1,4 @@
+#include "platform/DiskeIsle.h"
 #include "platform/GuvenliDosya.h"
 #include "platform/Sinyaller.h"
 #include "platform/Sistem.h"
@@ -285,6 +286,17 @@ private Q_SLOTS:
     {
         QCOMPARE(SistemHataMetni(EROFS), QStringLiteral("Read-only file system"));
         QCOMPARE(SistemHataMetni(ECHILD), QStringLiteral("No child processes"));
+    }
+
+    void flushingToDisk()
+    {
+        const QString f = m_dir.filePath(QStringLiteral("kalici"));
+        DosyaYazSabit(f, "x");
+        QString hata;
+        QVERIFY2(DosyaDiskeIsle(f, hata), qPrintable(hata));
+        QVERIFY2(KlasorDiskeIsle(m_dir.path(), hata), qPrintable(hata));
+        QVERIFY(!DosyaDiskeIsle(m_dir.filePath(QStringLiteral("yok")), hata));
+        QCOMPARE(hata, m_dir.filePath(QStringLiteral("yok: ")) + SistemHataMetni(ENOENT));
     }
 
     void folderFromTheSettings_data()
