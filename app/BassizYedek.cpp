@@ -4,9 +4,10 @@
 #include "core/Metin.h"
 #include "core/uConfig.h"
 #include "core/uLog.h"
+#include "platform/Sistem.h"
+#include "platform/Yollar.h"
 #include "tools/YedekDosyaAdi.h"
 
-#include <QCollator>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -62,25 +63,35 @@ int BassizYedek(const QString& dbAdi)
 void EskiYedekleriSil(const QString& klasor, const QString& dbAdi, int tutulacak)
 {
     try {
-        if (tutulacak <= 0 || klasor.isEmpty() || !QFileInfo(klasor).isDir())
+        // The same folder the run wrote into: "~/" expanded, a relative one refused.
+        QString yer;
+        if (tutulacak <= 0 || KirpAscii(klasor).isEmpty() || !KlasoruCoz(klasor, yer) || !QFileInfo(yer).isDir())
             return;
         // Only this database's own backups, named as the run names them; a bare
-        // "<name>_*" would also take another database's ("shop" and "shop_test").
+        // "<name>_*" would also take another database's ("shop" and "shop_test"). Where
+        // file names are case-sensitive, "Shop" is another database with other files;
+        // the mode word and the extension match in any case.
         const QString ad = DosyaAdiTemizle(dbAdi);
-        QStringList yollar;
-        QDirIterator it(klasor, QDir::Files | QDir::Hidden | QDir::System);
+        const Qt::CaseSensitivity harf = DosyaAdlariHarfDuyarli() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        struct Yedek {
+            QString Damga;
+            QString Ad;
+            QString Yol;
+        };
+        QList<Yedek> yedekler;
+        QDirIterator it(yer, QDir::Files | QDir::Hidden | QDir::System);
         while (it.hasNext()) {
             it.next();
             YedekAdiParcalari p;
-            if (YedekDosyaAdiCoz(it.fileName(), p) && p.Ad.compare(ad, Qt::CaseInsensitive) == 0)
-                yollar << it.filePath();
+            if (YedekDosyaAdiCoz(it.fileName(), p) && p.Ad.compare(ad, harf) == 0)
+                yedekler.append({p.Damga, it.fileName(), it.filePath()});
         }
-        QCollator siralama;
-        siralama.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(yollar.begin(), yollar.end(),
-                  [&](const QString& x, const QString& y) { return siralama.compare(x, y) < 0; });
-        for (qsizetype i = 0; i < yollar.size() - tutulacak; ++i)
-            QFile::remove(yollar.at(i)); // one that will not go is skipped
+        // Oldest first by the time in the name, whatever the mode word; the stamp text
+        // sorts as the times it stands for.
+        std::sort(yedekler.begin(), yedekler.end(),
+                  [](const Yedek& x, const Yedek& y) { return x.Damga != y.Damga ? x.Damga < y.Damga : x.Ad < y.Ad; });
+        for (qsizetype i = 0; i < yedekler.size() - tutulacak; ++i)
+            QFile::remove(yedekler.at(i).Yol); // one that will not go is skipped
     } catch (...) {
         // The retention never fails the backup that ran before it.
     }

@@ -1,6 +1,7 @@
 #include "app/BassizGeriYukle.h"
 #include "app/BassizYedek.h"
 #include "core/uLog.h"
+#include "platform/Sinyaller.h"
 #include "ui/PencereliBaslat.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything can start a tool: its exit status must reach us.
+    SinyalleriVarsayilanaDondur();
     LogBaslat();
 
     QStringList argumanlar;
@@ -16,10 +19,13 @@ int main(int argc, char** argv)
 
     switch (KomutModuBul(argumanlar)) {
     case KomutModu::Yedek: {
+        // A stop (systemd, timeout, Ctrl-C) ends the run as a failure, not the process.
+        DurdurmaSinyalleriniYakala();
         QCoreApplication app(argc, argv);
         return BassizYedek(argumanlar.value(1));
     }
     case KomutModu::GeriYukle: {
+        DurdurmaSinyalleriniYakala();
         QCoreApplication app(argc, argv);
         return BassizGeriYukle(argumanlar.mid(1));
     }

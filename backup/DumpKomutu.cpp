@@ -2,7 +2,6 @@
 #include "backup/uBackupLogic.h"
 
 #include "core/Metin.h"
-#include "tools/AracCalistir.h"
 
 namespace {
 
@@ -30,6 +29,9 @@ QList<DumpParca> DumpParcalari(const TYedekIstegi& istek, const QString& cnfYolu
         p.append({QString(), QStringLiteral("--skip-triggers")});
         break;
     }
+    // The options end here: a database or table name that begins with "-" ("--no-data",
+    // "--result-file=/etc/x") is a name, never an option.
+    p.append({QString(), QStringLiteral("--")});
     p.append({QString(), istek.Veritabani});
     if (istek.YedekMod == bmTablolar)
         for (const QString& t : istek.Tablolar)
@@ -87,13 +89,9 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log)
     return hata;
 }
 
-bool ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
-                     const QString& ciktiDosyasi, QString& stderrMetni, quint32& cikisKodu, quint32& sistemHatasi)
+AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
+                           const QString& ciktiDosyasi)
 {
     // Standard input stays the program's own; the dump goes straight into the file.
-    const AracSonucu s = AracCalistir({exeYolu, argumanlar, komutSatiri, QString(), ciktiDosyasi});
-    stderrMetni = s.Stderr;
-    cikisKodu = s.CikisKodu;
-    sistemHatasi = s.SistemHatasi;
-    return s.Basladi;
+    return AracCalistir({exeYolu, argumanlar, komutSatiri, QString(), ciktiDosyasi});
 }

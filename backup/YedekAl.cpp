@@ -5,6 +5,9 @@
 
 #include "core/Metin.h"
 #include "core/uLog.h"
+#include "platform/DiskeIsle.h"
+#include "platform/GuvenliDosya.h"
+#include "platform/Yollar.h"
 #include "tools/Araclar.h"
 #include "tools/SecenekDosyasi.h"
 #include "tools/TemizlikBekcisi.h"
@@ -16,9 +19,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
 
 QString HataSatiri(const QString& hata) { return QStringLiteral("HATA: ") + hata; }
@@ -28,16 +28,16 @@ void CnfSilindi(const QString& yol, bool silindi)
     LogYaz((silindi ? QStringLiteral("CNF silindi: ") : QStringLiteral("CNF silinemedi: ")) + yol);
 }
 
-// Creates the folder with its parents; an unusable path raises an error.
+// Creates the folder with its parents, each new one readable by the owner only (a
+// backup is a full copy of the customer's data); an unusable path raises an error.
 void KlasorOlustur(const QString& klasor)
 {
     if (KirpAscii(klasor).isEmpty())
         throw KelmorHata(QStringLiteral("Klasor adi bos"));
     YolBirlestir(klasor, QString()); // rejects characters no path may hold
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(klasor.toStdU16String()), ec);
-    if (ec)
-        throw KelmorHata(klasor + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+    QString hata;
+    if (!OzelKlasorOlustur(klasor, hata))
+        throw KelmorHata(hata);
     if (!QFileInfo(klasor).isDir())
         throw KelmorHata(klasor + QStringLiteral(": klasor degil"));
 }
@@ -92,10 +92,18 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
         return basarisiz(hata);
     }
 
-    if (!QFileInfo(istek.HedefKlasor).isDir()) {
-        LogYaz(QStringLiteral("Hedef klasor yok, olusturuluyor: ") + istek.HedefKlasor);
+    // "~/yedek" is the home folder's; a relative folder would depend on where the
+    // program was started (cron, systemd), so it is refused.
+    QString hedef;
+    if (!KlasoruCoz(istek.HedefKlasor, hedef)) {
+        const QString hata = QStringLiteral("Hedef klasor tam yol olmali: ") + istek.HedefKlasor;
+        LogYaz(HataSatiri(hata));
+        return basarisiz(hata);
+    }
+    if (!QFileInfo(hedef).isDir()) {
+        LogYaz(QStringLiteral("Hedef klasor yok, olusturuluyor: ") + hedef);
         try {
-            KlasorOlustur(istek.HedefKlasor);
+            KlasorOlustur(hedef);
         } catch (const std::exception& e) {
             const QString hata = QStringLiteral("Hedef klasor olusturulamadi: ") + HataMesaji(e);
             LogYaz(HataSatiri(hata));
@@ -104,7 +112,7 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
     }
 
     const QString sqlAdi = YedekDosyaAdi(istek.Veritabani, YedekModAdi(istek.YedekMod), QDateTime::currentDateTime());
-    const QString sqlYolu = YolBirlestir(istek.HedefKlasor, sqlAdi);
+    const QString sqlYolu = YolBirlestir(hedef, sqlAdi);
     LogYaz(QStringLiteral("Cikti SQL: ") + sqlYolu);
 
     Bildir(log, AyiriciSatir());
@@ -116,6 +124,17 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
     // goes first, then the closing line is written.
     const auto kapanis = qScopeGuard([] { LogYaz(QStringLiteral("---------- YedekAl bitti ----------")); });
     TemizlikBekcisi bekci;
+    // A stop signal (headless runs only) ends the run; a file that is complete stays.
+    auto durduruldu = [&] {
+        const QString hata = DurdurmaHatasi();
+        if (hata.isEmpty())
+            return false;
+        basarisiz(hata);
+        return true;
+    };
+    if (durduruldu())
+        return sonuc;
+
     QString cnf;
     try {
         cnf = CnfOlustur(a);
@@ -129,55 +148,79 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
 
     const QString komut = DumpKomutuOlustur(istek, cnf, exe);
     LogYaz(QStringLiteral("Komut: ") + komut);
+    if (durduruldu())
+        return sonuc;
 
-    QString stderrMetni;
-    quint32 cikisKodu = 0, sistemHatasi = 0;
-    if (!ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu, stderrMetni, cikisKodu, sistemHatasi)) {
+    const AracSonucu arac = ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu);
+    const QString sistemHatasi = QStringLiteral(" GetLastError=") + QString::number(arac.SistemHatasi) +
+                                 QStringLiteral(" (") + arac.SistemHataMetni + QLatin1Char(')');
+    if (!arac.Basladi) {
         const QString hata = QStringLiteral("mysqldump baslatilamadi (CreateProcess hatasi)");
-        LogYaz(HataSatiri(hata) + QStringLiteral(" GetLastError=") + QString::number(sistemHatasi));
+        LogYaz(HataSatiri(hata) + sistemHatasi);
         // The output file may already exist, empty: it is no backup.
         if (QFileInfo(sqlYolu).isFile() && DosyaBoyutu(sqlYolu) == 0)
             QFile::remove(sqlYolu);
-        return basarisiz(hata);
+        return basarisiz(hata + QStringLiteral(": ") + arac.SistemHataMetni);
     }
 
-    LogYazF("Process bitti, exit code: %d", qint32(cikisKodu));
-    if (!stderrMetni.isEmpty()) {
+    if (arac.DurumAlindi)
+        LogYazF("Process bitti, exit code: %d", qint32(arac.CikisKodu));
+    else
+        LogYaz(QStringLiteral("Process bitti, exit code alinamadi") + sistemHatasi);
+    if (!arac.Stderr.isEmpty()) {
         // Both line ends, the other platform's and this one's, become one separator.
-        QString tek = stderrMetni;
+        QString tek = arac.Stderr;
         tek.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
         tek.replace(QLatin1Char('\n'), QStringLiteral(" | "));
         LogYaz(QStringLiteral("STDERR: ") + tek);
     }
-    const bool stderrHata = !stderrMetni.isEmpty() && StderrHataVarMi(stderrMetni, log);
+    const bool stderrHata = !arac.Stderr.isEmpty() && StderrHataVarMi(arac.Stderr, log);
 
-    if (cikisKodu != 0 || stderrHata) {
-        basarisiz(QStringLiteral("Dump basarisiz (cikis kodu: ") + QString::number(cikisKodu) + QLatin1Char(')'));
+    // A status that could not be collected is never taken for a clean exit.
+    if (!arac.DurumAlindi || arac.CikisKodu != 0 || stderrHata) {
+        if (!durduruldu())
+            basarisiz(arac.DurumAlindi ? QStringLiteral("Dump basarisiz (cikis kodu: ") +
+                                             QString::number(arac.CikisKodu) + QLatin1Char(')')
+                                       : QStringLiteral("Dump basarisiz (cikis kodu alinamadi)"));
         DosyaSil(sqlYolu);
         return sonuc;
     }
 
     const qint64 sqlBoyut = DosyaBoyutu(sqlYolu);
     if (!QFileInfo::exists(sqlYolu) || sqlBoyut == 0) {
-        basarisiz(QStringLiteral("Yedek dosyasi olusmadi veya bos"));
+        if (!durduruldu())
+            basarisiz(QStringLiteral("Yedek dosyasi olusmadi veya bos"));
         DosyaSil(sqlYolu);
         return sonuc;
     }
 
     Bildir(log, QStringLiteral("  SQL tamam: ") + QString::number(sqlBoyut / 1024) + QStringLiteral(" KB"));
     QString kalan = sqlYolu;
+    bool diskte = false;
     if (istek.ZipYap) {
         const QString zipYolu = sqlYolu.chopped(4) + QStringLiteral(".zip");
         Bildir(log, QStringLiteral("  ZIP olusturuluyor..."));
         if (ZipOlustur(sqlYolu, zipYolu, log)) {
             Bildir(log, QStringLiteral("  ZIP tamam: ") + QString::number(DosyaBoyutu(zipYolu) / 1024) +
                             QStringLiteral(" KB"));
+            // The archive is on disk under its name: only now may the dump go.
             DosyaSil(sqlYolu);
             kalan = zipYolu;
+            diskte = true;
         } else {
             Bildir(log, QStringLiteral("  UYARI: ZIP olusturulamadi, SQL birakildi"));
         }
     }
+    // The dump that stays is flushed to disk with its folder entry before the run
+    // reports it (and before the headless run deletes older backups).
+    QString diskHatasi;
+    if (!diskte && !(DosyaDiskeIsle(kalan, diskHatasi) && KlasorDiskeIsle(Klasoru(kalan), diskHatasi))) {
+        basarisiz(QStringLiteral("Yedek diske yazilamadi: ") + diskHatasi);
+        QFile::remove(kalan);
+        return sonuc;
+    }
+    if (durduruldu())
+        return sonuc;
 
     sonuc.Basarili = true;
     sonuc.DosyaYolu = kalan;

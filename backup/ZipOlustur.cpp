@@ -1,10 +1,16 @@
 // Packing a finished dump: one deflated entry under the dump's bare name, streamed
-// from disk in chunks, then read back and checked before anyone deletes the dump.
+// from disk in chunks, then read back, checked and flushed to disk before the archive
+// takes its name and anyone deletes the dump.
 #include "backup/uBackupLogic.h"
+
+#include "platform/DiskeIsle.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+
+#include <filesystem>
+#include <system_error>
 
 #include <quazip/quacrc32.h>
 #include <quazip/quazip.h>
@@ -25,6 +31,14 @@ bool Zip64Gerekli(qint64 boyut) { return boyut + boyut / 1000 + 65536 >= qint64(
     throw KelmorHata(ne + QStringLiteral(" (zip hata kodu ") + QString::number(kod) + QLatin1Char(')'));
 }
 
+// A stop signal ends the packing between two chunks.
+void DurdurulduysaBitir()
+{
+    const QString hata = DurdurmaHatasi();
+    if (!hata.isEmpty())
+        throw KelmorHata(hata);
+}
+
 struct Ozet {
     quint32 Crc = 0;
     quint64 Boyut = 0;
@@ -36,6 +50,13 @@ Ozet Yaz(const QString& kaynak, const QString& zipYolu, const QString& ad)
     QFile src(kaynak);
     if (!src.open(QIODevice::ReadOnly))
         throw KelmorHata(kaynak + QStringLiteral(": ") + src.errorString());
+
+    // The archive is private from its first byte: made empty, owner only, then written.
+    QFile::remove(zipYolu);
+    QFile yeni(zipYolu);
+    if (!yeni.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw KelmorHata(zipYolu + QStringLiteral(": ") + yeni.errorString());
+    yeni.close();
 
     Ozet o;
     QuaZip zip(zipYolu);
@@ -53,6 +74,7 @@ Ozet Yaz(const QString& kaynak, const QString& zipYolu, const QString& ad)
     QuaCrc32 crc;
     QByteArray buf;
     for (;;) {
+        DurdurulduysaBitir();
         buf = src.read(kParca);
         if (buf.isEmpty())
             break;
@@ -151,6 +173,7 @@ void Dogrula(const QString& zipYolu, const QString& ad, const Ozet& beklenen)
     quint64 boyut = 0;
     QByteArray buf(int(kParca), Qt::Uninitialized);
     for (;;) {
+        DurdurulduysaBitir();
         const qint64 n = giris.read(buf.data(), kParca);
         if (n < 0)
             Hata(zipYolu + QStringLiteral(": arsiv okunamadi"), giris.getZipError());
@@ -169,15 +192,30 @@ void Dogrula(const QString& zipYolu, const QString& ad, const Ozet& beklenen)
 bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& log)
 {
     const QString ad = QFileInfo(kaynak).fileName();
+    // Written and checked under a name no backup has, so that a run killed while packing
+    // leaves nothing that passes for a backup.
+    const QString gecici = zipYolu + QStringLiteral(".tmp");
     try {
-        const Ozet o = Yaz(kaynak, zipYolu, ad);
-        SurumDuzelt(zipYolu, o.Zip64);
-        Dogrula(zipYolu, ad, o);
+        const Ozet o = Yaz(kaynak, gecici, ad);
+        SurumDuzelt(gecici, o.Zip64);
+        Dogrula(gecici, ad, o);
+        QString hata;
+        if (!DosyaDiskeIsle(gecici, hata))
+            throw KelmorHata(hata);
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(gecici.toStdU16String()),
+                                std::filesystem::path(zipYolu.toStdU16String()), ec);
+        if (ec)
+            throw KelmorHata(zipYolu + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+        if (!KlasorDiskeIsle(QFileInfo(zipYolu).absolutePath(), hata)) {
+            QFile::remove(zipYolu); // its name may not survive: the dump stays the backup
+            throw KelmorHata(hata);
+        }
         return true;
     } catch (const std::exception& e) {
         Bildir(log, QStringLiteral("  HATA: ZIP olusturulamadi: ") + HataMesaji(e));
         // A half-written or unverified archive must not pass for a backup.
-        QFile::remove(zipYolu);
+        QFile::remove(gecici);
         return false;
     }
 }

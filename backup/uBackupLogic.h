@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Ortak.h"
 #include "core/uConfig.h"
+#include "tools/AracCalistir.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,12 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log);
 
 // --- Backup run ---
 QString YedekModAdi(TYedekMod mod);
-// Runs the dump tool with standard output into `ciktiDosyasi`.
-bool ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
-                     const QString& ciktiDosyasi, QString& stderrMetni, quint32& cikisKodu, quint32& sistemHatasi);
+// Runs the dump tool with standard output into `ciktiDosyasi` (created anew, owner only).
+AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
+                           const QString& ciktiDosyasi);
+// Packs `kaynak` into `zipYolu`: written under a temporary name next to it (owner only),
+// read back and checked, flushed to disk, then renamed, and the folder flushed too. So
+// the archive's name never stands for a half-written or unverified archive, and once
+// this returns true it survives a power cut. A stop signal ends the packing.
 bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& log);
 TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log);

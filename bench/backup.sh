@@ -11,7 +11,9 @@
 # sample database, then prints side by side:
 #   - bare "mariadb-dump ... > f.sql" vs "KelmorBackup /yedek" with ZipYap=0
 #     (same options, same server; goal: at most 1.03x)
-#   - our packing of that .sql (deflate + read-back check) vs zip -6 and pigz -6
+#   - what making the backup durable costs: the program's fsync of the .sql and its
+#     folder (from its log) next to "sync FILE" of the bare dump's file
+#   - our packing of that .sql (deflate + read-back check + fsync) vs zip -6 and pigz -6
 # Uses ${BUILD_DIR:-build}/app/KelmorBackup (built when missing). Everything it
 # makes lives in one temporary folder that is removed at the end.
 set -euo pipefail
@@ -101,7 +103,7 @@ ms_diff() { awk -v a="$1" -v b="$2" 'BEGIN { d = b - a; if (d < 0) d += 86400000
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 minimum() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
-bare_t="" ours_t="" own_t="" rss_ours=0 bare_size=0 ours_size=0
+bare_t="" ours_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 bare_size=0 ours_size=0
 run_bare() {
   rm -f "$work/bare.sql"
   sync
@@ -110,6 +112,11 @@ run_bare() {
   mariadb-dump --defaults-extra-file="$cnf" "${opts[@]}" "$db" >"$work/bare.sql"
   b=$(now)
   t_bare=$(secs "$a" "$b")
+  # What durability would cost the bare dump (not counted in its time above).
+  a=$(now)
+  sync "$work/bare.sql"
+  b=$(now)
+  t_bsync=$(secs "$a" "$b")
   bare_size=$(fsize "$work/bare.sql")
   rm -f "$work/bare.sql"
 }
@@ -125,17 +132,20 @@ run_ours() {
   # What the program spends outside the dump tool: the whole run minus the tool's run.
   tool=$(ms_diff "$(ms_of '[|] Komut: ')" "$(ms_of 'Process bitti')")
   own=$(awk -v a="$t_ours" -v b="$tool" 'BEGIN { printf "%.2f", a - b }')
+  # After the tool: judging its output and flushing the .sql and its folder to disk.
+  flush=$(ms_diff "$(ms_of 'Process bitti')" "$(ms_of 'YedekAl BASARILI')")
   rss_ours=$(cat "$work/rss")
   ours_size=$(fsize "$work"/yedek/*.sql)
 }
 for r in $(seq 1 "$runs"); do
   # Alternate who goes first, so that neither always meets a warmer cache.
   if [ $((r % 2)) = 1 ]; then run_bare; run_ours; else run_ours; run_bare; fi
-  bare_t="$bare_t $t_bare" ours_t="$ours_t $t_ours" own_t="$own_t $own"
-  echo "  run $r: bare $t_bare s, ours $t_ours s (of which outside the dump tool: $own s)"
+  bare_t="$bare_t $t_bare" ours_t="$ours_t $t_ours" own_t="$own_t $own" flush_t="$flush_t $flush" bsync_t="$bsync_t $t_bsync"
+  echo "  run $r: bare $t_bare s (+ sync $t_bsync s), ours $t_ours s (of which outside the dump tool: $own s, flushing to disk: $flush s)"
 done
 best_bare=$(echo "$bare_t" | minimum) best_ours=$(echo "$ours_t" | minimum)
 med_bare=$(echo "$bare_t" | median) med_ours=$(echo "$ours_t" | median) med_own=$(echo "$own_t" | median)
+med_flush=$(echo "$flush_t" | median) med_bsync=$(echo "$bsync_t" | median)
 sqlfile="$work/dump.sql"
 mv "$work"/yedek/*.sql "$sqlfile"
 
@@ -164,10 +174,12 @@ printf '%-36s %9s %9s %10s\n' "KelmorBackup /yedek (ZipYap=0)" "$best_ours" "$me
 echo "  ratio ours/bare: best $(ratio "$best_ours" "$best_bare"), median $(ratio "$med_ours" "$med_bare")"
 echo "  time outside the dump tool (start, settings, log, option file; median): $med_own s" \
   "= $(ratio "$med_own" "$med_bare") of the bare dump"
+echo "  flushing the backup to disk (fsync of the .sql and its folder; median): $med_flush s" \
+  "= $(ratio "$med_flush" "$med_bare") of the bare dump; \"sync FILE\" after the bare dump: $med_bsync s"
 echo "  peak memory of KelmorBackup: $((rss_ours / 1024)) MB (ZipYap=0), $((rss_zip / 1024)) MB (ZipYap=1)"
 echo
 printf '%-36s %9s %10s %8s\n' "packing $(mb "$sql_size") MB" "seconds" "MB" "size %"
-printf '%-36s %9s %10s %8s\n' "ours (deflate 6 + read-back check)" "$ours_zip_s" "$(mb "$ours_zip_size")" "$(awk -v a="$ours_zip_size" -v b="$sql_size" 'BEGIN{printf "%.1f", 100*a/b}')"
+printf '%-36s %9s %10s %8s\n' "ours (deflate 6, read-back, fsync)" "$ours_zip_s" "$(mb "$ours_zip_size")" "$(awk -v a="$ours_zip_size" -v b="$sql_size" 'BEGIN{printf "%.1f", 100*a/b}')"
 printf '%-36s %9s %10s %8s\n' "zip -6" "$zip_s" "$(mb "$zip_size")" "$(awk -v a="$zip_size" -v b="$sql_size" 'BEGIN{printf "%.1f", 100*a/b}')"
 printf '%-36s %9s %10s %8s\n' "pigz -6 ($(nproc) threads)" "$pigz_s" "$(mb "$pigz_size")" "$(awk -v a="$pigz_size" -v b="$sql_size" 'BEGIN{printf "%.1f", 100*a/b}')"
 echo "  time ratio ours/zip: $(ratio "$ours_zip_s" "$zip_s"), ours/pigz: $(ratio "$ours_zip_s" "$pigz_s")"

@@ -8,7 +8,8 @@
 // read, CR LF is written. Text is UTF-8.
 class IniDosyasi {
 public:
-    // Reads the file; a missing file gives an empty document.
+    // Reads the file; a missing file gives an empty document. False when the file is
+    // there but cannot be read; the document is then empty too.
     bool Yukle(const QString& yol);
     // Gives true and the value when the key is present (values cut to 2047 characters).
     bool Oku(const QString& bolum, const QString& anahtar, QString& deger) const;

@@ -1,5 +1,6 @@
 #include "core/Metin.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -63,8 +64,13 @@ bool TamsayiOku(const QString& metin, qint32& sonuc)
     const QString t = metin.trimmed();
     bool ok = false;
     if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        // Hex digits only: no second "0x", no sign, no blank after the prefix.
         const QString h = t.mid(2);
-        if (h.isEmpty() || h.startsWith(QLatin1Char('+')) || h.startsWith(QLatin1Char('-')))
+        const auto onaltilik = [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+        };
+        if (h.isEmpty() || !std::all_of(h.cbegin(), h.cend(), onaltilik))
             return false;
         const qint64 v = h.toLongLong(&ok, 16);
         if (!ok || v > 0xFFFFFFFFLL)

@@ -3,6 +3,7 @@
 #include "core/IniDosyasi.h"
 #include "core/Metin.h"
 #include "core/Ortak.h"
+#include "platform/DiskeIsle.h"
 #include "platform/Yollar.h"
 
 #include <QDir>
@@ -47,9 +48,10 @@ void AyarlariYukle(TKelmorAyar& ayar)
     const QString yol = AyarDosyasi();
     if (!QFileInfo::exists(yol))
         return;
+    // A file that is there but cannot be read reads as one without any key: the
+    // passwords then are empty, never the default one.
     IniDosyasi ini;
-    if (!ini.Yukle(yol))
-        return;
+    ini.Yukle(yol);
     QString d;
     auto metin = [&](const char* bolum, const char* anahtar, QString& alan) {
         if (ini.Oku(QLatin1String(bolum), QLatin1String(anahtar), d))
@@ -97,8 +99,14 @@ void AyarlariKaydet(const TKelmorAyar& ayar)
               f.write(veri) == veri.size();
     QString neden = f.errorString();
     if (ok) {
+        // Qt flushes the new content to disk before the rename; the folder's entry is
+        // flushed here, so the new name survives a power cut too. (The content is safe
+        // either way: a failure here only leaves the old or the new file.)
         ok = f.commit();
         neden = f.errorString();
+        QString yok;
+        if (ok)
+            KlasorDiskeIsle(QFileInfo(yol).absolutePath(), yok);
     } else {
         f.cancelWriting();
     }
@@ -127,7 +135,9 @@ QString SifreCoz(const QString& kodlu)
                 temiz.append(char(u));
         }
         const QByteArray b = Karistir(QByteArray::fromBase64(temiz));
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // A leading U+FEFF is part of the password, not a byte-order mark.
+        QStringDecoder dec(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         const QString s = dec.decode(b);
         if (dec.hasError())
             return QString();

@@ -11,6 +11,8 @@ namespace {
 // Serialises appends from every thread of the process.
 QMutex LogKilidi;
 const QString kAyrac(43, QLatin1Char('='));
+// The log names databases, folders and users: a new log file is its owner's only.
+constexpr QFileDevice::Permissions kSahibe = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 } // namespace
 
 QString LogDosyasi() { return QDir(ExeKlasoru()).filePath(QStringLiteral("kelmor_debug.log")); }
@@ -24,7 +26,7 @@ bool LogBaslat()
                            QStringLiteral("\r\nExe: ") + QDir::toNativeSeparators(ExeYolu()) + QStringLiteral("\r\n") +
                            kAyrac + QStringLiteral("\r\n\r\n");
     QFile f(yol);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, kSahibe))
         return false;
     const QByteArray bayt = baslik.toUtf8();
     return f.write(bayt) == bayt.size();
@@ -40,7 +42,7 @@ void LogYaz(const QString& metin)
     QMutexLocker kilit(&LogKilidi);
     try {
         QFile f(yol);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append, kSahibe))
             return;
         f.write(satir);
     } catch (...) {

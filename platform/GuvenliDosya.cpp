@@ -1,14 +1,17 @@
 #include "platform/GuvenliDosya.h"
 
+#include "platform/Sistem.h"
 #include "platform/TickSayaci.h"
 
 #include <QDir>
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <filesystem>
+#include <system_error>
 #else
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,20 +33,6 @@ QString AdAday(const QString& klasor, const QString& onek, const QString& sonek,
     return k + ad;
 }
 
-#ifndef _WIN32
-QString SistemHatasi(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
-#else
-QString SistemHatasi(DWORD e)
-{
-    wchar_t* buf = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   e, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-    QString s = buf ? QString::fromWCharArray(buf).trimmed() : QString::number(e);
-    LocalFree(buf);
-    return s;
-}
-#endif
-
 } // namespace
 
 bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QString& sonek, const QByteArray& icerik,
@@ -61,7 +50,7 @@ bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QStrin
             DWORD e = GetLastError();
             if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS)
                 continue;
-            hata = aday + QStringLiteral(": ") + SistemHatasi(e);
+            hata = aday + QStringLiteral(": ") + SistemHataMetni(quint32(e));
             return false;
         }
         yol = aday;
@@ -71,7 +60,7 @@ bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QStrin
         DWORD e = GetLastError();
         CloseHandle(h);
         if (!ok) {
-            hata = aday + QStringLiteral(": ") + SistemHatasi(e);
+            hata = aday + QStringLiteral(": ") + SistemHataMetni(quint32(e));
             return false;
         }
         return true;
@@ -81,7 +70,7 @@ bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QStrin
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            hata = aday + QStringLiteral(": ") + SistemHatasi(errno);
+            hata = aday + QStringLiteral(": ") + SistemHataMetni(quint32(errno));
             return false;
         }
         yol = aday;
@@ -94,14 +83,14 @@ bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QStrin
                     continue;
                 int e = errno;
                 ::close(fd);
-                hata = aday + QStringLiteral(": ") + SistemHatasi(e);
+                hata = aday + QStringLiteral(": ") + SistemHataMetni(quint32(e));
                 return false;
             }
             p += w;
             kalan -= w;
         }
         if (::close(fd) != 0) {
-            hata = aday + QStringLiteral(": ") + SistemHatasi(errno);
+            hata = aday + QStringLiteral(": ") + SistemHataMetni(quint32(errno));
             return false;
         }
         return true;
@@ -115,7 +104,8 @@ bool YeniGeciciKlasor(const QString& klasor, const QString& onek, QString& yol, 
 {
     yol.clear();
     hata.clear();
-    QDir().mkpath(klasor);
+    QString yok;
+    OzelKlasorOlustur(klasor, yok); // a folder that cannot be made shows below
     const quint32 tick = TickSayaci();
     for (int n = 0; n < kDeneme; ++n) {
         const QString aday = AdAday(klasor, onek, QString(), tick, n);
@@ -124,14 +114,14 @@ bool YeniGeciciKlasor(const QString& klasor, const QString& onek, QString& yol, 
             DWORD e = GetLastError();
             if (e == ERROR_ALREADY_EXISTS)
                 continue;
-            hata = aday + QStringLiteral(": ") + SistemHatasi(e);
+            hata = aday + QStringLiteral(": ") + SistemHataMetni(quint32(e));
             return false;
         }
 #else
         if (::mkdir(QFile::encodeName(aday).constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
-            hata = aday + QStringLiteral(": ") + SistemHatasi(errno);
+            hata = aday + QStringLiteral(": ") + SistemHataMetni(quint32(errno));
             return false;
         }
 #endif
@@ -141,3 +131,50 @@ bool YeniGeciciKlasor(const QString& klasor, const QString& onek, QString& yol, 
     hata = klasor + QStringLiteral(": bos klasor adi bulunamadi");
     return false;
 }
+
+#ifdef _WIN32
+bool OzelKlasorOlustur(const QString& klasor, QString& hata)
+{
+    hata.clear();
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(klasor.toStdU16String()), ec);
+    if (ec) {
+        hata = klasor + QStringLiteral(": ") + SistemHataMetni(quint32(ec.value()));
+        return false;
+    }
+    return true;
+}
+#else
+bool OzelKlasorOlustur(const QString& klasor, QString& hata)
+{
+    hata.clear();
+    const QString yol = QDir::cleanPath(klasor);
+    // From the top down: every level that is missing is made, owner only.
+    qsizetype bas = yol.startsWith(QLatin1Char('/')) ? 1 : 0;
+    for (;;) {
+        const qsizetype son = yol.indexOf(QLatin1Char('/'), bas);
+        const QString seviye = son < 0 ? yol : yol.left(son);
+        const QByteArray yerel = QFile::encodeName(seviye);
+        struct stat st {};
+        int hataNo = 0;
+        if (seviye.isEmpty()) {
+            // the root, or "//"
+        } else if (::stat(yerel.constData(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode))
+                hataNo = ENOTDIR;
+        } else if (::mkdir(yerel.constData(), 0700) != 0) {
+            hataNo = errno;
+            // Made meanwhile by someone else: fine when it is a folder.
+            if (hataNo == EEXIST && ::stat(yerel.constData(), &st) == 0)
+                hataNo = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        }
+        if (hataNo != 0) {
+            hata = seviye + QStringLiteral(": ") + SistemHataMetni(quint32(hataNo));
+            return false;
+        }
+        if (son < 0)
+            return true;
+        bas = son + 1;
+    }
+}
+#endif

@@ -14,3 +14,8 @@ bool YeniGeciciDosyaYaz(const QString& klasor, const QString& onek, const QStrin
 
 // Creates a new folder (mode 0700) named prefix + tick count.
 bool YeniGeciciKlasor(const QString& klasor, const QString& onek, QString& yol, QString& hata);
+
+// Creates a folder together with its missing parents, each new one readable by its owner
+// only (0700; on Windows the folder inherits its parent's access list). Folders that
+// exist keep their mode. False with the reason when a level cannot be made.
+bool OzelKlasorOlustur(const QString& klasor, QString& hata);

@@ -1,9 +1,45 @@
 #include "platform/Sistem.h"
 
 #ifdef _WIN32
+#include <windows.h>
+#else
+#include <cstring>
+#endif
+
+#ifdef _WIN32
 QString AracUzantisi() { return QStringLiteral(".exe"); }
 bool LocalhostYerelSokettir() { return false; }
+bool DosyaAdlariHarfDuyarli() { return false; }
+
+QString SistemHataMetni(quint32 kod)
+{
+    wchar_t* buf = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   DWORD(kod), 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    const QString s = buf ? QString::fromWCharArray(buf).trimmed() : QString();
+    LocalFree(buf);
+    return s.isEmpty() ? QString::number(kod) : s;
+}
 #else
 QString AracUzantisi() { return QString(); }
 bool LocalhostYerelSokettir() { return true; }
+#ifdef __APPLE__
+bool DosyaAdlariHarfDuyarli() { return false; }
+#else
+bool DosyaAdlariHarfDuyarli() { return true; }
+#endif
+
+namespace {
+// strerror_r comes in two shapes: GNU gives the text, POSIX fills the buffer.
+[[maybe_unused]] const char* HataMetni(const char* gnu, const char*) { return gnu; }
+[[maybe_unused]] const char* HataMetni(int posix, const char* buf) { return posix == 0 ? buf : nullptr; }
+} // namespace
+
+QString SistemHataMetni(quint32 kod)
+{
+    char buf[256] = {};
+    const char* m = HataMetni(::strerror_r(int(kod), buf, sizeof buf), buf);
+    const QString s = m ? QString::fromLocal8Bit(m) : QString();
+    return s.isEmpty() ? QString::number(kod) : s;
+}
 #endif

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 // Facts about this system that the rest of the program asks for instead of testing
 // the platform itself.
@@ -9,3 +10,9 @@ QString AracUzantisi();
 // True where the MariaDB/MySQL clients read the host "localhost" as their local
 // socket (and then ignore the port); the option file then asks for TCP.
 bool LocalhostYerelSokettir();
+// True where two names that differ only in the case of their letters are two different
+// files (Linux); false on Windows and macOS, whose file systems fold the case.
+bool DosyaAdlariHarfDuyarli();
+// The system's own text for an error number (errno; GetLastError on Windows), such as
+// "Read-only file system"; the number itself when the system has no text for it.
+QString SistemHataMetni(quint32 kod);

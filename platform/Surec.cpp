@@ -1,5 +1,7 @@
 #include "platform/Surec.h"
 
+#include "platform/Sinyaller.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -8,8 +10,11 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -30,6 +35,45 @@ struct Fd {
     }
 };
 
+// How long a tool may take to end after it was asked to stop, before it is killed.
+constexpr qint64 kDurmaSuresiMs = 5000;
+
+qint64 SimdiMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Follows the stop of a run: once one was asked for, the tool has a few seconds to end,
+// then it is killed.
+struct Durdurma {
+    pid_t Pid;
+    qint64 Son = -1; // when the tool must have ended; -1: no stop asked for
+    bool Olduruldu = false;
+
+    // Whether a stop is on; sends SIGKILL when the time is up.
+    bool Denetle()
+    {
+        if (Son < 0 && !DurdurmaSinyali().isEmpty()) {
+            Son = SimdiMs() + kDurmaSuresiMs;
+            ::kill(Pid, SIGTERM); // the signal handler sent one too; twice does no harm
+        }
+        if (Son >= 0 && !Olduruldu && SimdiMs() >= Son) {
+            ::kill(Pid, SIGKILL);
+            Olduruldu = true;
+        }
+        return Son >= 0;
+    }
+    // Milliseconds a wait may take before the next look; -1: no limit.
+    int Sure(int olagan) const
+    {
+        if (Son < 0 || Olduruldu)
+            return olagan;
+        return int(qBound<qint64>(0, Son - SimdiMs(), olagan < 0 ? kDurmaSuresiMs : olagan));
+    }
+};
+
 } // namespace
 
 SurecSonucu SurecCalistir(const SurecIstegi& istek)
@@ -38,12 +82,14 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     Fd giris, cikis, okur, yazar;
 
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
+        // What a tool writes for us (a dump) is private from its first byte.
         cikis.No =
-            ::open(QFile::encodeName(istek.CikisDosyasi).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            ::open(QFile::encodeName(istek.CikisDosyasi).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (cikis.No < 0) {
             s.SistemHatasi = quint32(errno);
             return s;
         }
+        ::fchmod(cikis.No, 0600); // a file that was there keeps no wider mode
     } else if (istek.CikisTuru == SurecIstegi::Cikis::Yok) {
         cikis.No = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (cikis.No < 0) {
@@ -104,36 +150,82 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         s.SistemHatasi = quint32(rc);
         return s;
     }
+    CalisanAraciKaydet(pid);
     // Our copies go now, so the pipe reports its end when the tool (and its children) end.
     yazar.kapat();
     giris.kapat();
     cikis.kapat();
 
+    // The error stream until the tool closes it. A stop wakes the wait through the
+    // stop descriptor; the tool then has a few seconds, and the stream is not waited
+    // for any longer than that (a child of the tool may still hold it open).
+    Durdurma durdurma{pid};
+    const int uyari = DurdurmaUyarisi();
     QByteArray hata;
     char buf[4096];
     for (;;) {
-        ssize_t n = ::read(okur.No, buf, sizeof buf);
-        if (n > 0) {
-            hata.append(buf, n);
+        if (durdurma.Denetle() && durdurma.Olduruldu)
+            break;
+        pollfd p[2] = {{okur.No, POLLIN, 0}, {uyari, POLLIN, 0}};
+        const int n = ::poll(p, uyari >= 0 ? 2 : 1, durdurma.Sure(-1));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        if (uyari >= 0 && (p[1].revents & POLLIN))
+            DurdurmaUyarisiniBosalt();
+        if (p[0].revents == 0)
+            continue;
+        const ssize_t r = ::read(okur.No, buf, sizeof buf);
+        if (r > 0) {
+            hata.append(buf, r);
             continue;
         }
-        if (n < 0 && errno == EINTR)
+        if (r < 0 && errno == EINTR)
             continue;
         break;
     }
     okur.kapat();
 
-    int durum = 0;
-    while (::waitpid(pid, &durum, 0) < 0) {
-        if (errno != EINTR) {
-            s.SistemHatasi = quint32(errno);
+    // The tool's end. It is waited for without being reaped first, so that its process
+    // id is never taken by another process while a stop could still be sent to it.
+    // While stops are caught, the wait looks at them every 50 ms.
+    int kayip = 0;
+    for (;;) {
+        durdurma.Denetle();
+        siginfo_t bilgi{};
+        const bool bakVeGec = uyari >= 0 || durdurma.Son >= 0;
+        if (::waitid(P_PID, id_t(pid), &bilgi, WEXITED | WNOWAIT | (bakVeGec ? WNOHANG : 0)) != 0) {
+            if (errno == EINTR)
+                continue;
+            kayip = errno; // ECHILD: the system reaped it (a parent made us ignore SIGCHLD)
             break;
         }
+        if (bilgi.si_pid == pid)
+            break;
+        pollfd p{uyari, POLLIN, 0};
+        if (::poll(&p, uyari >= 0 ? 1 : 0, durdurma.Sure(50)) > 0)
+            DurdurmaUyarisiniBosalt();
     }
-    if (WIFEXITED(durum))
+    CalisanAraciUnut();
+    int durum = 0;
+    if (kayip == 0) {
+        while (::waitpid(pid, &durum, 0) < 0) {
+            if (errno != EINTR) {
+                kayip = errno;
+                break;
+            }
+        }
+    }
+    if (kayip != 0) {
+        s.SistemHatasi = quint32(kayip);
+    } else if (WIFEXITED(durum)) {
         s.CikisKodu = quint32(WEXITSTATUS(durum));
-    else if (WIFSIGNALED(durum))
+        s.DurumAlindi = true;
+    } else if (WIFSIGNALED(durum)) {
         s.CikisKodu = 128u + quint32(WTERMSIG(durum));
+        s.DurumAlindi = true;
+    }
     s.Stderr = QString::fromLocal8Bit(hata);
     s.Basladi = true;
     return s;
@@ -208,15 +300,19 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         CloseHandle(yazar);
         return s;
     }
+    CalisanAraciKaydet(reinterpret_cast<qintptr>(pi.hProcess));
     CloseHandle(yazar);
     QByteArray hata;
     char buf[4096];
     DWORD n = 0;
     while (ReadFile(okur, buf, 4095, &n, nullptr) && n > 0)
         hata.append(buf, int(n));
-    WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD kod = 0;
-    GetExitCodeProcess(pi.hProcess, &kod);
+    if (WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(pi.hProcess, &kod))
+        s.DurumAlindi = true;
+    else
+        s.SistemHatasi = GetLastError();
+    CalisanAraciUnut();
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
     kapat(acilanGiris);

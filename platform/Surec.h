@@ -5,7 +5,10 @@
 // Runs one external tool to its end with chosen standard handles, the way both
 // engines need it: the tool's output never passes through the program, its error
 // stream is read through a pipe until the tool closes it (so megabytes of messages
-// never block it), and nothing but the three standard handles is inherited.
+// never block it), and nothing but the three standard handles is inherited. An output
+// file is readable by its owner only. When the program catches stop signals
+// (Sinyaller.h), a stop reaches the tool: SIGTERM, and SIGKILL when it has not ended a few
+// seconds later.
 
 struct SurecIstegi {
     QString Program;        // full path of the tool
@@ -23,6 +26,7 @@ struct SurecIstegi {
 
 struct SurecSonucu {
     bool Basladi = false;     // the tool was started and has ended
+    bool DurumAlindi = false; // its exit status was collected; when not, CikisKodu means nothing
     quint32 CikisKodu = 0;    // 128 + signal number when a signal ended it
     QString Stderr;           // everything the tool wrote to its error stream
     quint32 SistemHatasi = 0; // errno / GetLastError of the step that failed

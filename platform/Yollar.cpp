@@ -84,3 +84,17 @@ QString VarsayilanYedekKlasoru()
     return QDir::homePath() + QStringLiteral("/KelmorYedek");
 #endif
 }
+
+bool KlasoruCoz(const QString& klasor, QString& sonuc)
+{
+    sonuc = klasor;
+    if (klasor.trimmed().isEmpty())
+        return true;
+#ifndef _WIN32
+    if (klasor == QLatin1String("~"))
+        sonuc = QDir::homePath();
+    else if (klasor.startsWith(QLatin1String("~/")))
+        sonuc = QDir::homePath() + klasor.mid(1);
+#endif
+    return QDir::isAbsolutePath(sonuc);
+}

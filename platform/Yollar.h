@@ -18,3 +18,9 @@ QString VarsayilanYedekKlasoru();
 // Windows: the drive part of the executable's path ("D:", "\\server\share"), "C:" when empty.
 // Elsewhere empty: there are no drives.
 QString ExeSurucusu();
+
+// A folder as the user wrote it in the settings, made absolute. On Linux a leading "~/"
+// (or "~" alone) is the home folder, as in the shell. A relative folder gives false: it
+// would name a different place for every folder the program is started from (cron
+// starts in $HOME, systemd in "/"). A blank text comes back as it is.
+bool KlasoruCoz(const QString& klasor, QString& sonuc);

@@ -1,11 +1,9 @@
 #include "restore/uRestoreLogic.h"
 
-#include "tools/AracCalistir.h"
-
 #include <QDir>
 
-bool ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
-                    const QString& sqlYolu, QString& stderrMetni, quint32& cikisKodu)
+AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
+                          const QString& sqlYolu)
 {
     AracIstegi istek;
     istek.Program = clientYolu;
@@ -19,8 +17,5 @@ bool ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QSt
     // never mixes with the error stream.
     istek.GirisDosyasi = sqlYolu;
 
-    const AracSonucu sonuc = AracCalistir(istek);
-    stderrMetni = sonuc.Stderr;
-    cikisKodu = sonuc.CikisKodu;
-    return sonuc.Basladi;
+    return AracCalistir(istek);
 }

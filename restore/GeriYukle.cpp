@@ -84,6 +84,18 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
         }
     }
 
+    // A stop signal (headless runs only) ends the run before the client starts, or
+    // reaches the client while it runs; what the run made goes either way.
+    auto durduruldu = [&] {
+        sonuc.Hata = DurdurmaHatasi();
+        if (sonuc.Hata.isEmpty())
+            return false;
+        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
+        return true;
+    };
+    if (durduruldu())
+        return sonuc;
+
     QString cnf;
     RestoreCnfOlustur(istek.Ayar, cnf);
     temizlik.DosyaEkle(cnf);
@@ -92,20 +104,26 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
         Bildir(log, QStringLiteral("  SQL calistiriliyor (") + QString::number(DosyaBoyutu(betik) / 1024) +
                         QStringLiteral(" KB)..."));
 
-    QString stderrMetni;
-    quint32 cikisKodu = 0;
-    if (!ClientCalistir(client, cnf, istek.HedefVeritabani, betik, stderrMetni, cikisKodu)) {
+    const AracSonucu arac = ClientCalistir(client, cnf, istek.HedefVeritabani, betik);
+    if (!arac.Basladi) {
         sonuc.Hata = QStringLiteral("mysql client baslatilamadi");
         return sonuc;
     }
 
-    if (!stderrMetni.isEmpty()) {
+    if (!arac.Stderr.isEmpty()) {
         Bildir(log, QStringLiteral("  Cikti:"));
-        Bildir(log, KirpAscii(stderrMetni).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
+        Bildir(log, KirpAscii(arac.Stderr).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
     }
-    if (cikisKodu != 0) {
+    if (durduruldu())
+        return sonuc;
+    // A status that could not be collected is never taken for a clean exit.
+    if (!arac.DurumAlindi) {
+        sonuc.Hata = QStringLiteral("Geri yukleme basarisiz (cikis kodu alinamadi)");
+        return sonuc;
+    }
+    if (arac.CikisKodu != 0) {
         sonuc.Hata =
-            QStringLiteral("Geri yukleme basarisiz (cikis kodu ") + QString::number(cikisKodu) + QLatin1Char(')');
+            QStringLiteral("Geri yukleme basarisiz (cikis kodu ") + QString::number(arac.CikisKodu) + QLatin1Char(')');
         return sonuc;
     }
     sonuc.Basarili = true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Ortak.h"
 #include "core/uConfig.h"
+#include "tools/AracCalistir.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,7 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log);
 
 // --- Restore run ---
 QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol);
-bool ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
-                    const QString& sqlYolu, QString& stderrMetni, quint32& cikisKodu);
+// Runs the client with the script as standard input.
+AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
+                          const QString& sqlYolu);
 TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log);

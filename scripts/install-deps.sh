@@ -7,7 +7,7 @@ pkgs=(
   qt6-base-dev libquazip1-qt6-dev libpcre2-dev zlib1g-dev libmariadb-dev
   mariadb-server mariadb-client
   unzip zip pigz xvfb xauth fonts-dejavu-core dbus
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format strace
 )
 missing=()
 for p in "${pkgs[@]}"; do

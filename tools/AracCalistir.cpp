@@ -1,5 +1,7 @@
 #include "tools/AracCalistir.h"
 
+#include "platform/Sinyaller.h"
+#include "platform/Sistem.h"
 #include "platform/Surec.h"
 
 AracSonucu AracCalistir(const AracIstegi& istek)
@@ -21,12 +23,21 @@ AracSonucu AracCalistir(const AracIstegi& istek)
     const SurecSonucu r = SurecCalistir(s);
     AracSonucu sonuc;
     sonuc.SistemHatasi = r.SistemHatasi;
+    if (r.SistemHatasi != 0)
+        sonuc.SistemHataMetni = SistemHataMetni(r.SistemHatasi);
     if (!r.Basladi)
         return sonuc;
     sonuc.Basladi = true;
+    sonuc.DurumAlindi = r.DurumAlindi;
     sonuc.CikisKodu = r.CikisKodu;
     sonuc.Stderr = r.Stderr;
     return sonuc;
+}
+
+QString DurdurmaHatasi()
+{
+    const QString sinyal = DurdurmaSinyali();
+    return sinyal.isEmpty() ? QString() : QStringLiteral("Durdurma sinyali alindi: ") + sinyal;
 }
 
 QString WindowsTirnakla(const QString& deger)

@@ -17,12 +17,18 @@ struct AracIstegi {
 
 struct AracSonucu {
     bool Basladi = false;     // the tool was started and has ended
+    bool DurumAlindi = false; // its exit status was collected: a lost status is a failed run, never 0
     quint32 CikisKodu = 0;    // 128 + signal number when a signal ended it
     QString Stderr;           // everything the tool wrote to its error stream
     quint32 SistemHatasi = 0; // errno / GetLastError of the step that failed
+    QString SistemHataMetni;  // the system's text for SistemHatasi
 };
 
 AracSonucu AracCalistir(const AracIstegi& istek);
+
+// "Durdurma sinyali alindi: SIGTERM" once the program was told to stop (only the headless
+// commands listen), else empty. A run that sees it ends along its failure path.
+QString DurdurmaHatasi();
 
 // One value for a Windows command line: in double quotes, with the quotes and the
 // backslashes in front of them escaped so the tool's argument parser gets the value

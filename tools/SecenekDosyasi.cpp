@@ -7,17 +7,27 @@
 
 #include <QFile>
 
+namespace {
+
+// A value in double quotes, backslashes and quotes escaped: the tools' option-file reader
+// then takes it whole, "#" (which would start a comment) and blanks included.
+QString Tirnakli(QString deger)
+{
+    deger.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    deger.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return QLatin1Char('"') + deger + QLatin1Char('"');
+}
+
+} // namespace
+
 QByteArray CnfIcerigi(const TKelmorAyar& ayar)
 {
-    QString sifre = ayar.Sifre;
-    sifre.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    sifre.replace(QLatin1Char('"'), QStringLiteral("\\\""));
     const QString crlf = QStringLiteral("\r\n");
     QString m = QStringLiteral("[client]") + crlf;
-    m += QStringLiteral("host=") + ayar.Host + crlf;
+    m += QStringLiteral("host=") + Tirnakli(ayar.Host) + crlf;
     m += QStringLiteral("port=") + QString::number(ayar.Port) + crlf;
-    m += QStringLiteral("user=") + ayar.Kullanici + crlf;
-    m += QStringLiteral("password=\"") + sifre + QStringLiteral("\"") + crlf;
+    m += QStringLiteral("user=") + Tirnakli(ayar.Kullanici) + crlf;
+    m += QStringLiteral("password=") + Tirnakli(ayar.Sifre) + crlf;
     // Such a client reads the host "localhost" as its local socket and ignores the
     // port; TCP makes host and port mean what they say.
     if (LocalhostYerelSokettir())

@@ -7,9 +7,9 @@
 // The temporary [client] option file that carries host, port, user and password to
 // a tool, so that no credential ever goes on a command line.
 
-// The file's bytes: "[client]", host, port, user and the escaped password in double
-// quotes, each line ending in CR LF (and "protocol=TCP" where "localhost" would mean
-// the local socket).
+// The file's bytes: "[client]", host, port, user and password, host, user and password
+// each in double quotes with backslashes and quotes escaped, each line ending in CR LF
+// (and "protocol=TCP" where "localhost" would mean the local socket).
 QByteArray CnfIcerigi(const TKelmorAyar& ayar);
 // Writes a new option file `onek` + tick + ".cnf" (mode 0600, never an existing file)
 // in the temporary folder and returns its path. The backup's files are "kelmor_",

@@ -10,7 +10,11 @@ int PencereliBaslat(int& argc, char** argv)
 {
     LogYaz(QStringLiteral("Uygulama başlatıldı"));
     {
-        QApplication app(argc, argv);
+        // Qt gets the program's name alone: words on our command line ("-platform",
+        // "-reverse", ...) are ours and are ignored, never Qt options.
+        int qtArgc = argc > 0 ? 1 : 0;
+        char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+        QApplication app(qtArgc, qtArgv);
         QApplication::setApplicationName(QStringLiteral("Kelmor Yedekleme"));
         // Lets the desktop match the windows to the installed launcher and its icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("kelmorbackup"));

@@ -4,12 +4,16 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
+#include "tests/common/SistemIzi.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <csignal>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -58,6 +62,7 @@ class TestHeadless : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_exe, m_tmp, m_yedek;
+    int m_sayac = 0;
 
     // Writes ayarlar.ini next to the copied executable.
     void AyarYaz(const std::function<void(TKelmorAyar&)>& degistir = {})
@@ -74,19 +79,59 @@ class TestHeadless : public QObject {
         ExeKlasoruAyarla(QString());
     }
 
-    int Calistir(const QStringList& args)
+    // How a run is started: a parent program in front of it (perl setting up signals or
+    // the umask), environment variables for the stand-in tools, a working folder.
+    struct Baslatma {
+        QStringList Onek;
+        QMap<QString, QString> Ortam;
+        QString Klasor;
+    };
+
+    QProcessEnvironment Ortam(const Baslatma& b) const
     {
-        QProcess p;
-        p.setProgram(m_exe);
-        p.setArguments(args);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TMPDIR"), m_tmp);
-        p.setProcessEnvironment(env);
+        for (auto it = b.Ortam.cbegin(); it != b.Ortam.cend(); ++it)
+            env.insert(it.key(), it.value());
+        return env;
+    }
+
+    void Hazirla(QProcess& p, const QStringList& args, const Baslatma& b) const
+    {
+        const QStringList komut = b.Onek + QStringList{m_exe} + args;
+        p.setProgram(komut.first());
+        p.setArguments(komut.mid(1));
+        p.setProcessEnvironment(Ortam(b));
+        if (!b.Klasor.isEmpty())
+            p.setWorkingDirectory(b.Klasor);
+    }
+
+    int Calistir(const QStringList& args, const Baslatma& b = {})
+    {
+        QProcess p;
+        Hazirla(p, args, b);
         p.start();
         if (!p.waitForStarted() || !p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit)
             return -1;
         return p.exitCode();
+    }
+
+    // Old backups of `db` in the backup folder, oldest first.
+    QStringList EskiYedekler(const QString& db, int n, const QString& klasor = QString())
+    {
+        QStringList s;
+        for (int i = 0; i < n; ++i) {
+            s << QStringLiteral("%1_tam_2020-01-%2_00-00-00.zip").arg(db).arg(i + 10);
+            DosyaYaz((klasor.isEmpty() ? m_yedek : klasor) + QLatin1Char('/') + s.last(), "old");
+        }
+        return s;
+    }
+
+    // A parent that ignores SIGCHLD; the setting survives exec.
+    static QStringList SigchldYoksayan()
+    {
+        return {QStringLiteral("perl"), QStringLiteral("-e"), QStringLiteral("$SIG{CHLD}='IGNORE'; exec @ARGV")};
     }
 
     QByteArray HamLog() const { return DosyaOku(m_dir.filePath(QStringLiteral("exe/kelmor_debug.log"))); }
@@ -107,7 +152,11 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
     }
 
-    void init() { m_yedek = m_dir.filePath(QStringLiteral("yedek_%1").arg(QTest::currentTestFunction())); }
+    // A folder of its own for every test and every row of one.
+    void init()
+    {
+        m_yedek = m_dir.filePath(QStringLiteral("yedek_%1_%2").arg(QTest::currentTestFunction()).arg(++m_sayac));
+    }
 
     // No option file may ever stay behind in the temporary folder.
     void cleanup()
@@ -275,6 +324,275 @@ private Q_SLOTS:
         QVERIFY(Log().contains(QStringLiteral("[yedek] HATA: Dump basarisiz (cikis kodu: 2)")));
         QCOMPARE(Dosyalar(), eski);
         QVERIFY(!HamLog().contains("yanlis-sifre"));
+    }
+
+    // Started by a parent that ignores SIGCHLD, a run still sees how its tool ended: a
+    // failed dump is a failed run (and the retention deletes nothing), a good one is
+    // a good one; the restore likewise.
+    void parentIgnoringSigchld_data()
+    {
+        QTest::addColumn<QString>("durum");
+        QTest::addColumn<int>("kod");
+        QTest::addColumn<QString>("son"); // the last log line, a pattern
+        QTest::newRow("stand-in dump exits 2")
+            << "sahte-2" << 1 << L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)");
+        QTest::newRow("real dump fails on a broken view, no 'error' word")
+            << "bozuk-gorunum" << 1 << L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)");
+        QTest::newRow("real dump, all well") << "iyi" << 0 << L("BASSIZ YEDEK OK: ") + ".*\\.zip \\(\\d+ bytes\\)";
+        QTest::newRow("stand-in client exits 1")
+            << "geri-1" << 1 << L("BASSIZ GERI YUKLEME HATA: Geri yukleme basarisiz (cikis kodu 1)");
+    }
+
+    void parentIgnoringSigchld()
+    {
+        SUNUCU_GEREKLI();
+        QFETCH(QString, durum);
+        QFETCH(int, kod);
+        QFETCH(QString, son);
+        const QString db = TestSunucu::YeniAd(QStringLiteral("chld"));
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.a (x INT); INSERT INTO %1.a VALUES (1);"
+                                       "CREATE TABLE %1.b (y INT); CREATE VIEW %1.v AS SELECT y FROM %1.b;")
+                            .arg(db));
+        if (durum == QLatin1String("bozuk-gorunum"))
+            TestSunucu::Sql(QStringLiteral("DROP TABLE %1.b").arg(db));
+        Baslatma b;
+        b.Onek = SigchldYoksayan();
+        QStringList args{QStringLiteral("/yedek"), db};
+        if (durum == QLatin1String("sahte-2")) {
+            AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
+            DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), "-- partial\n");
+            b.Ortam = {{QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))},
+                       {QStringLiteral("KELMOR_FAKE_EXIT"), QStringLiteral("2")}};
+        } else if (durum == QLatin1String("geri-1")) {
+            AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/client"); });
+            DosyaYaz(m_dir.filePath(QStringLiteral("geri.sql")), "SELECT 1;\n");
+            args = {QStringLiteral("/geriyukle"), m_dir.filePath(QStringLiteral("geri.sql")), db};
+            b.Ortam = {{QStringLiteral("KELMOR_FAKE_CIKIS"), QStringLiteral("1")}};
+        } else {
+            AyarYaz();
+        }
+        const QStringList eski = EskiYedekler(db, 12);
+        const int sonuc = Calistir(args, b);
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
+        QCOMPARE(sonuc, kod);
+        const QStringList log = Log();
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(son)).match(log.last()).hasMatch(),
+                 qPrintable(log.join(u'\n')));
+        if (kod != 0)
+            QCOMPARE(Dosyalar(), eski);
+        else
+            QCOMPARE(Dosyalar().size(), 10);
+    }
+
+    // SIGTERM (systemd, timeout), SIGINT (Ctrl-C) and SIGHUP in the middle of a dump: the
+    // tool is stopped, the partial dump and the option file go, the closing lines are
+    // written and the run ends with exit code 1. A tool that ignores SIGTERM is killed.
+    void stopSignalInTheMiddle_data()
+    {
+        QTest::addColumn<int>("sinyal");
+        QTest::addColumn<QString>("uyku");
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<int>("aracKodu");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << "30"
+                                 << "SIGTERM" << 143;
+        QTest::newRow("SIGINT") << int(SIGINT) << "30"
+                                << "SIGINT" << 143;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << "30"
+                                << "SIGHUP" << 143;
+        QTest::newRow("SIGTERM, the tool ignores it") << int(SIGTERM) << "inat30"
+                                                      << "SIGTERM" << 137;
+    }
+
+    void stopSignalInTheMiddle()
+    {
+        QFETCH(int, sinyal);
+        QFETCH(QString, uyku);
+        QFETCH(QString, ad);
+        QFETCH(int, aracKodu);
+        AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
+        const QStringList eski = EskiYedekler(QStringLiteral("shop"), 12);
+        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), QByteArray(100000, 'd'));
+        Baslatma b;
+        b.Ortam = {{QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))},
+                   {QStringLiteral("KELMOR_FAKE_UYKU"), uyku}};
+        QProcess p;
+        Hazirla(p, {QStringLiteral("/yedek"), QStringLiteral("shop")}, b);
+        p.start();
+        QVERIFY(p.waitForStarted());
+        // Once the tool has written its part of the dump, the signal goes to the process this test started.
+        QElapsedTimer t;
+        t.start();
+        auto yazildi = [&] {
+            for (const QFileInfo& f : QDir(m_yedek).entryInfoList({QStringLiteral("*.sql")}, QDir::Files))
+                if (f.size() == 100000)
+                    return true;
+            return false;
+        };
+        while (!yazildi() && t.elapsed() < 20000)
+            QTest::qWait(20);
+        QVERIFY(yazildi());
+        QCOMPARE(::kill(pid_t(p.processId()), sinyal), 0);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QString hata = QStringLiteral("Durdurma sinyali alindi: ") + ad;
+        const QString cnf = L(m_tmp) + QStringLiteral("/kelmor_\\d+(_\\d+)?\\.cnf");
+        const QString uyusmazlik =
+            Uyusmazlik(Log().mid(12), {L(QStringLiteral("Process bitti, exit code: %1").arg(aracKodu)),
+                                       L("[yedek] HATA: " + hata), "CNF silindi: " + cnf,
+                                       L("---------- YedekAl bitti ----------"), L("BASSIZ YEDEK HATA: " + hata)});
+        QVERIFY2(uyusmazlik.isEmpty(), qPrintable(uyusmazlik));
+        QCOMPARE(Dosyalar(), eski);
+    }
+
+    // With the umask at 0, what a run makes is still its owner's only: the dump and the
+    // archive are created 0600, the log too; a folder that was there keeps its mode. The
+    // creation modes come from an strace of the run.
+    void runFilesArePrivate_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::newRow("archive") << true;
+        QTest::newRow("dump only") << false;
+    }
+
+    void runFilesArePrivate()
+    {
+        SUNUCU_GEREKLI();
+        QFETCH(bool, zip);
+        const QString db = TestSunucu::YeniAd(QStringLiteral("iz"));
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (v INT); INSERT INTO %1.t VALUES (1)").arg(db));
+        AyarYaz([&](TKelmorAyar& a) { a.ZipYap = zip; });
+        QVERIFY(QDir().mkpath(m_yedek));
+        QVERIFY(QFile::setPermissions(m_yedek, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                                   QFileDevice::ExeGroup));
+        Baslatma b;
+        b.Onek = {QStringLiteral("perl"), QStringLiteral("-e"), QStringLiteral("umask 0; exec @ARGV")};
+        const SistemIzi iz = StraceIle(b.Onek.first(), b.Onek.mid(1) + QStringList{m_exe, QStringLiteral("/yedek"), db},
+                                       QStringLiteral("openat"), Ortam(b));
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
+        QVERIFY2(iz.Cikis == 0, qPrintable(iz.Hata + Log().join(u'\n')));
+
+        const QString tum = iz.Satirlar.join(u'\n');
+        const QString y = QRegularExpression::escape(m_yedek);
+        const QString ad = y + "/" + QRegularExpression::escape(db) + "_tam_[-_0-9]+";
+        const qsizetype sqlAcildi =
+            IzdeBul(iz.Satirlar, "openat\\(.*\"" + ad + "\\.sql\", O_WRONLY\\|O_CREAT[^)]*, 0600\\)");
+        QVERIFY2(sqlAcildi >= 0, qPrintable(tum));
+        if (zip)
+            QVERIFY2(IzdeBul(iz.Satirlar, "openat\\(.*\"" + ad + "\\.zip\\.tmp\", [^)]*O_CREAT[^)]*, 0600\\)",
+                             sqlAcildi) > sqlAcildi,
+                     qPrintable(tum));
+
+        const QStringList dosyalar = Dosyalar();
+        QCOMPARE(dosyalar.size(), 1);
+        const auto sahibi =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QCOMPARE(QFile::permissions(m_yedek + "/" + dosyalar.first()), sahibi);
+        QCOMPARE(QFile::permissions(m_dir.filePath(QStringLiteral("exe/kelmor_debug.log"))), sahibi);
+        QCOMPARE(QFile::permissions(m_yedek) &
+                     (QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther),
+                 QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    }
+
+    // The backup that is reported is on disk: the archive (or the dump) flushed, then
+    // the folder's entry, and only then the dump deleted and older backups removed.
+    // Traced with strace on the real run.
+    void reportedBackupIsOnDiskFirst_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::newRow("archive") << true;
+        QTest::newRow("dump only") << false;
+    }
+
+    void reportedBackupIsOnDiskFirst()
+    {
+        SUNUCU_GEREKLI();
+        QFETCH(bool, zip);
+        const QString db = TestSunucu::YeniAd(QStringLiteral("disk"));
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (v INT); INSERT INTO %1.t VALUES (1)").arg(db));
+        AyarYaz([&](TKelmorAyar& a) { a.ZipYap = zip; });
+        const QStringList eski = EskiYedekler(db, 11);
+        const SistemIzi iz =
+            StraceIle(m_exe, {QStringLiteral("/yedek"), db},
+                      QStringLiteral("fsync,fdatasync,unlink,unlinkat,rename,renameat,renameat2"), Ortam({}));
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
+        QVERIFY2(iz.Cikis == 0, qPrintable(iz.Hata + Log().join(u'\n')));
+
+        const QString tum = iz.Satirlar.join(u'\n');
+        const QString y = QRegularExpression::escape(m_yedek);
+        const QString ad = y + "/" + QRegularExpression::escape(db) + "_tam_[-_0-9]+";
+        qsizetype kalici = -1; // the last step before anything may be deleted
+        if (zip) {
+            const qsizetype zipDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + ad + "\\.zip\\.tmp>\\)");
+            const qsizetype adVerildi =
+                IzdeBul(iz.Satirlar, "rename(at2?)?\\(.*\"" + ad + "\\.zip\\.tmp\".*\"" + ad + "\\.zip\"");
+            const qsizetype klasorDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + y + ">\\)", adVerildi);
+            const qsizetype sqlSilindi = IzdeBul(iz.Satirlar, "unlink(at)?\\(.*\"" + ad + "\\.sql\"");
+            QVERIFY2(zipDiskte >= 0 && adVerildi > zipDiskte && klasorDiskte > adVerildi && sqlSilindi > klasorDiskte,
+                     qPrintable(tum));
+            kalici = sqlSilindi;
+        } else {
+            const qsizetype sqlDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + ad + "\\.sql>\\)");
+            const qsizetype klasorDiskte = IzdeBul(iz.Satirlar, "fsync\\(\\d+<" + y + ">\\)", sqlDiskte);
+            QVERIFY2(sqlDiskte >= 0 && klasorDiskte > sqlDiskte, qPrintable(tum));
+            QCOMPARE(IzdeBul(iz.Satirlar, "unlink(at)?\\(.*\"" + ad + "\\.sql\""), -1);
+            kalici = klasorDiskte;
+        }
+        // The retention deletes the two oldest, and only after all of that.
+        for (qsizetype i = 0; i < eski.size(); ++i) {
+            const qsizetype silindi =
+                IzdeBul(iz.Satirlar, "unlink(at)?\\(.*\"" + y + "/" + QRegularExpression::escape(eski.at(i)));
+            if (i < 2)
+                QVERIFY2(silindi > kalici, qPrintable(eski.at(i) + u'\n' + tum));
+            else
+                QCOMPARE(silindi, -1);
+        }
+        QCOMPARE(Dosyalar().mid(0, 9), eski.mid(2));
+        QCOMPARE(Dosyalar().size(), 10);
+    }
+
+    // "~/yedek" in the settings is the home folder's, for the run and the retention
+    // alike; a relative folder is refused, wherever cron or systemd started the program.
+    void backupFolderFromTheSettings_data()
+    {
+        QTest::addColumn<QString>("klasor");
+        QTest::addColumn<int>("kod");
+        QTest::newRow("home") << "~/yedek" << 0;
+        QTest::newRow("relative") << "yedek" << 1;
+    }
+
+    void backupFolderFromTheSettings()
+    {
+        QFETCH(QString, klasor);
+        QFETCH(int, kod);
+        const QString ev = m_dir.filePath(QStringLiteral("ev_%1").arg(QTest::currentDataTag()));
+        const QString cwd = m_dir.filePath(QStringLiteral("cwd_%1").arg(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(cwd));
+        AyarYaz([&](TKelmorAyar& a) {
+            a.YedekKlasoru = klasor;
+            a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump");
+        });
+        const QStringList eski = EskiYedekler(QStringLiteral("shop"), 10, ev + QStringLiteral("/yedek"));
+        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), "-- dump\n");
+        Baslatma b;
+        b.Ortam = {{QStringLiteral("HOME"), ev},
+                   {QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))}};
+        b.Klasor = cwd;
+        QCOMPARE(Calistir({QStringLiteral("/yedek"), QStringLiteral("shop")}, b), kod);
+        QCOMPARE(QDir(cwd).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        const QStringList kalan = QDir(ev + QStringLiteral("/yedek")).entryList(QDir::Files, QDir::Name);
+        if (kod == 0) {
+            QCOMPARE(kalan.size(), 10);
+            QCOMPARE(kalan.mid(0, 9), eski.mid(1));
+            QVERIFY(
+                Log().last().startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + ev + QStringLiteral("/yedek/shop_tam_")));
+        } else {
+            QCOMPARE(kalan, eski);
+            QCOMPARE(Log().last(), QStringLiteral("BASSIZ YEDEK HATA: Hedef klasor tam yol olmali: yedek"));
+        }
     }
 
     void errorsEscapingTheRunEndAsFailure_data()

@@ -1,5 +1,6 @@
 // Keeping only the newest backups of one database, and never another's.
 #include "app/BassizYedek.h"
+#include "platform/Sistem.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>
@@ -32,14 +33,19 @@ private Q_SLOTS:
         QTest::newRow("12 full backups, the 2 oldest go") << "shop" << 10 << oniki << oniki.mid(0, 2);
         QTest::newRow("10 or fewer: nothing goes") << "shop" << 10 << Tam("shop", 10) << QStringList{};
         const QStringList db3{"shop_db_2026-12-01_00-00-00.zip", "shop_db_2026-12-02_00-00-00.sql",
-                              "shop_db_2026-12-03_00-00-00.zip"};
-        QTest::newRow("wizard 'db' backups go first, even when newer")
-            << "shop" << 10 << db3 + Tam("shop", 11) << db3 + Tam("shop", 1);
-        QTest::newRow("'tablolar' sorts between 'db' and 'tam'")
+                              "shop_tablolar_2026-12-03_00-00-00.zip"};
+        QTest::newRow("this morning's wizard backups stay, the oldest full ones go")
+            << "shop" << 10 << db3 + Tam("shop", 11) << Tam("shop", 4);
+        QTest::newRow("by time whatever the mode word; the same time by name")
             << "shop" << 2
             << QStringList{"shop_tam_2026-01-01_00-00-00.zip", "shop_tablolar_2026-05-01_00-00-00.zip",
                            "shop_db_2026-09-01_00-00-00.zip", "shop_yedek_2026-01-01_00-00-00.zip"}
-            << QStringList{"shop_db_2026-09-01_00-00-00.zip", "shop_tablolar_2026-05-01_00-00-00.zip"};
+            << QStringList{"shop_tam_2026-01-01_00-00-00.zip", "shop_yedek_2026-01-01_00-00-00.zip"};
+        QTest::newRow("seconds, minutes and years in order")
+            << "shop" << 2
+            << QStringList{"shop_db_2026-01-01_10-00-01.zip", "shop_tam_2025-12-31_23-59-59.zip",
+                           "shop_tam_2026-01-01_10-00-00.zip", "shop_db_2026-01-01_09-59-59.sql"}
+            << QStringList{"shop_tam_2025-12-31_23-59-59.zip", "shop_db_2026-01-01_09-59-59.sql"};
         const QStringList baskalari{"shop_test_tam_2026-01-01_00-00-00.zip",
                                     "shop_test_tam_2026-01-02_00-00-00.zip",
                                     "shop_notlar.txt",
@@ -51,11 +57,16 @@ private Q_SLOTS:
                                     "shop2_tam_2026-01-01_00-00-00.zip"};
         QTest::newRow("other databases and unrelated files stay")
             << "shop" << 10 << oniki + baskalari << oniki.mid(0, 2);
-        QTest::newRow("letters in any case count")
+        QTest::newRow("mode word and extension in any case count")
             << "shop" << 1
-            << QStringList{"SHOP_TAM_2026-01-01_00-00-00.ZIP", "Shop_Tam_2026-01-02_00-00-00.Sql",
+            << QStringList{"shop_TAM_2026-01-01_00-00-00.ZIP", "shop_Tam_2026-01-02_00-00-00.Sql",
                            "shop_tam_2026-01-03_00-00-00.zip"}
-            << QStringList{"SHOP_TAM_2026-01-01_00-00-00.ZIP", "Shop_Tam_2026-01-02_00-00-00.Sql"};
+            << QStringList{"shop_TAM_2026-01-01_00-00-00.ZIP", "shop_Tam_2026-01-02_00-00-00.Sql"};
+        // On Linux "Shop" is another database with files of its own.
+        const QStringList harfler{"Shop_tam_2026-01-01_00-00-00.zip", "SHOP_tam_2026-01-02_00-00-00.zip",
+                                  "shop_tam_2026-01-03_00-00-00.zip", "shop_tam_2026-01-04_00-00-00.zip"};
+        QTest::newRow("the database part in the file system's own case rule")
+            << "shop" << 1 << harfler << (DosyaAdlariHarfDuyarli() ? harfler.mid(2, 1) : harfler.mid(0, 3));
         QTest::newRow("a bracket is a bracket")
             << "a[1]" << 1
             << QStringList{"a[1]_tam_2026-01-01_00-00-00.zip", "a[1]_tam_2026-01-02_00-00-00.zip",
@@ -94,6 +105,29 @@ private Q_SLOTS:
         kalan.sort();
         QCOMPARE(kalan, beklenen);
         QVERIFY(QFileInfo(d.filePath(QStringLiteral("alt"))).isDir());
+    }
+
+    // The folder as the run sees it: "~/" is the home folder; a relative folder would
+    // depend on where the program was started and is never searched.
+    void folderAsTheRunSeesIt()
+    {
+        QTemporaryDir ev;
+        const QByteArray eskiHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(ev.path()));
+        const QString eskiCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(ev.path()));
+        const QStringList dosyalar = Tam("shop", 3);
+        for (const QString& f : dosyalar)
+            DosyaYaz(ev.filePath(QStringLiteral("yedek/") + f), "x");
+        EskiYedekleriSil(QStringLiteral("yedek"), QStringLiteral("shop"), 1);
+        EskiYedekleriSil(QStringLiteral("./yedek"), QStringLiteral("shop"), 1);
+        const QStringList hepsi = QDir(ev.filePath(QStringLiteral("yedek"))).entryList(QDir::Files, QDir::Name);
+        EskiYedekleriSil(QStringLiteral("~/yedek"), QStringLiteral("shop"), 1);
+        const QStringList sonra = QDir(ev.filePath(QStringLiteral("yedek"))).entryList(QDir::Files, QDir::Name);
+        QDir::setCurrent(eskiCwd);
+        qputenv("HOME", eskiHome);
+        QCOMPARE(hepsi, dosyalar);
+        QCOMPARE(sonra, dosyalar.mid(2));
     }
 
     void missingFolderIsNoError()

@@ -3,6 +3,7 @@
 // do. Both channels are checked line by line: the debug log and the callback.
 #include "backup/uBackupLogic.h"
 #include "core/uLog.h"
+#include "platform/Sinyaller.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/TestSunucu.h"
@@ -17,6 +18,9 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +41,12 @@ QStringList CnfDosyalari()
 QStringList Yedekler(const QString& klasor)
 {
     return QDir(klasor).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+int Kip(const QString& yol)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(yol).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 void Ortam(const char* ad, const QByteArray& deger)
@@ -183,7 +193,7 @@ private Q_SLOTS:
                   L("Cikti SQL: " + i.HedefKlasor + "/" + sqlAdi), "CNF olusturuldu: (" + cnfDesen + ")",
                   L("Komut: /usr/bin/mariadb-dump --defaults-extra-file=") + cnfDesen +
                       L(" --single-transaction --quick --no-create-db --default-character-set=utf8mb4 --set-charset "
-                        "--routines --triggers --events " +
+                        "--routines --triggers --events -- " +
                         db),
                   L("Process bitti, exit code: 0"),
                   L(QStringLiteral("YedekAl BASARILI: %1 (%2 bytes)").arg(zipYolu).arg(s.Boyut)),
@@ -244,13 +254,14 @@ private Q_SLOTS:
                            L("HATA: Gecici config olusturulamadi: ") + ".+", son}
             << true;
         QTest::newRow("tool cannot be started")
-            << "calismaz" << L("mysqldump baslatilamadi (CreateProcess hatasi)")
+            << "calismaz" << L("mysqldump baslatilamadi (CreateProcess hatasi): Permission denied")
             << QStringList{"DumpExeBul -> .*",
                            "Hedef klasor yok.*",
                            "Cikti SQL: .*",
                            "CNF olusturuldu: " + cnf,
                            "Komut: .*",
-                           L("HATA: mysqldump baslatilamadi (CreateProcess hatasi) GetLastError=13"),
+                           L("HATA: mysqldump baslatilamadi (CreateProcess hatasi) GetLastError=13 (Permission "
+                             "denied)"),
                            "CNF silindi: " + cnf,
                            son}
             << true;
@@ -521,6 +532,215 @@ private Q_SLOTS:
                  qPrintable(log.at(10)));
         QCOMPARE(log.at(11), QStringLiteral("---------- YedekAl bitti ----------"));
         QVERIFY(QDir(log.at(10).mid(16)).removeRecursively());
+    }
+
+    // Names that begin with "-" reach the real dump tool as names: both tables come back
+    // with their rows, and a file named after "--result-file=" is never touched.
+    void namesThatLookLikeOptions_data()
+    {
+        QTest::addColumn<QString>("db");
+        QTest::addColumn<QStringList>("tablolar"); // empty: a full backup
+        const QString kurban = m_dir.filePath(QStringLiteral("kurban"));
+        QTest::newRow("table --no-data") << TestSunucu::YeniAd(QStringLiteral("opt"))
+                                         << QStringList{QStringLiteral("--no-data"), QStringLiteral("t")};
+        QTest::newRow("table --result-file")
+            << TestSunucu::YeniAd(QStringLiteral("opt"))
+            << QStringList{QStringLiteral("--result-file=") + kurban, QStringLiteral("t")};
+        QTest::newRow("database --result-file") << QStringLiteral("--result-file=") + kurban << QStringList{};
+    }
+
+    void namesThatLookLikeOptions()
+    {
+        SUNUCU_GEREKLI();
+        QFETCH(QString, db);
+        QFETCH(QStringList, tablolar);
+        const QString kurban = m_dir.filePath(QStringLiteral("kurban"));
+        DosyaYaz(kurban, "somebody else's file\n");
+        const QStringList hepsi = tablolar.isEmpty() ? QStringList{QStringLiteral("a"), QStringLiteral("t")} : tablolar;
+        QString sql = QStringLiteral("CREATE DATABASE `%1`;").arg(db);
+        for (int n = 0; n < hepsi.size(); ++n)
+            sql += QStringLiteral("CREATE TABLE `%1`.`%2` (v INT); INSERT INTO `%1`.`%2` VALUES (%3);")
+                       .arg(db, hepsi.at(n))
+                       .arg(4200 + n);
+        TestSunucu::Sql(sql);
+        TYedekIstegi i;
+        i.Ayar = TestSunucu::Ayar();
+        i.Veritabani = db;
+        i.YedekMod = tablolar.isEmpty() ? bmTam : bmTablolar;
+        i.Tablolar = tablolar;
+        i.HedefKlasor = YeniKlasor(QStringLiteral("opt"));
+        const TYedekSonuc s = YedekAl(i, TLogProc());
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE `%1`").arg(db));
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('\n') + LogSatirlari().join(QLatin1Char('\n'))));
+        const QString dump = QString::fromUtf8(DosyaOku(s.DosyaYolu));
+        for (int n = 0; n < hepsi.size(); ++n)
+            QVERIFY2(dump.contains(QRegularExpression(L("INSERT INTO `" + hepsi.at(n) + "` VALUES") +
+                                                      QStringLiteral("\\s*\\(%1\\)").arg(4200 + n))),
+                     qPrintable(hepsi.at(n)));
+        QCOMPARE(DosyaOku(kurban), QByteArray("somebody else's file\n"));
+    }
+
+    // Host and user are quoted in the option file like the password: "#" would start a
+    // comment there. The real tool logs in as the user whose name holds it.
+    void userWithHashLogsIn()
+    {
+        SUNUCU_GEREKLI();
+        const QString db = TestSunucu::YeniAd(QStringLiteral("kul"));
+        const QString kullanici = QStringLiteral("ke#l_%1").arg(QCoreApplication::applicationPid());
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (v INT); INSERT INTO %1.t VALUES (7);"
+                           "CREATE USER '%2'@'%' IDENTIFIED BY 'p#w\\\\\"x'; GRANT ALL ON %1.* TO '%2'@'%';")
+                .arg(db, kullanici));
+        TYedekIstegi i;
+        i.Ayar = TestSunucu::Ayar();
+        i.Ayar.Kullanici = kullanici;
+        i.Ayar.Sifre = QStringLiteral("p#w\\\"x");
+        i.Veritabani = db;
+        i.YedekMod = bmSadeceDB;
+        i.HedefKlasor = YeniKlasor(QStringLiteral("kul"));
+        const TYedekSonuc s = YedekAl(i, TLogProc());
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1; DROP USER '%2'@'%'").arg(db, kullanici));
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('\n') + LogSatirlari().join(QLatin1Char('\n'))));
+        QVERIFY(
+            QString::fromUtf8(DosyaOku(s.DosyaYolu)).contains(QRegularExpression("INSERT INTO `t` VALUES\\s*\\(7\\)")));
+    }
+
+    // A tool whose exit status could not be collected (here: this process ignores
+    // SIGCHLD, so the system reaps it) did not succeed, whatever it wrote.
+    void lostExitStatusIsAFailedRun()
+    {
+        TYedekIstegi i = SahteIstek();
+        Sahte("-- a dump that may be partial\n");
+        QStringList cb;
+        ::signal(SIGCHLD, SIG_IGN);
+        const TYedekSonuc s = Calistir(i, cb);
+        ::signal(SIGCHLD, SIG_DFL);
+        QVERIFY(!s.Basarili);
+        QCOMPARE(s.Hata, QStringLiteral("Dump basarisiz (cikis kodu alinamadi)"));
+        QCOMPARE(cb.last(), QStringLiteral("HATA: Dump basarisiz (cikis kodu alinamadi)"));
+        QVERIFY(LogSatirlari().contains(
+            QStringLiteral("Process bitti, exit code alinamadi GetLastError=10 (No child processes)")));
+        QCOMPARE(Yedekler(i.HedefKlasor), QStringList());
+    }
+
+    // A stop signal (caught as in the headless commands) that comes before the tool
+    // starts, or while the dump is packed: the run fails with the signal's name and
+    // leaves no partial file; a complete dump is no partial file and stays.
+    void stopSignalEndsTheRun_data()
+    {
+        QTest::addColumn<QString>("ne");        // the progress line on which the signal comes
+        QTest::addColumn<QStringList>("kalan"); // what the target folder holds afterwards (patterns)
+        QTest::addColumn<bool>("aracCalisti");
+        QTest::newRow("before the tool starts") << "  Hedef: " << QStringList{} << false;
+        QTest::newRow("while packing") << "  ZIP olusturuluyor..." << QStringList{"shop_tam_" + kZaman + "\\.sql"}
+                                       << true;
+    }
+
+    void stopSignalEndsTheRun()
+    {
+        QFETCH(QString, ne);
+        QFETCH(QStringList, kalan);
+        QFETCH(bool, aracCalisti);
+        DurdurmaSinyalleriniYakala();
+        TYedekIstegi i = SahteIstek();
+        i.ZipYap = true;
+        const QString kayit = m_dir.filePath(QStringLiteral("durdur"));
+        QFile::remove(kayit + QStringLiteral(".args"));
+        Ortam("KELMOR_FAKE_KAYIT", QFile::encodeName(kayit));
+        Sahte(QByteArray(3 << 20, 'd'));
+        QStringList cb;
+        const TYedekSonuc s = YedekAl(i, [&](const QString& satir) {
+            cb << satir;
+            if (satir.startsWith(ne))
+                ::raise(SIGTERM);
+        });
+        DurdurmaSinyaliniUnut();
+        QVERIFY(!s.Basarili);
+        QCOMPARE(s.Hata, QStringLiteral("Durdurma sinyali alindi: SIGTERM"));
+        QCOMPARE(cb.last(), QStringLiteral("HATA: Durdurma sinyali alindi: SIGTERM"));
+        const QStringList dosyalar = Yedekler(i.HedefKlasor);
+        const QString uyusmazlik = Uyusmazlik(dosyalar, kalan);
+        QVERIFY2(uyusmazlik.isEmpty(), qPrintable(uyusmazlik));
+        QCOMPARE(QFileInfo::exists(kayit + QStringLiteral(".args")), aracCalisti);
+        // Not even the option file is made once the stop came before it.
+        QCOMPARE(LogSatirlari().join(u'\n').contains(QStringLiteral("CNF olusturuldu: ")), aracCalisti);
+        QCOMPARE(LogSatirlari().last(), QStringLiteral("---------- YedekAl bitti ----------"));
+        if (aracCalisti) {
+            QCOMPARE(DosyaOku(i.HedefKlasor + QLatin1Char('/') + dosyalar.first()).size(), 3 << 20);
+            QVERIFY(cb.contains(QStringLiteral("  HATA: ZIP olusturulamadi: Durdurma sinyali alindi: SIGTERM")));
+        }
+    }
+
+    // A backup is a full copy of the customer's data: whatever the umask, the folders
+    // the run makes and the files it writes are the owner's only; a folder that was
+    // there keeps its mode.
+    void filesAndFoldersArePrivate_data()
+    {
+        QTest::addColumn<bool>("zip");
+        QTest::newRow("dump") << false;
+        QTest::newRow("archive") << true;
+    }
+
+    void filesAndFoldersArePrivate()
+    {
+        QFETCH(bool, zip);
+        TYedekIstegi i = SahteIstek();
+        i.ZipYap = zip;
+        const QString var = i.HedefKlasor;
+        QVERIFY(QDir().mkpath(var));
+        QCOMPARE(::chmod(QFile::encodeName(var).constData(), 0755), 0);
+        i.HedefKlasor = var + QStringLiteral("/yeni/alt");
+        Sahte("-- dump\n");
+        QStringList cb;
+        const mode_t eski = ::umask(0);
+        const TYedekSonuc s = Calistir(i, cb);
+        ::umask(eski);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        QCOMPARE(s.DosyaYolu.endsWith(QStringLiteral(".zip")), zip);
+        QCOMPARE(Kip(s.DosyaYolu), 0600);
+        QCOMPARE(Kip(var + QStringLiteral("/yeni")), 0700);
+        QCOMPARE(Kip(i.HedefKlasor), 0700);
+        QCOMPARE(Kip(var), 0755);
+    }
+
+    // The target folder: "~/" is the home folder; a relative one is refused before
+    // anything is made, wherever the program was started.
+    void targetFolderAsWritten_data()
+    {
+        QTest::addColumn<QString>("hedef");
+        QTest::addColumn<QString>("hata");
+        QTest::newRow("home") << "~/yedek" << QString();
+        QTest::newRow("relative") << "yedek"
+                                  << "Hedef klasor tam yol olmali: yedek";
+        QTest::newRow("dot") << "./yedek"
+                             << "Hedef klasor tam yol olmali: ./yedek";
+    }
+
+    void targetFolderAsWritten()
+    {
+        QFETCH(QString, hedef);
+        QFETCH(QString, hata);
+        const QString ev = YeniKlasor(QStringLiteral("ev"));
+        QVERIFY(QDir().mkpath(ev + QStringLiteral("/cwd")));
+        const QByteArray eskiHome = qgetenv("HOME");
+        const QString eskiCwd = QDir::currentPath();
+        qputenv("HOME", QFile::encodeName(ev));
+        QDir::setCurrent(ev + QStringLiteral("/cwd"));
+        TYedekIstegi i = SahteIstek();
+        i.HedefKlasor = hedef;
+        Sahte("-- dump\n");
+        QStringList cb;
+        const TYedekSonuc s = Calistir(i, cb);
+        QDir::setCurrent(eskiCwd);
+        qputenv("HOME", eskiHome);
+        QCOMPARE(s.Hata, hata);
+        QCOMPARE(Yedekler(ev + QStringLiteral("/cwd")), QStringList());
+        if (hata.isEmpty()) {
+            QCOMPARE(QFileInfo(s.DosyaYolu).absolutePath(), ev + QStringLiteral("/yedek"));
+        } else {
+            QCOMPARE(cb, QStringList{QStringLiteral("HATA: ") + hata});
+            QCOMPARE(LogSatirlari().last(), QStringLiteral("HATA: ") + hata);
+        }
     }
 
     // A name that no path may hold ends the run with an error, before any option file.

@@ -61,27 +61,34 @@ private Q_SLOTS:
                                   "--default-character-set=utf8mb4", "--set-charset"};
         QTest::newRow("full, tables ignored") << Istek(bmTam, "shop", {"t1"}) << "/tmp/kelmor_1.cnf"
                                               << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/kelmor_1.cnf" + bas +
-                                                     " --routines --triggers --events shop"
+                                                     " --routines --triggers --events -- shop"
                                               << QStringList{"--defaults-extra-file=/tmp/kelmor_1.cnf"} + basArgv +
-                                                     QStringList{"--routines", "--triggers", "--events", "shop"};
+                                                     QStringList{"--routines", "--triggers", "--events", "--", "shop"};
         QTest::newRow("db only, tables ignored")
             << Istek(bmSadeceDB, "shop", {"t1"}) << "/tmp/k.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " --skip-triggers shop"
-            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"--skip-triggers", "shop"};
+            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " --skip-triggers -- shop"
+            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"--skip-triggers", "--", "shop"};
         QTest::newRow("tables in order, quoted as needed")
             << Istek(bmTablolar, "my \"db\"", {"b", "a x", "q\"t"}) << "/my tmp/k.cnf"
             << "/usr/bin/mariadb-dump --defaults-extra-file=\"/my tmp/k.cnf\"" + bas +
-                   " --skip-triggers \"my \\\"db\\\"\" b \"a x\" q\"t"
+                   " --skip-triggers -- \"my \\\"db\\\"\" b \"a x\" q\"t"
             << QStringList{"--defaults-extra-file=/my tmp/k.cnf"} + basArgv +
-                   QStringList{"--skip-triggers", "my \"db\"", "b", "a x", "q\"t"};
+                   QStringList{"--skip-triggers", "--", "my \"db\"", "b", "a x", "q\"t"};
         QTest::newRow("tables mode without tables dumps all")
             << Istek(bmTablolar, " shop ") << "/tmp/k.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " --skip-triggers \" shop \""
-            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"--skip-triggers", " shop "};
+            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " --skip-triggers -- \" shop \""
+            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv +
+                   QStringList{"--skip-triggers", "--", " shop "};
+        QTest::newRow("names that look like options stay names after --")
+            << Istek(bmTablolar, "--result-file=/etc/x", {"--no-data", "-t"}) << "/tmp/k.cnf"
+            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas +
+                   " --skip-triggers -- --result-file=/etc/x --no-data -t"
+            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv +
+                   QStringList{"--skip-triggers", "--", "--result-file=/etc/x", "--no-data", "-t"};
         QTest::newRow("unknown mode adds no mode options")
             << Istek(TYedekMod(7), "a\"b") << "/tmp/k.cnf"
-            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " a\"b"
-            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"a\"b"};
+            << "/usr/bin/mariadb-dump --defaults-extra-file=/tmp/k.cnf" + bas + " -- a\"b"
+            << QStringList{"--defaults-extra-file=/tmp/k.cnf"} + basArgv + QStringList{"--", "a\"b"};
     }
 
     void dumpCommandLine()

@@ -101,6 +101,8 @@ private Q_SLOTS:
         QTest::newRow("read error midway") << QStringLiteral("/proc/self/mem");
     }
 
+    // The archive is written under a temporary name: a failure leaves nothing of it, and
+    // a file that had the archive's name is not touched.
     void failedPackingLeavesNoArchive()
     {
         QFETCH(QString, kaynak);
@@ -111,8 +113,12 @@ private Q_SLOTS:
         QCOMPARE(cb.size(), 1);
         QVERIFY2(cb.first().startsWith(QStringLiteral("  HATA: ZIP olusturulamadi: ")) && cb.first().size() > 29,
                  qPrintable(cb.first()));
-        QVERIFY(!QFile::exists(zip));
+        QCOMPARE(DosyaOku(zip), QByteArray("old"));
+        QVERIFY(!QFile::exists(zip + QStringLiteral(".tmp")));
+        QFile::remove(zip);
         QVERIFY(!ZipOlustur(kaynak, zip, TLogProc()));
+        QVERIFY(!QFile::exists(zip));
+        QVERIFY(!QFile::exists(zip + QStringLiteral(".tmp")));
     }
 
     void unwritableArchivePath()

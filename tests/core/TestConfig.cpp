@@ -1,9 +1,13 @@
 #include "core/Ortak.h"
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
+#include "tests/common/SistemIzi.h"
 #include "tests/common/TestSunucu.h"
 
+#include <QRegularExpression>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestConfig : public QObject {
     Q_OBJECT
@@ -116,6 +120,70 @@ private Q_SLOTS:
         QCOMPARE(deger, beklenen);
     }
 
+    // A file that is there but cannot be read is read as one without keys: the default
+    // password never stands in for the stored one.
+    void unreadableFileGivesEmptyPasswords()
+    {
+        // A folder where the file should be cannot be read, even by root.
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("ayarlar.ini")));
+        TKelmorAyar b;
+        AyarlariYukle(b);
+        QDir(m_dir.path()).rmdir(QStringLiteral("ayarlar.ini"));
+        QCOMPARE(b.Sifre, QString());
+        QCOMPARE(b.AyarSifresi, QString());
+        QCOMPARE(b.Host, QStringLiteral("localhost"));
+        QCOMPARE(b.Port, 3307);
+        if (::geteuid() != 0) {
+            // A file without read permission, for an ordinary user.
+            TKelmorAyar a;
+            VarsayilanAyar(a);
+            a.AyarSifresi = QStringLiteral("gate");
+            AyarlariKaydet(a);
+            QVERIFY(QFile::setPermissions(AyarDosyasi(), QFileDevice::WriteOwner));
+            TKelmorAyar c;
+            AyarlariYukle(c);
+            QCOMPARE(c.Sifre, QString());
+            QCOMPARE(c.AyarSifresi, QString());
+        }
+    }
+
+    // The new content is on disk before it takes the file's name, and the folder's
+    // entry is flushed after: traced on a run of this very program.
+    void savedSettingsSurviveAPowerCut()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELMOR_IZ_KLASORU"), m_dir.path());
+        const SistemIzi iz = StraceIle(QCoreApplication::applicationFilePath(), {QStringLiteral("savedTwiceForATrace")},
+                                       QStringLiteral("fsync,fdatasync,rename,renameat,renameat2,link,linkat"), env);
+        QVERIFY2(iz.Cikis == 0, qPrintable(iz.Hata + iz.Satirlar.join(u'\n')));
+        const QString ini = QRegularExpression::escape(AyarDosyasi());
+        const QString klasor = QRegularExpression::escape(m_dir.path());
+        // First save: a new file; second: over the old one.
+        qsizetype i = 0;
+        for (int kayit = 0; kayit < 2; ++kayit) {
+            const qsizetype veri = IzdeBul(iz.Satirlar, QStringLiteral("f(data)?sync\\(\\d+<") + klasor + "/", i);
+            const qsizetype ad = IzdeBul(iz.Satirlar, QStringLiteral("(link|rename)(at2?)?\\(.*\"") + ini + "\"", i);
+            const qsizetype dizin = IzdeBul(iz.Satirlar, QStringLiteral("fsync\\(\\d+<") + klasor + ">\\)", ad);
+            QVERIFY2(veri >= 0 && ad > veri && dizin > ad, qPrintable(iz.Satirlar.join(u'\n')));
+            i = dizin + 1;
+        }
+    }
+
+    // Run by savedSettingsSurviveAPowerCut under strace; on its own it just saves twice.
+    void savedTwiceForATrace()
+    {
+        const QString klasor = qEnvironmentVariable("KELMOR_IZ_KLASORU");
+        if (!klasor.isEmpty())
+            ExeKlasoruAyarla(klasor);
+        QFile::remove(AyarDosyasi());
+        TKelmorAyar a;
+        VarsayilanAyar(a);
+        AyarlariKaydet(a);
+        a.Host = QStringLiteral("yeni");
+        AyarlariKaydet(a);
+        ExeKlasoruAyarla(m_dir.path());
+    }
+
     void plainTextSifreGivesAnotherTextOrEmpty()
     {
         // "abcd" decodes to bytes that XOR to valid UTF-8 -> some other text, never the typed one.
@@ -131,6 +199,7 @@ private Q_SLOTS:
         QTest::newRow("100 bytes") << QString(100, QLatin1Char('p'));
         QTest::newRow("quotes and backslash") << QStringLiteral("a\"b\\c;d=e");
         QTest::newRow("long turkish") << QString(60, QChar(0x15F)); // 120 UTF-8 bytes
+        QTest::newRow("begins with U+FEFF") << QStringLiteral("\uFEFFsifre");
     }
 
     void roundTrips()

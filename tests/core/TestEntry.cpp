@@ -95,6 +95,8 @@ private Q_SLOTS:
         QTest::newRow("hyphen") << QStringList{QStringLiteral("-yedek"), QStringLiteral("shop")};
         QTest::newRow("no solidus") << QStringList{QStringLiteral("yedek"), QStringLiteral("shop")};
         QTest::newRow("dotless i") << QStringList{QStringLiteral("/YEDEK\u0130"), QStringLiteral("shop")};
+        // Our words are never Qt's options: a platform that does not exist would abort.
+        QTest::newRow("Qt option words") << QStringList{QStringLiteral("-platform"), QStringLiteral("nonexist")};
     }
 
     void otherWordsOpenTheWindow()

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestLog : public QObject {
@@ -61,6 +62,24 @@ private Q_SLOTS:
         const QString t = QString::fromUtf8(DosyaOku(LogDosyasi()));
         QVERIFY(!t.contains(QStringLiteral("first run")));
         QCOMPARE(t.count(QStringLiteral("KELMOR DEBUG LOG")), 1);
+    }
+
+    // The log names databases, folders and users: its file is the owner's only, also
+    // when a deleted log is made again, whatever the umask.
+    void logFileIsPrivate()
+    {
+        const mode_t eski = ::umask(0);
+        const bool basladi = LogBaslat();
+        const QFileDevice::Permissions ilk = QFile::permissions(LogDosyasi());
+        QFile::remove(LogDosyasi());
+        LogYaz(QStringLiteral("after delete"));
+        const QFileDevice::Permissions sonra = QFile::permissions(LogDosyasi());
+        ::umask(eski);
+        QVERIFY(basladi);
+        const auto sahibi =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QCOMPARE(ilk, sahibi);
+        QCOMPARE(sonra, sahibi);
     }
 
     void deletedLogIsRecreatedWithoutHeader()

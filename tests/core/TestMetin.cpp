@@ -44,6 +44,9 @@ private Q_SLOTS:
         QTest::newRow("bare 0x") << "0x" << false << 0;
         QTest::newRow("signed hex") << "0x-1" << false << 0;
         QTest::newRow("too big") << "4294967296" << false << 0;
+        QTest::newRow("two prefixes") << "0x0x10" << false << 0;
+        QTest::newRow("blank after the prefix") << "0x 10" << false << 0;
+        QTest::newRow("non-hex digit") << "0x1g" << false << 0;
     }
 
     void integersAndPorts()

@@ -1,13 +1,21 @@
+#include "platform/DiskeIsle.h"
 #include "platform/GuvenliDosya.h"
+#include "platform/Sinyaller.h"
+#include "platform/Sistem.h"
 #include "platform/Surec.h"
+#include "platform/Yollar.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +29,19 @@ QString Betik(const QTemporaryDir& d, const QString& ad, const QByteArray& govde
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return yol;
 }
+
+int Kip(const QString& yol)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(yol).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+// Runs with the process umask set to `maske`, so that a mode shows what the code asked for.
+struct Umask {
+    mode_t Eski;
+    explicit Umask(mode_t maske) : Eski(::umask(maske)) {}
+    ~Umask() { ::umask(Eski); }
+};
 } // namespace
 
 class TestPlatform : public QObject {
@@ -148,6 +169,160 @@ private Q_SLOTS:
                                     QStringLiteral(".cnf"), "x", y3, h));
         QVERIFY(y3.isEmpty());
         QVERIFY(!h.isEmpty());
+    }
+
+    // A parent that ignored SIGCHLD leaves it ignored for us: the system reaps the tool
+    // and its status is lost. That is reported as such, never as exit code 0, and the
+    // program's first step puts SIGCHLD back to its default.
+    void ignoredSigchldLosesNoStatus()
+    {
+        const QString tool = Betik(m_dir, QStringLiteral("t5"), "echo e >&2; exit 2\n");
+        SurecIstegi i;
+        i.Program = tool;
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
+        ::signal(SIGCHLD, SIG_IGN);
+        const SurecSonucu kayip = SurecCalistir(i);
+        SinyalleriVarsayilanaDondur();
+        const SurecSonucu alindi = SurecCalistir(i);
+        ::signal(SIGCHLD, SIG_DFL);
+        QVERIFY(kayip.Basladi);
+        QVERIFY(!kayip.DurumAlindi);
+        QCOMPARE(kayip.SistemHatasi, quint32(ECHILD));
+        QCOMPARE(kayip.Stderr, QStringLiteral("e\n"));
+        QVERIFY(alindi.DurumAlindi);
+        QCOMPARE(alindi.CikisKodu, 2u);
+    }
+
+    // Whatever the umask, the output file is its owner's only, also one that was there.
+    void outputFileIsPrivate()
+    {
+        const QString tool = Betik(m_dir, QStringLiteral("t6"), "echo dump\n");
+        SurecIstegi i;
+        i.Program = tool;
+        i.CikisTuru = SurecIstegi::Cikis::Dosya;
+        i.CikisDosyasi = m_dir.filePath(QStringLiteral("ozel.sql"));
+        Umask u(0);
+        QVERIFY(SurecCalistir(i).DurumAlindi);
+        QCOMPARE(Kip(i.CikisDosyasi), 0600);
+        QCOMPARE(::chmod(QFile::encodeName(i.CikisDosyasi).constData(), 0644), 0);
+        QVERIFY(SurecCalistir(i).DurumAlindi);
+        QCOMPARE(Kip(i.CikisDosyasi), 0600);
+    }
+
+    // Once stops are caught, a stop reaches the running tool: SIGTERM, and SIGKILL when
+    // the tool ignores it; a stop that came before the start stops the tool at once.
+    void stopReachesTheTool_data()
+    {
+        QTest::addColumn<QByteArray>("govde");
+        QTest::addColumn<int>("sinyal");
+        QTest::addColumn<bool>("once");
+        QTest::addColumn<quint32>("kod");
+        QTest::addColumn<QString>("ad");
+        QTest::newRow("SIGTERM during the run")
+            << QByteArray("echo basladi >&2; exec sleep 30\n") << SIGTERM << false << 128u + SIGTERM << "SIGTERM";
+        QTest::newRow("SIGINT during the run, the tool gets SIGTERM")
+            << QByteArray("echo basladi >&2; exec sleep 30\n") << SIGINT << false << 128u + SIGTERM << "SIGINT";
+        QTest::newRow("SIGHUP before the start")
+            << QByteArray("exec sleep 30\n") << SIGHUP << true << 128u + SIGTERM << "SIGHUP";
+        QTest::newRow("a tool that ignores SIGTERM is killed")
+            << QByteArray("trap '' TERM; echo basladi >&2; exec sleep 30\n") << SIGTERM << false << 128u + SIGKILL
+            << "SIGTERM";
+    }
+
+    void stopReachesTheTool()
+    {
+        QFETCH(QByteArray, govde);
+        QFETCH(int, sinyal);
+        QFETCH(bool, once);
+        QFETCH(quint32, kod);
+        QFETCH(QString, ad);
+        DurdurmaSinyalleriniYakala();
+        const QString tool = Betik(m_dir, QStringLiteral("t7"), govde);
+        SurecIstegi i;
+        i.Program = tool;
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
+        if (once)
+            ::raise(sinyal);
+        // A real signal to this process, from another thread, once the tool runs.
+        std::thread gonderen([&] {
+            if (!once) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ::kill(::getpid(), sinyal);
+            }
+        });
+        QElapsedTimer t;
+        t.start();
+        const SurecSonucu s = SurecCalistir(i);
+        gonderen.join();
+        const QString gelen = DurdurmaSinyali();
+        DurdurmaSinyaliniUnut();
+        QVERIFY(s.DurumAlindi);
+        QCOMPARE(s.CikisKodu, kod);
+        QCOMPARE(gelen, ad);
+        QVERIFY2(t.elapsed() < 15000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(DurdurmaSinyali().isEmpty());
+    }
+
+    // New folders and their new parents are the owner's only; a folder that was there
+    // keeps its mode; a file in the way is an error that names the place.
+    void privateFoldersWithParents()
+    {
+        Umask u(0);
+        const QString var = m_dir.filePath(QStringLiteral("var"));
+        QVERIFY(QDir().mkpath(var));
+        QCOMPARE(::chmod(QFile::encodeName(var).constData(), 0755), 0);
+        QString hata;
+        QVERIFY2(OzelKlasorOlustur(var + QStringLiteral("/a/b/"), hata), qPrintable(hata));
+        QCOMPARE(Kip(var), 0755);
+        QCOMPARE(Kip(var + QStringLiteral("/a")), 0700);
+        QCOMPARE(Kip(var + QStringLiteral("/a/b")), 0700);
+        QVERIFY(OzelKlasorOlustur(var + QStringLiteral("/a/b"), hata)); // there already: fine
+        DosyaYazSabit(var + QStringLiteral("/dosya"), "x");
+        QVERIFY(!OzelKlasorOlustur(var + QStringLiteral("/dosya/c"), hata));
+        QCOMPARE(hata, var + QStringLiteral("/dosya: ") + SistemHataMetni(ENOTDIR));
+    }
+
+    void systemTextForAnErrorNumber()
+    {
+        QCOMPARE(SistemHataMetni(EROFS), QStringLiteral("Read-only file system"));
+        QCOMPARE(SistemHataMetni(ECHILD), QStringLiteral("No child processes"));
+    }
+
+    void flushingToDisk()
+    {
+        const QString f = m_dir.filePath(QStringLiteral("kalici"));
+        DosyaYazSabit(f, "x");
+        QString hata;
+        QVERIFY2(DosyaDiskeIsle(f, hata), qPrintable(hata));
+        QVERIFY2(KlasorDiskeIsle(m_dir.path(), hata), qPrintable(hata));
+        QVERIFY(!DosyaDiskeIsle(m_dir.filePath(QStringLiteral("yok")), hata));
+        QCOMPARE(hata, m_dir.filePath(QStringLiteral("yok: ")) + SistemHataMetni(ENOENT));
+    }
+
+    void folderFromTheSettings_data()
+    {
+        QTest::addColumn<QString>("klasor");
+        QTest::addColumn<bool>("tam");
+        QTest::addColumn<QString>("sonuc"); // "~" stands for the home folder
+        QTest::newRow("absolute") << "/var/yedek" << true << "/var/yedek";
+        QTest::newRow("home") << "~/yedek" << true << "~/yedek";
+        QTest::newRow("home alone") << "~" << true << "~";
+        QTest::newRow("relative") << "yedek" << false << "yedek";
+        QTest::newRow("dot") << "./yedek" << false << "./yedek";
+        QTest::newRow("another user's home is not expanded") << "~root/yedek" << false << "~root/yedek";
+        QTest::newRow("blank stays blank") << "  " << true << "  ";
+    }
+
+    void folderFromTheSettings()
+    {
+        QFETCH(QString, klasor);
+        QFETCH(bool, tam);
+        QFETCH(QString, sonuc);
+        QString s;
+        QCOMPARE(KlasoruCoz(klasor, s), tam);
+        if (sonuc.startsWith(QLatin1Char('~')) && tam)
+            sonuc = QDir::homePath() + sonuc.mid(1);
+        QCOMPARE(s, sonuc);
     }
 
 private:

@@ -1,11 +1,14 @@
 // The restore run against a stand-in client: what it is given, how its exit code
 // and error stream are told, and the failures before and around it.
+#include "platform/Sinyaller.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 #include "tools/SecenekDosyasi.h"
 
 #include <QFileInfo>
+
+#include <csignal>
 
 namespace {
 
@@ -172,6 +175,39 @@ private Q_SLOTS:
         QCOMPARE(s.Hata, cikis == 0 ? QString() : QStringLiteral("Geri yukleme basarisiz (cikis kodu %1)").arg(cikis));
     }
 
+    // A client whose exit status could not be collected (this process ignores SIGCHLD,
+    // so the system reaps it) did not succeed, whatever it wrote.
+    void lostExitStatusIsAFailedRun()
+    {
+        const QString kaynak = Dosya(QStringLiteral("l.sql"), "SELECT 1;\n");
+        ::signal(SIGCHLD, SIG_IGN);
+        const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log);
+        ::signal(SIGCHLD, SIG_DFL);
+        QVERIFY(!s.Basarili);
+        QCOMPARE(s.Hata, QStringLiteral("Geri yukleme basarisiz (cikis kodu alinamadi)"));
+        QVERIFY(!m_satirlar.contains(QStringLiteral("GERI YUKLEME TAMAM")));
+    }
+
+    // A stop signal (caught as in the headless commands) before the client starts: the
+    // client never runs, the run fails with the signal's name and cleans up after itself.
+    void stopSignalBeforeTheClient()
+    {
+        DurdurmaSinyalleriniYakala();
+        const QString kaynak = m_dir.filePath(QStringLiteral("s.zip"));
+        ZipYaz(kaynak, {{"s.sql", "SELECT 1;\n"}});
+        const TRestoreSonuc s = GeriYukle(Istek(kaynak), [&](const QString& satir) {
+            m_satirlar << satir;
+            if (satir.startsWith(QStringLiteral("  ZIP acildi: ")))
+                ::raise(SIGHUP);
+        });
+        DurdurmaSinyaliniUnut();
+        QVERIFY(!s.Basarili);
+        QCOMPARE(s.Hata, QStringLiteral("Durdurma sinyali alindi: SIGHUP"));
+        QCOMPARE(m_satirlar.mid(4), (QStringList{QStringLiteral("  ZIP acildi: s.sql"),
+                                                 QStringLiteral("HATA: Durdurma sinyali alindi: SIGHUP")}));
+        QVERIFY(!QFileInfo::exists(Kayit()));
+    }
+
     void sizeInWholeKilobytes_data()
     {
         QTest::addColumn<int>("boyut");
@@ -262,14 +298,15 @@ private Q_SLOTS:
 
     void clientThatCannotStart()
     {
-        QString hata;
-        quint32 kod = 99;
         const QString betik = Dosya(QStringLiteral("s.sql"), "SELECT 1;\n");
-        QVERIFY(!ClientCalistir(QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/client/mariadb"), QStringLiteral("x.cnf"),
-                                QStringLiteral("db"), m_dir.filePath(QStringLiteral("yok.sql")), hata, kod));
-        QVERIFY(!ClientCalistir(betik, QStringLiteral("x.cnf"), QStringLiteral("db"), betik, hata, kod));
-        QCOMPARE(hata, QString());
-        QCOMPARE(kod, 0u);
+        for (const AracSonucu& s :
+             {ClientCalistir(QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/client/mariadb"), QStringLiteral("x.cnf"),
+                             QStringLiteral("db"), m_dir.filePath(QStringLiteral("yok.sql"))),
+              ClientCalistir(betik, QStringLiteral("x.cnf"), QStringLiteral("db"), betik)}) {
+            QVERIFY(!s.Basladi);
+            QCOMPARE(s.Stderr, QString());
+            QCOMPARE(s.CikisKodu, 0u);
+        }
     }
 
     void nothingToldWithoutCallback()

@@ -1,0 +1,52 @@
+#include "tests/common/SistemIzi.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+SistemIzi StraceIle(const QString& program, const QStringList& argumanlar, const QString& cagrilar,
+                    const QProcessEnvironment& ortam, const QString& calismaKlasoru)
+{
+    SistemIzi iz;
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) {
+        iz.Hata = QStringLiteral("strace not found (scripts/install-deps.sh installs it)");
+        QTest::qFail(qPrintable(iz.Hata), __FILE__, __LINE__);
+        return iz;
+    }
+    QTemporaryDir d;
+    const QString cikti = d.filePath(QStringLiteral("iz"));
+    QProcess p;
+    p.setProcessEnvironment(ortam);
+    if (!calismaKlasoru.isEmpty())
+        p.setWorkingDirectory(calismaKlasoru);
+    // -f: the tools the program starts too; -y: descriptors with their paths; the
+    // seccomp filter stops only at the traced calls, so the run keeps its speed.
+    p.start(strace,
+            QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"),
+                        QStringLiteral("--seccomp-bpf"), QStringLiteral("-e"), QStringLiteral("trace=") + cagrilar,
+                        QStringLiteral("-o"), cikti, QStringLiteral("--"), program} +
+                argumanlar);
+    if (!p.waitForStarted() || !p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit) {
+        iz.Hata = QStringLiteral("strace did not run: ") + p.errorString();
+        return iz;
+    }
+    iz.Cikis = p.exitCode();
+    QFile f(cikti);
+    if (f.open(QIODevice::ReadOnly))
+        iz.Satirlar = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (iz.Satirlar.isEmpty())
+        iz.Hata = QString::fromUtf8(p.readAllStandardError());
+    return iz;
+}
+
+qsizetype IzdeBul(const QStringList& satirlar, const QString& desen, qsizetype bas)
+{
+    const QRegularExpression r(desen);
+    for (qsizetype i = qMax<qsizetype>(0, bas); i < satirlar.size(); ++i)
+        if (r.match(satirlar.at(i)).hasMatch())
+            return i;
+    return -1;
+}
