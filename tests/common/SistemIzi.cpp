@@ -19,7 +19,12 @@ SistemIzi StraceIle(const QString& program, const QStringList& argumanlar, const
     QTemporaryDir d;
     const QString cikti = d.filePath(QStringLiteral("iz"));
     QProcess p;
-    p.setProcessEnvironment(ortam);
+    // A leak check cannot run in a traced process (it stops the program instead), so a
+    // sanitizer build leaves it out here.
+    QProcessEnvironment o = ortam;
+    o.insert(QStringLiteral("ASAN_OPTIONS"),
+             o.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    p.setProcessEnvironment(o);
     if (!calismaKlasoru.isEmpty())
         p.setWorkingDirectory(calismaKlasoru);
     // -f: the tools the program starts too; -y: descriptors with their paths; the
