@@ -37,6 +37,15 @@ qsizetype VersiyonAcilisi(QByteArrayView s, qsizetype i)
     return k - i;
 }
 
+// The byte in all eight bytes of a word, and whether a word holds it somewhere
+// (the usual "has zero byte" bit trick on the word xor'ed with it).
+constexpr quint64 SekizKez(char c) { return quint64(uchar(c)) * 0x0101010101010101ULL; }
+inline quint64 ByteVar(quint64 w, quint64 sekizKez)
+{
+    const quint64 x = w ^ sekizKez;
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
 // "-- " starts a comment only when a blank, a control character or the line end
 // follows the two dashes.
 inline bool CizgiYorumu(QByteArrayView s, qsizetype i)
@@ -193,6 +202,17 @@ void DeyimOkuyucu::Oku(QByteArrayView s)
         case Durum::TersTirnak: {
             const char tirnak = m_durum == Durum::TekTirnak ? '\'' : m_durum == Durum::CiftTirnak ? '"' : '`';
             const bool kacis = tirnak != '`';
+            // Eight bytes at a time while none of them is the quote or a backslash:
+            // most of a dump's data is in its string literals.
+            const quint64 tirnakSekiz = SekizKez(tirnak);
+            const quint64 kacisSekiz = SekizKez(kacis ? '\\' : tirnak);
+            while (i + 8 <= n) {
+                quint64 w;
+                std::memcpy(&w, p + i, 8);
+                if (ByteVar(w, tirnakSekiz) | ByteVar(w, kacisSekiz))
+                    break;
+                i += 8;
+            }
             while (i < n && p[i] != tirnak && !(kacis && p[i] == '\\'))
                 ++i;
             if (i >= n)
@@ -260,7 +280,7 @@ void DeyimOkuyucu::Oku(QByteArrayView s)
                 break;
             {
                 const char c = p[i];
-                if (c == ilkSinir && s.sliced(i).startsWith(m_sinirlayici)) {
+                if (c == ilkSinir && (sinirBoyu == 1 || s.sliced(i).startsWith(m_sinirlayici))) {
                     m_acik = false;
                     i += sinirBoyu;
                 } else if (c == '\'') {
