@@ -2,7 +2,6 @@
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
 
-#include "core/Metin.h"
 #include "tools/Araclar.h"
 #include "tools/TemizlikBekcisi.h"
 

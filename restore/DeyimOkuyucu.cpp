@@ -133,23 +133,27 @@ void DeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
 
 bool DeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
 {
-    // As the client decides it: only between statements, on the line's first word;
-    // a line holding the delimiter (or "\g") is SQL unless it is a DELIMITER line.
+    // As the client decides it: only between statements, on the line's first word
+    // (up to a blank or a tab); a line holding the delimiter (or "\g") is SQL unless
+    // it is a DELIMITER line.
     qsizetype b = 0;
     const qsizetype n = satir.size();
     while (b < n && Bosluk(satir[b]))
         ++b;
-    qsizetype e = b;
-    while (e < n && satir[e] != ' ' && satir[e] != '\t')
-        ++e;
-    const qsizetype uzunluk = e - b;
-    if (uzunluk == 0 || uzunluk > 9)
-        return false;
     char kelime[10] = {};
-    for (qsizetype k = 0; k < uzunluk; ++k)
-        kelime[k] = Kucuk(satir[b + k]);
-    const bool sinirlayiciKomutu = std::strcmp(kelime, "delimiter") == 0;
-    if (!sinirlayiciKomutu && (satir.indexOf(m_sinirlayici) >= 0 || satir.indexOf("\\g") >= 0))
+    qsizetype e = b;
+    for (; e < n && satir[e] != ' ' && satir[e] != '\t'; ++e) {
+        if (e - b == 9)
+            return false; // longer than every command
+        kelime[e - b] = Kucuk(satir[e]);
+    }
+    const KomutTanimi* komut = nullptr;
+    for (const KomutTanimi& k : kKomutlar)
+        if (std::strcmp(kelime, k.Ad) == 0)
+            komut = &k;
+    if (!komut)
+        return false;
+    if (std::strcmp(kelime, "delimiter") != 0 && (satir.indexOf(m_sinirlayici) >= 0 || satir.indexOf("\\g") >= 0))
         return false;
     qsizetype a = e;
     while (a < n && Bosluk(satir[a]))
@@ -157,16 +161,11 @@ bool DeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
     qsizetype z = n;
     while (z > a && Bosluk(satir[z - 1]))
         --z;
-    for (const KomutTanimi& k : kKomutlar) {
-        if (std::strcmp(kelime, k.Ad) != 0)
-            continue;
-        if (a < z && !k.ArgumanAlir)
-            return false;
-        m_komut = QByteArray(kelime);
-        m_komutArgumani = satir.sliced(a, z - a);
-        return true;
-    }
-    return false;
+    if (a < z && !komut->ArgumanAlir)
+        return false;
+    m_komut = QByteArray(kelime);
+    m_komutArgumani = satir.sliced(a, z - a);
+    return true;
 }
 
 void DeyimOkuyucu::Oku(QByteArrayView s)
