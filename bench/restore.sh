@@ -2,9 +2,10 @@
 # Restore benchmark: what the program costs, in time and peak memory, next to the
 # plain tools doing the same job by hand.
 #
-#   bench/restore.sh [SIZE_MB]
+#   bench/restore.sh [SIZE_MB] [RUNS]
 #
 # SIZE_MB  approximate size of the dump to build (default 1024)
+# RUNS     whole restores of each kind, alternating which goes first (default 2)
 #
 # Starts a private MariaDB server of its own (scripts/mariadb-server.sh), fills a
 # sample database of several tables, dumps it with mariadb-dump as the backup run
@@ -14,13 +15,16 @@
 #     unzip -p | grep -c 'CREATE TABLE'
 #   - a one-table restore from the .zip: "KelmorBackup /geriyukle f.zip db urun" vs
 #     cutting that table's section out by hand (awk) and mariadb db < section.sql
-#   - a whole restore: "KelmorBackup /geriyukle f.zip db" vs mariadb db < f.sql
+#   - a whole restore: "KelmorBackup /geriyukle f.zip db" vs mariadb db < f.sql; the
+#     program's run is split, from its debug log, into the time before the client
+#     (extraction, checks, clean-up) and the client's own
 # Goal: the peak memory of every restore at most 64 MiB, whatever the dump size.
 # Uses ${BUILD_DIR:-build}/app/KelmorBackup and bench/kelmor_tablo_listesi (built when
 # missing). Everything it makes lives in one temporary folder removed at the end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-1024}
+runs=${2:-2}
 build=${BUILD_DIR:-$here/build}
 
 if [ ! -x "$build/app/KelmorBackup" ] || [ ! -x "$build/bench/kelmor_tablo_listesi" ]; then
@@ -127,6 +131,15 @@ check_ours() {
   grep -q "BASSIZ GERI YUKLEME OK" "$exe_dir/kelmor_debug.log" ||
     { echo "KelmorBackup $* failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
 }
+# Log time stamps (hh:mm:ss.zzz) in milliseconds, for the first line matching a pattern.
+ms_of() { awk -F' [|] ' -v pat="$1" '$0 ~ pat { split($1, t, "[:.]"); print ((t[1] * 60 + t[2]) * 60 + t[3]) * 1000 + t[4]; exit }' "$exe_dir/kelmor_debug.log"; }
+ms_diff() { awk -v a="$1" -v b="$2" 'BEGIN { d = b - a; if (d < 0) d += 86400000; printf "%.2f", d / 1000 }'; }
+# split NAME: from the run's log, the time before the client (extraction, checks,
+# filter, clean-up) into p_NAME and the client's own time into c_NAME.
+split_log() {
+  printf -v "p_$1" '%s' "$(ms_diff "$(ms_of 'Geri yukleme basliyor')" "$(ms_of 'SQL calistiriliyor')")"
+  printf -v "c_$1" '%s' "$(ms_diff "$(ms_of 'SQL calistiriliyor')" "$(ms_of 'GERI YUKLEME TAMAM')")"
+}
 rows_of() { sql -N -e "SELECT COUNT(*) FROM \`$1\`.\`$2\`"; }
 
 echo "listing ..."
@@ -136,6 +149,7 @@ timed list_grep sh -c 'unzip -p "$1" | grep -c "CREATE TABLE"' sh "$zipfile" >"$
 echo "one table (urun) ..."
 timed one_ours "${ours[@]}" /geriyukle "$zipfile" bench_bir urun
 check_ours /geriyukle urun
+split_log one
 timed one_cut sh -c 'unzip -p "$1" | awk '\''
   /^-- (Table structure for table|Dumping data for table|Temporary table structure for view|Final view structure for view) `/ {
     split($0, p, "`"); name = p[2]; seen = 1 }
@@ -148,11 +162,30 @@ section_size=$(fsize "$work/urun.sql")
 sql -e "DROP DATABASE bench_bir; DROP DATABASE bench_elle"
 
 echo "whole ..."
-timed all_ours "${ours[@]}" /geriyukle "$zipfile" bench_tam
-check_ours /geriyukle whole
-sql -e "CREATE DATABASE bench_tam_elle"
-timed all_client sh -c 'mariadb --defaults-extra-file="$1" --default-character-set=utf8mb4 bench_tam_elle <"$2"' \
-  sh "$cnf" "$sqlfile"
+# Both whole restores RUNS times, alternating which goes first (the server may still
+# be writing out the previous one); the best time of each counts.
+best() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 < a + 0) print b; else print a }'; }
+b_ours="" b_client="" mb_ours=0 mb_client=0 bp_all="" bc_all=""
+whole_ours() {
+  sql -e "DROP DATABASE IF EXISTS bench_tam"
+  timed all_ours "${ours[@]}" /geriyukle "$zipfile" bench_tam
+  check_ours /geriyukle whole
+  split_log all
+  [ "$(best "$b_ours" "$t_all_ours")" = "$t_all_ours" ] && { bp_all=$p_all; bc_all=$c_all; }
+  b_ours=$(best "$b_ours" "$t_all_ours")
+  mb_ours=$((m_all_ours > mb_ours ? m_all_ours : mb_ours))
+}
+whole_client() {
+  sql -e "DROP DATABASE IF EXISTS bench_tam_elle; CREATE DATABASE bench_tam_elle"
+  timed all_client sh -c 'mariadb --defaults-extra-file="$1" --default-character-set=utf8mb4 bench_tam_elle <"$2"' \
+    sh "$cnf" "$sqlfile"
+  b_client=$(best "$b_client" "$t_all_client")
+  mb_client=$((m_all_client > mb_client ? m_all_client : mb_client))
+}
+for r in $(seq 1 "$runs"); do
+  if [ $((r % 2)) = 1 ]; then whole_ours; whole_client; else whole_client; whole_ours; fi
+  echo "  run $r: ours $t_all_ours s, client $t_all_client s"
+done
 for t in musteri hareket urun kategori; do
   [ "$(rows_of bench_tam "$t")" = "$(rows_of bench_tam_elle "$t")" ] || { echo "$t: row counts differ"; exit 1; }
 done
@@ -166,9 +199,11 @@ printf '%-52s %9s %10s\n' "" "seconds" "peak MiB"
 row "list tables: ours ($(wc -l <"$work/list_ours") names)" "$t_list_ours" "$m_list_ours"
 row "list tables: unzip -p | grep -c ($(cat "$work/list_grep") lines)" "$t_list_grep" "$m_list_grep"
 row "one table: KelmorBackup /geriyukle f.zip db urun" "$t_one_ours" "$m_one_ours"
+printf '%-52s %9s\n' "  of which before the client (unzip, filter, clean)" "$p_one" "  of which the client" "$c_one"
 row "one table: by hand, unzip -p | awk > section.sql" "$t_one_cut" "$m_one_cut"
 row "one table: by hand, mariadb db < section.sql" "$t_one_client" "$m_one_client"
 row "one table: by hand, both steps" "$(sum "$t_one_cut" "$t_one_client")" "$m_one_client"
-row "whole: KelmorBackup /geriyukle f.zip db" "$t_all_ours" "$m_all_ours"
-row "whole: mariadb db < f.sql" "$t_all_client" "$m_all_client"
+row "whole: KelmorBackup /geriyukle f.zip db (best)" "$b_ours" "$mb_ours"
+printf '%-52s %9s\n' "  of which before the client (unzip, checks, clean)" "$bp_all" "  of which the client" "$bc_all"
+row "whole: mariadb db < f.sql (best)" "$b_client" "$mb_client"
 echo "  peak memory is the larger of the program and the client it starts (/usr/bin/time -f %M)"

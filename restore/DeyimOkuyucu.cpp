@@ -125,6 +125,7 @@ DeyimOkuyucu::DeyimOkuyucu() { SinirlayiciAyarla(QByteArrayLiteral(";")); }
 void DeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
 {
     m_sinirlayici = yeni;
+    m_govdeSiniri = yeni != ";";
     std::memset(m_ozel, 0, sizeof m_ozel);
     for (const char c : {'\'', '"', '`', '#', '-', '/', '\\'})
         m_ozel[uchar(c)] = true;
@@ -174,7 +175,7 @@ void DeyimOkuyucu::Oku(QByteArrayView s)
     m_komut.clear();
     m_komutArgumani = {};
     m_basindaSerbest = m_durum == Durum::Kod && !m_acik;
-    m_basindaGovdeDisinda = m_durum == Durum::Kod && !(m_acik && m_sinirlayici != ";");
+    m_basindaGovdeDisinda = m_durum == Durum::Kod && !(m_acik && m_govdeSiniri);
 
     if (m_basindaSerbest && KomutSatiriMi(s)) {
         if (m_komut == "delimiter") {
