@@ -50,7 +50,7 @@ private:
     bool m_acik = false; // a statement has begun and its delimiter has not come yet
     QByteArray m_sinirlayici;
     bool m_govdeSiniri = false; // the delimiter is not ";": routine bodies are being written
-    bool m_ozel[256]; // bytes that matter inside an open statement
+    bool m_ozel[256];           // bytes that matter inside an open statement
     bool m_basindaSerbest = true;
     bool m_basindaGovdeDisinda = true;
     QList<qsizetype> m_baslangiclar;
