@@ -1,7 +1,7 @@
+#include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
 
-#include "core/Metin.h"
 #include "tools/Araclar.h"
 #include "tools/TemizlikBekcisi.h"
 
@@ -10,80 +10,176 @@
 #include <QSet>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
 // The UTF-8 byte-order mark that every script written here begins with.
 const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
-// Built per call: a pattern object is not shared between threads (the wizard
-// lists tables on a worker thread).
-QRegularExpression CreateKalibi()
+// The start of a statement that creates a table or a view, up to its name. Built
+// per call: a pattern object is not shared between threads (the wizard lists
+// tables on a worker thread). It sees one byte per character (Latin-1), so its
+// offsets are byte offsets; the name after it is read by AdOku.
+QRegularExpression OlusturmaKalibi()
 {
-    return QRegularExpression(QStringLiteral(R"(CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?[`"]?([^\s`"(]+)[`"]?)"),
+    return QRegularExpression(QStringLiteral(R"(\ACREATE\s+(?:OR\s+REPLACE\s+)?(?:TABLE|VIEW)\b)"
+                                             R"((?:\s*(?:/\*!\d*)?\s*IF\s+NOT\s+EXISTS\b(?:\s*\*/)?)?\s*)"),
                               QRegularExpression::CaseInsensitiveOption);
 }
 
-QRegularExpression DropKalibi()
+// The pattern looks at this much of a statement's first line: the words before the
+// name are short.
+constexpr qsizetype kBasUzunlugu = 256;
+
+// White space as the dump tool's headers use it: blank, tab, LF, VT, FF, CR.
+inline bool BoslukKarakteri(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline char Kucuk(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool AsciiOnEk(QByteArrayView metin, qsizetype i, QByteArrayView onEk)
 {
-    return QRegularExpression(QStringLiteral(R"(DROP\s+TABLE\s+(?:IF\s+EXISTS\s+)?[`"]?([^\s`"(,;]+)[`"]?)"),
-                              QRegularExpression::CaseInsensitiveOption);
+    if (metin.size() - i < onEk.size())
+        return false;
+    for (qsizetype k = 0; k < onEk.size(); ++k)
+        if (Kucuk(metin[i + k]) != onEk[k])
+            return false;
+    return true;
 }
 
-// The dump tool's three-line comment header in front of every section. "^" also
-// matches after a lone CR or a CR LF pair, not only after LF.
-QRegularExpression BaslikKalibi()
+// Whether `metin` begins with these lower-case words, with blanks between them,
+// and the last one not followed by a letter, digit, "_" or "$".
+bool KelimelerleBaslar(QByteArrayView metin, std::initializer_list<QByteArrayView> kelimeler)
 {
-    return QRegularExpression(
-        QStringLiteral("(*ANYCRLF)^--\\s*\\n--\\s*(?:Table structure for table|Dumping data for table|"
-                       "Temporary table structure for view|Final view structure for view)\\s+`([^`]+)`\\s*\\n--"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    qsizetype i = 0;
+    bool ilk = true;
+    for (const QByteArrayView k : kelimeler) {
+        if (!ilk) {
+            const qsizetype b = i;
+            while (i < metin.size() && uchar(metin[i]) <= 32)
+                ++i;
+            if (i == b)
+                return false;
+        }
+        ilk = false;
+        if (!AsciiOnEk(metin, i, k))
+            return false;
+        i += k.size();
+    }
+    if (i >= metin.size())
+        return true;
+    const char c = metin[i];
+    return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+             uchar(c) >= 0x80);
 }
 
-QByteArray DosyaOkuTumu(const QString& yol)
+// A statement that creates, drops or selects a database of the script's own choosing.
+bool VeritabaniDeyimi(QByteArrayView deyim)
 {
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly))
-        throw KelmorHata(yol + QStringLiteral(": ") + f.errorString());
-    QByteArray b = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw KelmorHata(yol + QStringLiteral(": ") + f.errorString());
-    return b;
+    if (AsciiOnEk(deyim, 0, "use") && deyim.size() > 3 && (deyim[3] == ' ' || deyim[3] == '\t'))
+        return true;
+    for (const QByteArrayView eylem : {QByteArrayView("create"), QByteArrayView("drop")})
+        for (const QByteArrayView nesne : {QByteArrayView("database"), QByteArrayView("schema")})
+            if (KelimelerleBaslar(deyim, {eylem, nesne}))
+                return true;
+    return false;
 }
 
-void DosyaYazYeni(const QString& yol, const QByteArray& icerik)
+// The table or view that a statement beginning with `deyim` creates; empty when it
+// creates none.
+QString OlusturulanTablo(const QRegularExpression& kalip, QByteArrayView deyim)
 {
-    QFile f(yol);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(icerik) != icerik.size() || !f.flush())
-        throw KelmorHata(yol + QStringLiteral(": ") + f.errorString());
-    f.close();
+    const QRegularExpressionMatch m =
+        kalip.match(QString::fromLatin1(deyim.first(std::min(deyim.size(), kBasUzunlugu))));
+    if (!m.hasMatch())
+        return QString();
+    qsizetype i = m.capturedEnd(0);
+    return QString::fromUtf8(AdOku(deyim, i));
 }
 
-// Collects output lines and writes them in blocks of about 4096 bytes.
+// The first line of a header block: "--" and blanks, its line end holding an LF.
+bool BaslikIlkSatiri(QByteArrayView satir, QByteArrayView ham)
+{
+    if (!satir.startsWith("--") || !ham.endsWith('\n'))
+        return false;
+    for (qsizetype i = 2; i < satir.size(); ++i)
+        if (!BoslukKarakteri(satir[i]))
+            return false;
+    return true;
+}
+
+// The second line of a header block: "--", blanks, one of the header phrases (any
+// letter case), blanks, the object's name in backquotes, blanks, and an LF at its
+// end. Gives the name, with a doubled backquote read as one.
+bool BaslikAdi(QByteArrayView satir, QByteArrayView ham, QString& ad)
+{
+    if (!satir.startsWith("--") || !ham.endsWith('\n'))
+        return false;
+    qsizetype i = 2;
+    while (i < satir.size() && BoslukKarakteri(satir[i]))
+        ++i;
+    static constexpr QByteArrayView kIfadeler[] = {"table structure for table", "dumping data for table",
+                                                   "temporary table structure for view",
+                                                   "final view structure for view"};
+    bool bulundu = false;
+    for (const QByteArrayView ifade : kIfadeler) {
+        if (AsciiOnEk(satir, i, ifade)) {
+            i += ifade.size();
+            bulundu = true;
+            break;
+        }
+    }
+    if (!bulundu)
+        return false;
+    const qsizetype b = i;
+    while (i < satir.size() && BoslukKarakteri(satir[i]))
+        ++i;
+    if (i == b || i >= satir.size() || satir[i] != '`')
+        return false;
+    const QByteArray hamAd = AdOku(satir, i, false);
+    if (hamAd.isEmpty())
+        return false;
+    for (; i < satir.size(); ++i)
+        if (!BoslukKarakteri(satir[i]))
+            return false;
+    ad = QString::fromUtf8(hamAd);
+    return true;
+}
+
+// Collects output and writes it in blocks of 64 KiB; a longer piece is written as it is.
 class TamponluYazici {
 public:
     explicit TamponluYazici(const QString& yol) : m_dosya(yol)
     {
         if (!m_dosya.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             throw KelmorHata(yol + QStringLiteral(": ") + m_dosya.errorString());
-        m_tampon.reserve(2 * kTampon);
+        m_tampon.reserve(kTampon);
     }
-    void Ekle(const QByteArray& b)
+    void Ekle(QByteArrayView b)
     {
-        m_tampon.append(b);
-        if (m_tampon.size() >= kTampon)
+        if (m_tampon.size() + b.size() > kTampon) {
             Bosalt();
+            if (b.size() >= kTampon) {
+                Yaz(b);
+                return;
+            }
+        }
+        m_tampon.append(b);
     }
     void Bosalt()
     {
-        if (!m_tampon.isEmpty() && m_dosya.write(m_tampon) != m_tampon.size())
-            throw KelmorHata(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
-        m_tampon.clear();
+        if (!m_tampon.isEmpty())
+            Yaz(m_tampon);
+        m_tampon.resize(0);
     }
 
 private:
-    static constexpr qsizetype kTampon = 4096;
+    void Yaz(QByteArrayView b)
+    {
+        if (m_dosya.write(b.data(), b.size()) != b.size())
+            throw KelmorHata(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
+    }
+
+    static constexpr qsizetype kTampon = 64 * 1024;
     QFile m_dosya;
     QByteArray m_tampon;
 };
@@ -95,30 +191,23 @@ QStringList SqldekiTablolar(const QString& sqlYolu)
     QStringList sonuc;
     if (!DosyaVar(sqlYolu))
         return sonuc;
-    const QRegularExpression create = CreateKalibi();
-    const QRegularExpression drop = DropKalibi();
+    const QRegularExpression kalip = OlusturmaKalibi();
     QSet<QString> gorulen;
     SatirOkuyucu okuyucu(sqlYolu);
-    QByteArray satir;
-    while (okuyucu.Sonraki(satir)) {
-        if (satir.isEmpty())
-            continue;
-        // A plain substring test first keeps the pattern engine away from data lines.
-        const QByteArray buyuk = AsciiBuyuk(satir);
-        const QRegularExpression* kalip = nullptr;
-        if (buyuk.contains("CREATE TABLE"))
-            kalip = &create;
-        else if (buyuk.contains("DROP TABLE"))
-            kalip = &drop;
-        else
-            continue;
-        const QRegularExpressionMatch m = kalip->match(QString::fromUtf8(satir));
-        if (!m.hasMatch())
-            continue;
-        const QString ad = m.captured(1);
-        if (!gorulen.contains(ad)) {
-            gorulen.insert(ad);
-            sonuc << ad;
+    DeyimOkuyucu deyim;
+    QByteArrayView satir, ham;
+    while (okuyucu.Sonraki(satir, ham)) {
+        deyim.Oku(satir);
+        for (const qsizetype bas : deyim.Baslangiclar()) {
+            // A byte test first keeps the pattern engine away from every statement
+            // that cannot be a CREATE (all the data).
+            if (satir[bas] != 'C' && satir[bas] != 'c')
+                continue;
+            const QString ad = OlusturulanTablo(kalip, satir.sliced(bas));
+            if (!ad.isEmpty() && !gorulen.contains(ad)) {
+                gorulen.insert(ad);
+                sonuc << ad;
+            }
         }
     }
     // QString's operator< compares UTF-16 code units, with no locale rules.
@@ -126,70 +215,81 @@ QStringList SqldekiTablolar(const QString& sqlYolu)
     return sonuc;
 }
 
-QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const TLogProc& log)
+QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const TLogProc& log, QStringList* bolumAdlari)
 {
     const QStringList secili = tablolar;
-    QByteArray ham = DosyaOkuTumu(sqlYolu);
-
-    // A UTF-8 script is looked at through Latin-1, one character per byte, so the
-    // kept sections are copied byte for byte (binary data in string literals
-    // included); only the names in the headers are decoded as UTF-8. A UTF-16
-    // script is decoded and written back as UTF-8.
-    const bool utf16Le = ham.startsWith("\xFF\xFE");
-    const bool utf16Be = ham.startsWith("\xFE\xFF");
-    QString metin;
-    if (utf16Le || utf16Be) {
-        QStringDecoder d(utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                         QStringConverter::Flag::ConvertInitialBom);
-        metin = d.decode(QByteArrayView(ham).sliced(2));
-    } else {
-        if (ham.startsWith(kUtf8Bom))
-            ham.remove(0, 3);
-        metin = QString::fromLatin1(ham);
-    }
-    ham = QByteArray();
-    const bool utf16 = utf16Le || utf16Be;
-    auto bayt = [&](QStringView parca) { return utf16 ? parca.toUtf8() : parca.toLatin1(); };
-    auto ad = [&](QStringView yakalanan) {
-        return utf16 ? yakalanan.toString() : QString::fromUtf8(yakalanan.toLatin1());
-    };
-
-    QByteArray cikti;
+    const QString klasor = GeciciKlasorOlustur();
+    // The folder goes again when no header was found or when anything below fails.
+    TemizlikBekcisi bekci(klasor);
+    const QString yol = klasor + QStringLiteral("/filtreli.sql");
+    QStringList adlar;
     try {
-        struct Bolum {
-            qsizetype Bas;
-            QString Ad;
+        // One pass, line by line. A header block is three lines, so up to two lines
+        // wait until it is known whether they begin a section; they are short (a
+        // header's first two lines), every other line is copied or skipped at once.
+        // Everything is copied byte for byte with its own line end.
+        SatirOkuyucu okuyucu(sqlYolu);
+        TamponluYazici yazici(yol);
+        yazici.Ekle(kUtf8Bom);
+        DeyimOkuyucu deyim;
+        bool kopyala = true; // the preamble is kept
+        QByteArray ilk, ikinci;
+        bool ilkVar = false, ikinciVar = false;
+        QString ad;
+        auto ver = [&](QByteArrayView b) {
+            if (kopyala)
+                yazici.Ekle(b);
         };
-        std::vector<Bolum> bolumler;
-        const QRegularExpression baslik = BaslikKalibi();
-        QRegularExpressionMatchIterator it = baslik.globalMatch(metin);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            bolumler.push_back({m.capturedStart(0), ad(m.capturedView(1))});
-        }
-        if (bolumler.empty()) {
-            Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
-            return QString();
-        }
-        cikti = kUtf8Bom;
-        cikti += bayt(QStringView(metin).left(bolumler.front().Bas));
-        for (size_t i = 0; i < bolumler.size(); ++i) {
-            if (!secili.contains(bolumler[i].Ad))
+        QByteArrayView satir, ham;
+        while (okuyucu.Sonraki(satir, ham)) {
+            deyim.Oku(satir);
+            if (ikinciVar) {
+                ikinciVar = ilkVar = false;
+                if (satir.startsWith("--")) {
+                    // A new section begins with the header's first line.
+                    if (!adlar.contains(ad))
+                        adlar << ad;
+                    kopyala = secili.contains(ad);
+                    ver(ilk);
+                    ver(ikinci);
+                    ver(ham);
+                    continue;
+                }
+                ver(ilk);
+                ver(ikinci);
+            } else if (ilkVar) {
+                if (BaslikAdi(satir, ham, ad)) {
+                    ikinci = ham.toByteArray();
+                    ikinciVar = true;
+                    continue;
+                }
+                ilkVar = false;
+                ver(ilk);
+            }
+            // A header stands between statements: not in a string literal, a
+            // comment or a routine body.
+            if (deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
+                ilk = ham.toByteArray();
+                ilkVar = true;
                 continue;
-            const qsizetype bas = bolumler[i].Bas;
-            const qsizetype son = i + 1 < bolumler.size() ? bolumler[i + 1].Bas : metin.size();
-            cikti += bayt(QStringView(metin).mid(bas, son - bas));
+            }
+            ver(ham);
         }
-    } catch (const std::exception& e) {
+        if (ilkVar)
+            ver(ilk);
+        if (ikinciVar)
+            ver(ikinci);
+        yazici.Bosalt();
+    } catch (const std::bad_alloc& e) {
         Bildir(log, QStringLiteral("  HATA: Filtreleme: ") + HataMesaji(e));
         return QString();
     }
-    metin = QString();
-
-    const QString klasor = GeciciKlasorOlustur();
-    TemizlikBekcisi bekci(klasor);
-    const QString yol = klasor + QStringLiteral("/filtreli.sql");
-    DosyaYazYeni(yol, cikti);
+    if (bolumAdlari)
+        *bolumAdlari = adlar;
+    if (adlar.isEmpty()) {
+        Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
+        return QString();
+    }
     bekci.Birak();
     Bildir(log, QStringLiteral("  ") + QString::number(secili.size()) + QStringLiteral(" tablo seçildi"));
     return yol;
@@ -208,17 +308,29 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
         SatirOkuyucu okuyucu(sqlYolu);
         TamponluYazici yazici(yol);
         yazici.Ekle(kUtf8Bom);
-        QByteArray satir;
-        while (okuyucu.Sonraki(satir)) {
-            // Only statement lines that begin with the phrase: a data line whose
-            // values mention CREATE DATABASE or USE must reach the server intact.
-            const QByteArray test = AsciiBuyukKirp(satir);
-            if (test.startsWith("CREATE DATABASE") || test.startsWith("USE ")) {
+        DeyimOkuyucu deyim;
+        bool siliyor = false;
+        QByteArrayView satir, ham;
+        while (okuyucu.Sonraki(satir, ham)) {
+            deyim.Oku(satir);
+            // Only lines that begin a statement between statements: a line inside a
+            // string literal or a routine body, or a data line whose values mention
+            // these words, must reach the server intact.
+            bool sil = siliyor;
+            if (!sil && deyim.BasindaSerbest()) {
+                if (!deyim.Baslangiclar().isEmpty())
+                    sil = VeritabaniDeyimi(satir.sliced(deyim.Baslangiclar().first()));
+                else
+                    sil = deyim.Komut() == "use" && !deyim.KomutArgumani().isEmpty();
+            }
+            // Such a statement of several lines goes with all its lines.
+            siliyor = sil && deyim.SonundaAcik();
+            if (sil) {
                 ++silinen;
                 continue;
             }
-            satir += "\r\n";
             yazici.Ekle(satir);
+            yazici.Ekle("\r\n");
         }
         yazici.Bosalt();
     }
@@ -228,4 +340,63 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
     Bildir(log, QStringLiteral("  ") + QString::number(silinen) +
                     QStringLiteral(" satir temizlendi (CREATE DATABASE / USE)"));
     return yol;
+}
+
+bool SqlBosMu(const QString& sqlYolu)
+{
+    SatirOkuyucu okuyucu(sqlYolu);
+    QByteArrayView satir, ham;
+    while (okuyucu.Sonraki(satir, ham))
+        for (const char c : satir)
+            if (uchar(c) > 32)
+                return false;
+    return true;
+}
+
+bool SqlTamMi(const QString& sqlYolu)
+{
+    // The dump tool's first comment line comes first, or second after its
+    // "/*M!999999\- enable the sandbox mode */" line; a few lines are looked at.
+    bool dumpAraci = false;
+    {
+        SatirOkuyucu okuyucu(sqlYolu);
+        QByteArrayView satir, ham;
+        for (int i = 0; i < 5 && okuyucu.Sonraki(satir, ham); ++i) {
+            if (satir.startsWith("-- MariaDB dump") || satir.startsWith("-- MySQL dump")) {
+                dumpAraci = true;
+                break;
+            }
+        }
+    }
+    if (!dumpAraci)
+        return true;
+
+    // Its last line that is not blank must be the completion comment. Only the end
+    // of the file is read.
+    QFile f(sqlYolu);
+    if (!f.open(QIODevice::ReadOnly))
+        throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
+    const QByteArray bas = f.read(2);
+    const bool utf16Le = bas == "\xFF\xFE";
+    const bool utf16Be = bas == "\xFE\xFF";
+    static constexpr qint64 kSon = 4096;
+    qint64 konum = std::max<qint64>(0, f.size() - kSon);
+    if ((utf16Le || utf16Be) && konum % 2 != 0)
+        ++konum; // whole UTF-16 code units only
+    if (!f.seek(konum))
+        throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
+    QByteArray son = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
+    if (utf16Le || utf16Be) {
+        QStringDecoder d(utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        son = QString(d.decode(son)).toUtf8();
+    }
+    qsizetype e = son.size();
+    while (e > 0 && uchar(son[e - 1]) <= 32)
+        --e;
+    qsizetype b = e;
+    while (b > 0 && son[b - 1] != '\n' && son[b - 1] != '\r')
+        --b;
+    return QByteArrayView(son).sliced(b, e - b).startsWith("-- Dump completed");
 }

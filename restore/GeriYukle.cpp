@@ -9,7 +9,46 @@
 #include <QFileInfo>
 
 namespace {
+
 QString UstKlasor(const QString& dosya) { return QFileInfo(dosya).absolutePath(); }
+
+// The client echoes a failing statement between two lines of dashes before its
+// error line; for a failing INSERT that is the table's rows, megabytes of them.
+// The echo is cut short, the client's own lines stay.
+QString CiktiyiKisalt(const QString& metin)
+{
+    static constexpr qsizetype kYanki = 300;  // characters of an echoed statement
+    static constexpr qsizetype kSatir = 1000; // of any other line
+    const QString cizgi = QStringLiteral("--------------");
+    QStringList sonuc;
+    bool yankida = false;
+    qsizetype kalan = 0;
+    for (const QString& satir : metin.split(QLatin1Char('\n'))) {
+        if (KirpAscii(satir) == cizgi) {
+            yankida = !yankida;
+            kalan = kYanki;
+            sonuc << satir;
+            continue;
+        }
+        if (!yankida) {
+            sonuc << (satir.size() > kSatir ? satir.left(kSatir) + QStringLiteral("...") : satir);
+            continue;
+        }
+        if (kalan <= 0)
+            continue;
+        if (satir.size() > kalan) {
+            sonuc << satir.left(kalan) + QStringLiteral("...");
+            kalan = 0;
+            continue;
+        }
+        sonuc << satir;
+        kalan -= satir.size();
+        if (kalan == 0)
+            sonuc.last() += QStringLiteral("...");
+    }
+    return sonuc.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol)
@@ -54,19 +93,41 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
         temizlik.KlasorEkle(UstKlasor(cikan));
     }
 
+    // A backup that holds nothing, or a dump that stopped early, is not replayed:
+    // either would end in a database that looks restored and is not.
+    if (SqlBosMu(betik)) {
+        sonuc.Hata = QStringLiteral("SQL betigi bos: ") + QFileInfo(betik).fileName();
+        return sonuc;
+    }
+    if (!SqlTamMi(betik)) {
+        sonuc.Hata = QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: ") +
+                     QFileInfo(betik).fileName();
+        return sonuc;
+    }
+
     if (istek.RestoreMod == rmTablolar) {
         if (istek.SeciliTablolar.isEmpty()) {
             sonuc.Hata = QStringLiteral("Tablolar modunda en az bir tablo secilmeli");
             return sonuc;
         }
         Bildir(log, QStringLiteral("  Tablolar filtreleniyor..."));
-        const QString filtreli = SqlFiltrele(betik, istek.SeciliTablolar, log);
+        QStringList bolumler;
+        const QString filtreli = SqlFiltrele(betik, istek.SeciliTablolar, log, &bolumler);
         if (filtreli.isEmpty()) {
             sonuc.Hata = QStringLiteral("Tablo filtreleme basarisiz");
             return sonuc;
         }
         betik = filtreli;
         temizlik.KlasorEkle(UstKlasor(filtreli));
+        // A name the backup does not hold would restore nothing and look like success.
+        QStringList eksik;
+        for (const QString& t : istek.SeciliTablolar)
+            if (!bolumler.contains(t) && !eksik.contains(t))
+                eksik << t;
+        if (!eksik.isEmpty()) {
+            sonuc.Hata = QStringLiteral("Yedekte bulunmayan tablolar: ") + eksik.join(QStringLiteral(", "));
+            return sonuc;
+        }
     }
 
     const QString temiz = SqlTemizle(betik, log);
@@ -112,7 +173,7 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
 
     if (!arac.Stderr.isEmpty()) {
         Bildir(log, QStringLiteral("  Cikti:"));
-        Bildir(log, KirpAscii(arac.Stderr).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
+        Bildir(log, CiktiyiKisalt(KirpAscii(arac.Stderr)).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
     }
     if (durduruldu())
         return sonuc;

@@ -2,6 +2,8 @@
 
 #include "core/Ortak.h"
 
+#include <cstring>
+
 SatirOkuyucu::SatirOkuyucu(const QString& yol) : m_dosya(yol)
 {
     if (!m_dosya.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -13,71 +15,87 @@ bool SatirOkuyucu::Doldur()
     if (m_bitti)
         return false;
     if (m_bas > 0) {
+        // Only the unfinished line moves to the front.
         m_tampon.remove(0, m_bas);
         m_tara -= m_bas;
         m_bas = 0;
     }
-    char buf[kOkumaTamponu];
-    const qint64 n = m_dosya.read(buf, sizeof buf);
+    const qsizetype eski = m_tampon.size();
+    char* hedef;
+    if (m_utf16) {
+        m_okunan.resize(kOkumaTamponu);
+        hedef = m_okunan.data();
+    } else {
+        m_tampon.resize(eski + kOkumaTamponu);
+        hedef = m_tampon.data() + eski;
+    }
+    const qint64 n = m_dosya.read(hedef, kOkumaTamponu);
     if (n < 0)
         throw KelmorHata(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
+    if (!m_utf16)
+        m_tampon.resize(eski + n);
     if (n == 0) {
         m_bitti = true;
         return false;
     }
-    QByteArrayView parca(buf, n);
+    QByteArrayView parca(hedef, n);
     if (m_ilk) {
         m_ilk = false;
         if (parca.startsWith("\xEF\xBB\xBF")) {
-            parca = parca.sliced(3);
-        } else if (parca.startsWith("\xFF\xFE")) {
-            m_utf16.emplace(QStringConverter::Utf16LE, QStringConverter::Flag::ConvertInitialBom);
-            parca = parca.sliced(2);
-        } else if (parca.startsWith("\xFE\xFF")) {
-            m_utf16.emplace(QStringConverter::Utf16BE, QStringConverter::Flag::ConvertInitialBom);
-            parca = parca.sliced(2);
+            m_tampon.remove(eski, 3);
+        } else if (parca.startsWith("\xFF\xFE") || parca.startsWith("\xFE\xFF")) {
+            m_utf16.emplace(parca.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                            QStringConverter::Flag::ConvertInitialBom);
+            m_okunan = parca.sliced(2).toByteArray();
+            m_tampon.resize(eski);
+            parca = m_okunan;
         }
     }
     if (m_utf16)
         // Line ends survive the move to UTF-8 as single bytes, and no UTF-8
         // sequence holds a byte below 0x80, so the splitter below works unchanged.
         m_tampon.append(QString(m_utf16->decode(parca)).toUtf8());
-    else
-        m_tampon.append(parca);
     return true;
 }
 
-bool SatirOkuyucu::Sonraki(QByteArray& satir)
+bool SatirOkuyucu::Sonraki(QByteArrayView& satir, QByteArrayView& ham)
 {
     for (;;) {
         const char* p = m_tampon.constData();
         const qsizetype n = m_tampon.size();
-        qsizetype i = m_tara;
-        while (i < n && p[i] != '\n' && p[i] != '\r')
-            ++i;
-        if (i < n) {
-            qsizetype son = i + 1;
-            if (p[i] == '\r') {
-                if (i + 1 == n && !m_bitti) {
-                    // Whether an LF follows is in the next chunk; look again then.
-                    m_tara = i;
-                    Doldur();
-                    continue;
-                }
-                if (i + 1 < n && p[i + 1] == '\n') {
-                    son = i + 2;
-                }
+        // The first LF, then whether a CR comes before it: both searches run at
+        // memchr speed, and most scripts have no CR at all.
+        const char* lf = static_cast<const char*>(std::memchr(p + m_tara, '\n', size_t(n - m_tara)));
+        const qsizetype ustSinir = lf ? lf - p : n;
+        const char* cr = static_cast<const char*>(std::memchr(p + m_tara, '\r', size_t(ustSinir - m_tara)));
+        qsizetype i = -1, son = -1;
+        if (cr) {
+            i = cr - p;
+            if (i + 1 < n) {
+                son = p[i + 1] == '\n' ? i + 2 : i + 1;
+            } else if (m_bitti) {
+                son = i + 1;
+            } else {
+                // Whether an LF follows is in the next chunk; look again then.
+                m_tara = i;
+                Doldur();
+                continue;
             }
-            satir = m_tampon.mid(m_bas, i - m_bas);
-            m_bas = son;
-            m_tara = son;
+        } else if (lf) {
+            i = lf - p;
+            son = i + 1;
+        }
+        if (i >= 0) {
+            satir = QByteArrayView(p + m_bas, i - m_bas);
+            ham = QByteArrayView(p + m_bas, son - m_bas);
+            m_bas = m_tara = son;
             return true;
         }
         m_tara = n;
         if (!Doldur()) {
             if (m_bas >= m_tampon.size())
                 return false;
-            satir = m_tampon.mid(m_bas);
+            satir = ham = QByteArrayView(m_tampon.constData() + m_bas, m_tampon.size() - m_bas);
             m_bas = m_tara = m_tampon.size();
             return true;
         }

@@ -59,6 +59,19 @@ QString AcmaHatasi(const QuaZip& zip, const QString& yol)
     return ZipHataMetni(zip.getZipError() == UNZ_OPENERROR ? UNZ_BADZIPFILE : zip.getZipError());
 }
 
+// An archive with no entry at all: nothing but the end-of-directory record (22 bytes
+// and an optional comment). The ZIP library refuses to open such a file.
+bool BosArsivMi(const QString& yol)
+{
+    QFile f(yol);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || f.size() > 22 + 0xFFFF)
+        return false;
+    const QByteArray b = f.readAll();
+    auto u16 = [&b](int i) { return uint(uchar(b[i])) | uint(uchar(b[i + 1])) << 8; };
+    return b.startsWith("PK\x05\x06") && u16(8) == 0 && u16(10) == 0 && 22 + u16(20) == uint(b.size()) &&
+           b.mid(12, 8) == QByteArray(8, '\0');
+}
+
 // The entry's bare file name: folders dropped ("/" and "\" both separate), so the
 // file always lands directly in the work folder. Empty when nothing usable is left.
 QString YalinAd(const QString& girdi)
@@ -111,24 +124,42 @@ QString ZipAc(const QString& zipYolu, const TLogProc& log)
     QString klasor;
     try {
         QuaZip zip(zipYolu);
-        if (!zip.open(QuaZip::mdUnzip))
+        if (!zip.open(QuaZip::mdUnzip)) {
+            if (BosArsivMi(zipYolu)) {
+                Bildir(log, QStringLiteral("  HATA: ZIP icinde .sql dosyasi yok"));
+                return QString();
+            }
             throw KelmorHata(AcmaHatasi(zip, zipYolu));
+        }
+        // The first usable script is extracted; the walk goes on through the
+        // directory only to name the other scripts, which are not used.
+        QString yol, kullanilan;
+        QStringList kullanilmayan;
         for (bool var = zip.goToFirstFile(); var; var = zip.goToNextFile()) {
             const QString girdiAdi = zip.getCurrentFileName();
             if (!AsciiSonEk(girdiAdi, u".sql"))
                 continue;
             const QString ad = YalinAd(girdiAdi);
-            if (ad.isEmpty())
+            if (ad.isEmpty() || !yol.isEmpty()) {
+                kullanilmayan << girdiAdi;
                 continue;
+            }
             klasor = GeciciKlasorOlustur();
-            const QString yol = klasor + QLatin1Char('/') + ad;
+            yol = klasor + QLatin1Char('/') + ad;
             GirdiyiCikar(zip, yol);
-            Bildir(log, QStringLiteral("  ZIP acildi: ") + ad);
-            return yol;
+            kullanilan = girdiAdi;
         }
         const int kod = zip.getZipError();
         if (kod != UNZ_OK && kod != UNZ_END_OF_LIST_OF_FILE)
             throw KelmorHata(ZipHataMetni(kod));
+        if (!yol.isEmpty()) {
+            Bildir(log, QStringLiteral("  ZIP acildi: ") + QFileInfo(yol).fileName());
+            if (!kullanilmayan.isEmpty())
+                Bildir(log, QStringLiteral("  UYARI: ZIP icinde birden fazla .sql dosyasi var; kullanilan: ") +
+                                kullanilan + QStringLiteral(", kullanilmayan: ") +
+                                kullanilmayan.join(QStringLiteral(", ")));
+            return yol;
+        }
         Bildir(log, QStringLiteral("  HATA: ZIP icinde .sql dosyasi yok"));
     } catch (const std::exception& e) {
         // A half-written script must never be replayed: its folder goes with it.

@@ -31,8 +31,16 @@ QString GeciciKlasorOlustur();
 QString ZipAc(const QString& zipYolu, const TLogProc& log);
 QStringList SqldekiTablolar(const QString& sqlYolu);
 QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log);
-QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const TLogProc& log);
+// `bolumAdlari`, when given, receives the names of all sections of the script.
+QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const TLogProc& log,
+                    QStringList* bolumAdlari = nullptr);
 QString SqlTemizle(const QString& sqlYolu, const TLogProc& log);
+// Whether the script holds nothing but blanks (a byte-order mark aside).
+bool SqlBosMu(const QString& sqlYolu);
+// False for a script that says in its first lines that the dump tool wrote it
+// ("-- MariaDB dump" / "-- MySQL dump") but does not end with the tool's completion
+// comment ("-- Dump completed"): a copy that stopped early. True for every other.
+bool SqlTamMi(const QString& sqlYolu);
 
 // --- Restore run ---
 QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol);

@@ -68,6 +68,26 @@ QString TestSunucu::Sql(const QString& sql, const QString& veritabani)
     return cikti;
 }
 
+QByteArray TestSunucu::Dump(const QStringList& argumanlar)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), Ortam("KELMOR_TEST_PASS"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("mariadb-dump"),
+            QStringList{
+                QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                QStringLiteral("-h") + Ortam("KELMOR_TEST_HOST"), QStringLiteral("-P") + Ortam("KELMOR_TEST_PORT"),
+                QStringLiteral("-u") + Ortam("KELMOR_TEST_USER"), QStringLiteral("--default-character-set=utf8mb4")} +
+                argumanlar);
+    p.waitForFinished(-1);
+    const QByteArray betik = p.readAllStandardOutput();
+    if (p.error() == QProcess::FailedToStart || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        QTest::qFail(qPrintable(QStringLiteral("mariadb-dump failed: ") + QString::fromUtf8(p.readAllStandardError())),
+                     __FILE__, __LINE__);
+    return betik;
+}
+
 QString TestSunucu::YeniAd(const QString& onek)
 {
     return QStringLiteral("kt_%1_%2_%3")

@@ -18,6 +18,9 @@ TKelmorAyar Ayar();
 QString Sql(const QString& sql, const QString& veritabani = QString());
 // Same, but gives false and the error text instead of failing.
 bool SqlDene(const QString& sql, const QString& veritabani, QString& cikti, QString& hata);
+// Runs the real dump tool (mariadb-dump) against the server with these options and
+// names; returns the script it writes; fails the running test on error.
+QByteArray Dump(const QStringList& argumanlar);
 // A database name unique within this run ("kt_<prefix>_<n>").
 QString YeniAd(const QString& onek);
 

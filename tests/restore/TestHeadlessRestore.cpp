@@ -5,6 +5,7 @@
 #include "core/uLog.h"
 #include "platform/Yollar.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/restore/RestoreTestYardimci.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,6 +112,31 @@ private Q_SLOTS:
         QCOMPARE(Tablolar(db2), QStringList{QStringLiteral("b")});
 
         QCOMPARE(DosyaOku(AyarDosyasi()), ayarlar); // only read
+    }
+
+    void nothingToRestoreExitsWithOne()
+    {
+        // A name the backup does not hold (the tables are a and b), and an archive
+        // whose script is empty: both would leave an empty database behind.
+        SUNUCU_GEREKLI();
+        AyarlariKaydet(TestSunucu::Ayar());
+        ZipYaz(m_is.filePath(QStringLiteral("bos.zip")), {{QStringLiteral("yedek.sql"), QByteArray()}});
+        const QList<QPair<QStringList, QString>> durumlar{
+            {{QStringLiteral("yedek.sql"), QString(), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")},
+             QStringLiteral("Yedekte bulunmayan tablolar: A, c")},
+            {{QStringLiteral("bos.zip"), QString()}, QStringLiteral("SQL betigi bos: yedek.sql")}};
+        for (auto [argumanlar, hata] : durumlar) {
+            const QString db = TestSunucu::YeniAd(QStringLiteral("bassiz_bos"));
+            argumanlar[1] = db;
+            QFile::remove(LogDosyasi());
+            QCOMPARE(BassizGeriYukle(argumanlar), 1);
+            QCOMPARE(Log().last(), QStringLiteral("BASSIZ GERI YUKLEME HATA: ") + hata);
+            QCOMPARE(
+                TestSunucu::Sql(
+                    QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name='%1'").arg(db))
+                    .trimmed(),
+                QStringLiteral("0"));
+        }
     }
 
     void failuresExitWithOne()

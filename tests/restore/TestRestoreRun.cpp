@@ -118,12 +118,13 @@ private Q_SLOTS:
                                                            QStringLiteral("GERI YUKLEME TAMAM"), kAyirici}));
 
         const QStringList args = Satirlar(QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/args"))));
-        QCOMPARE(args.size(), 3);
+        QCOMPARE(args.size(), 4);
         const QString onEk =
             QStringLiteral("--defaults-extra-file=") + QDir::temp().filePath(QStringLiteral("kelmor_r_"));
         QVERIFY2(args[0].startsWith(onEk) && args[0].endsWith(QStringLiteral(".cnf")), qPrintable(args[0]));
-        QCOMPARE(args.mid(1),
-                 (QStringList{QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("hedef db")}));
+        // "--" ends the options: the database name is never read as one.
+        QCOMPARE(args.mid(1), (QStringList{QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--"),
+                                           QStringLiteral("hedef db")}));
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), betik);
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf")), CnfIcerigi(i.Ayar));
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf_mode")).trimmed(), QByteArray("600"));
@@ -244,6 +245,20 @@ private Q_SLOTS:
                                         << "ZIP acilamadi"
                                         << QStringList{
                                                "  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (kod -103)"};
+        // Backups that would restore nothing, or less than they hold, are refused
+        // before anything is created or replayed.
+        QTest::newRow("empty script in the archive") << "t.zip" << QByteArray("\xEF\xBB\xBF \r\n") << QStringList{"a"}
+                                                     << "SQL betigi bos: t.sql" << QStringList{"  ZIP acildi: t.sql"};
+        QTest::newRow("empty script") << "t.sql" << QByteArray() << QStringList{"a"} << "SQL betigi bos: t.sql"
+                                      << QStringList{};
+        QTest::newRow("dump cut short") << "t.sql"
+                                        << QByteArray("-- MariaDB dump 10.19  Distrib 10.11.6-MariaDB\n" + kBasliklar)
+                                        << QStringList{"a"}
+                                        << "Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: t.sql"
+                                        << QStringList{};
+        QTest::newRow("tables the backup does not hold")
+            << "t.sql" << kBasliklar << QStringList{"A", "a", "yok", "A"} << "Yedekte bulunmayan tablolar: A, yok"
+            << QStringList{"  Tablolar filtreleniyor...", "  4 tablo seçildi"};
     }
     void failuresInPreparation()
     {

@@ -200,6 +200,68 @@ private Q_SLOTS:
                  QStringLiteral("CREATE DATABASE q|USE other|ğ"));
     }
 
+    void cutShortDumpIsRefused()
+    {
+        // A copy that stopped after a complete statement: the first table's data.
+        const QByteArray tam = DosyaOku(m_sqlYedek);
+        const qsizetype kes = tam.indexOf("UNLOCK TABLES;\n") + 15;
+        QVERIFY(kes > 15 && kes < tam.size() / 2);
+        const QString sql = m_dir.filePath(QStringLiteral("kesik.sql"));
+        DosyaYaz(sql, tam.left(kes));
+        const QString zip = m_dir.filePath(QStringLiteral("kesik.zip"));
+        ZipYaz(zip, {{QStringLiteral("kesik.sql"), tam.left(kes)}});
+        for (const QString& kaynak : {sql, zip}) {
+            const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_kesik"));
+            m_satirlar.clear();
+            const TRestoreSonuc s = GeriYukle(Istek(kaynak, hedef), m_log);
+            QVERIFY(!s.Basarili);
+            QCOMPARE(s.Hata, QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: "
+                                            "kesik.sql"));
+            QVERIFY(!DbVar(hedef)); // nothing created, nothing replayed
+            QVERIFY(!m_satirlar.join(QLatin1Char('|')).contains(QStringLiteral("SQL calistiriliyor")));
+        }
+    }
+
+    void targetNameIsNeverAnOption()
+    {
+        // The real client would read "--database=<victim>" as an option and replay
+        // into <victim>; after "--" it is the name of the database to fill.
+        const QString kurban = TestSunucu::YeniAd(QStringLiteral("geri_kurban"));
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE `%1`").arg(kurban));
+        const QString hedef = QStringLiteral("--database=") + kurban;
+        const QString betik = m_dir.filePath(QStringLiteral("secenek.sql"));
+        DosyaYaz(betik, "CREATE TABLE t (id INT);\nINSERT INTO t VALUES (1);\n");
+        const TRestoreSonuc s = GeriYukle(Istek(betik, hedef), m_log);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+        QCOMPARE(Tablolar(kurban), QStringList());
+        QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM `%1`.t").arg(hedef)), QStringLiteral("1"));
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE `%1`").arg(hedef));
+    }
+
+    void echoedStatementIsCutShort()
+    {
+        // The client echoes a failing statement before its error line: here 5000
+        // rows of an INSERT, one a line as the dump tool writes them.
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_yanki"));
+        QByteArray betik = "CREATE TABLE t (id INT PRIMARY KEY, s TEXT);\nINSERT INTO t VALUES (1,'a');\n"
+                           "INSERT INTO t VALUES\n";
+        for (int i = 1; i <= 5000; ++i)
+            betik += "(" + QByteArray::number(i) + ",'gizli-" + QByteArray::number(i) + "-" + QByteArray(150, 'x') +
+                     "')" + (i < 5000 ? ",\n" : ";\n");
+        const QString sql = m_dir.filePath(QStringLiteral("yanki.sql"));
+        DosyaYaz(sql, betik);
+        const TRestoreSonuc s = GeriYukle(Istek(sql, hedef), m_log);
+        QCOMPARE(s.Hata, QStringLiteral("Geri yukleme basarisiz (cikis kodu 1)"));
+        const qsizetype c = m_satirlar.indexOf(QStringLiteral("  Cikti:"));
+        QVERIFY(c > 0);
+        const QString cikti = m_satirlar.value(c + 1);
+        QVERIFY2(cikti.contains(QStringLiteral("ERROR 1062 (23000) at line 3: Duplicate entry '1'")),
+                 qPrintable(cikti));
+        QVERIFY2(cikti.size() < 1000 && cikti.contains(QStringLiteral("...")), qPrintable(cikti));
+        QVERIFY(cikti.contains(QStringLiteral("INSERT INTO t VALUES")));
+        QVERIFY(!cikti.contains(QStringLiteral("gizli-3-")));
+    }
+
     void missingTargetWithoutCreation()
     {
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_yok"));

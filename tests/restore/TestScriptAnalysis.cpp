@@ -1,5 +1,7 @@
 // Looking into backups without running them: archives, table lists, the per-table
 // filter and the removal of database-switching lines.
+#include "restore/DeyimOkuyucu.h"
+#include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
@@ -91,38 +93,46 @@ private Q_SLOTS:
         QTest::addColumn<ZipGirdileri>("girdiler");
         QTest::addColumn<QString>("ad"); // extracted file name, empty: none
         QTest::addColumn<QByteArray>("icerik");
-        QTest::addColumn<QString>("satir");
+        QTest::addColumn<QStringList>("satirlar");
 
         QTest::newRow("text then .SQL") << ZipGirdileri{{"oku.txt", "x"}, {"yedek.SQL", "S"}} << "yedek.SQL"
-                                        << QByteArray("S") << "  ZIP acildi: yedek.SQL";
-        QTest::newRow("two scripts, first wins")
-            << ZipGirdileri{{"a.sql", "A"}, {"b.sql", "B"}} << "a.sql" << QByteArray("A") << "  ZIP acildi: a.sql";
+                                        << QByteArray("S") << QStringList{"  ZIP acildi: yedek.SQL"};
+        QTest::newRow("several scripts: first used, the others named")
+            << ZipGirdileri{{"x/a.sql", "A"}, {"b.txt", "T"}, {"y/b.SQL", "B"}, {"c.sql", "C"}} << "a.sql"
+            << QByteArray("A")
+            << QStringList{"  ZIP acildi: a.sql", "  UYARI: ZIP icinde birden fazla .sql dosyasi var; kullanilan: "
+                                                  "x/a.sql, kullanilmayan: y/b.SQL, c.sql"};
         QTest::newRow("no script") << ZipGirdileri{{"a.txt", "x"}, {"sql", "y"}} << QString() << QByteArray()
-                                   << "  HATA: ZIP icinde .sql dosyasi yok";
+                                   << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
+        QTest::newRow("empty archive") << ZipGirdileri{} << QString() << QByteArray()
+                                       << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
         QTest::newRow("folders dropped") << ZipGirdileri{{"yedek/2024/d.sql", "D"}} << "d.sql" << QByteArray("D")
-                                         << "  ZIP acildi: d.sql";
-        QTest::newRow("climbing with ..")
-            << ZipGirdileri{{"../../kacis.sql", "K"}} << "kacis.sql" << QByteArray("K") << "  ZIP acildi: kacis.sql";
-        QTest::newRow("climbing with backslashes")
-            << ZipGirdileri{{"..\\..\\kacis.sql", "K"}} << "kacis.sql" << QByteArray("K") << "  ZIP acildi: kacis.sql";
+                                         << QStringList{"  ZIP acildi: d.sql"};
+        QTest::newRow("climbing with ..") << ZipGirdileri{{"../../kacis.sql", "K"}} << "kacis.sql" << QByteArray("K")
+                                          << QStringList{"  ZIP acildi: kacis.sql"};
+        QTest::newRow("climbing with backslashes") << ZipGirdileri{{"..\\..\\kacis.sql", "K"}} << "kacis.sql"
+                                                   << QByteArray("K") << QStringList{"  ZIP acildi: kacis.sql"};
         QTest::newRow("absolute name") << ZipGirdileri{{"/tmp/kacis.sql", "K"}} << "kacis.sql" << QByteArray("K")
-                                       << "  ZIP acildi: kacis.sql";
-        QTest::newRow("unusable name skipped") << ZipGirdileri{{"C:kacis.sql", "K"}, {"iyi.sql", "I"}} << "iyi.sql"
-                                               << QByteArray("I") << "  ZIP acildi: iyi.sql";
-        QTest::newRow("only unusable name")
-            << ZipGirdileri{{"C:kacis.sql", "K"}} << QString() << QByteArray() << "  HATA: ZIP icinde .sql dosyasi yok";
+                                       << QStringList{"  ZIP acildi: kacis.sql"};
+        QTest::newRow("unusable name skipped")
+            << ZipGirdileri{{"C:kacis.sql", "K"}, {"iyi.sql", "I"}} << "iyi.sql" << QByteArray("I")
+            << QStringList{"  ZIP acildi: iyi.sql",
+                           "  UYARI: ZIP icinde birden fazla .sql dosyasi var; kullanilan: iyi.sql, kullanilmayan: "
+                           "C:kacis.sql"};
+        QTest::newRow("only unusable name") << ZipGirdileri{{"C:kacis.sql", "K"}} << QString() << QByteArray()
+                                            << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
     }
     void zipPicksEntry()
     {
         QFETCH(ZipGirdileri, girdiler);
         QFETCH(QString, ad);
         QFETCH(QByteArray, icerik);
-        QFETCH(QString, satir);
+        QFETCH(QStringList, satirlar);
         const QString zip = m_dir.filePath(QStringLiteral("z/yedek.zip"));
         QDir().mkpath(QFileInfo(zip).absolutePath());
         ZipYaz(zip, girdiler);
         const QString yol = ZipAc(zip, m_log);
-        QCOMPARE(m_satirlar, QStringList{satir});
+        QCOMPARE(m_satirlar, satirlar);
         if (ad.isEmpty()) {
             QCOMPARE(yol, QString());
             return;
@@ -194,27 +204,44 @@ private Q_SLOTS:
                           "DROP TABLE IF EXISTS `a`;\nCREATE TABLE `a` (x int);\n")
             << QStringList{"a", "b"};
         QTest::newRow("lower case") << QByteArray("create table orders (id int);\n") << QStringList{"orders"};
-        QTest::newRow("two blanks not looked at") << QByteArray("create  table orders (id int);\n") << QStringList{};
-        QTest::newRow("drop of two tables") << QByteArray("DROP TABLE t1,t2;\n") << QStringList{"t1"};
+        QTest::newRow("two blanks between the words")
+            << QByteArray("create  table orders (id int);\n") << QStringList{"orders"};
+        QTest::newRow("a drop creates nothing") << QByteArray("DROP TABLE t1,t2;\n") << QStringList{};
         QTest::newRow("case kept, upper first")
             << QByteArray("CREATE TABLE `orders` (a int);\nCREATE TABLE `Orders` (a int);\nCREATE TABLE `b` (a int);\n")
             << QStringList{"Orders", "b", "orders"};
-        QTest::newRow("quoted db part") << QByteArray("CREATE TABLE `db`.`t` (a int);\n") << QStringList{"db"};
-        QTest::newRow("bare db part") << QByteArray("CREATE TABLE db.t (a int);\n") << QStringList{"db.t"};
+        QTest::newRow("quoted db part") << QByteArray("CREATE TABLE `db`.`t` (a int);\n") << QStringList{"t"};
+        QTest::newRow("bare db part") << QByteArray("CREATE TABLE db . t (a int);\n") << QStringList{"t"};
         QTest::newRow("if not exists, double quotes")
             << QByteArray("CREATE TABLE IF NOT EXISTS \"q\" (a int);\n") << QStringList{"q"};
         QTest::newRow("both phrases: create only")
             << QByteArray("DROP TABLE x; CREATE TABLE y (a int);\n") << QStringList{"y"};
         QTest::newRow("BOM, CR LF, non-ASCII")
-            << QByteArray(kBom + "CREATE TABLE `müşteri` (a int);\r\nDROP TABLE `ürün`;\r\n")
+            << QByteArray(kBom + "CREATE TABLE `müşteri` (a int);\r\nCREATE TABLE `ürün`(a int);\r\n")
             << QStringList{QStringLiteral("müşteri"), QStringLiteral("ürün")};
         QTest::newRow("lone CR line ends")
             << QByteArray("CREATE TABLE `a` (x int);\rCREATE TABLE `b` (x int);\r") << QStringList{"a", "b"};
-        QTest::newRow("UTF-16 LE") << Utf16(QStringLiteral("CREATE TABLE `ş1` (a int);\r\nDROP TABLE `b`;\r\n"), true)
+        QTest::newRow("UTF-16 LE") << Utf16(
+                                          QStringLiteral("CREATE TABLE `ş1` (a int);\r\nCREATE TABLE `b` (a int);\r\n"),
+                                          true)
                                    << QStringList{"b", QStringLiteral("ş1")};
-        QTest::newRow("UTF-16 BE") << Utf16(QStringLiteral("CREATE TABLE `ş1` (a int);\nDROP TABLE `b`;\n"), false)
+        QTest::newRow("UTF-16 BE") << Utf16(QStringLiteral("CREATE TABLE `ş1` (a int);\nCREATE TABLE `b` (a int);\n"),
+                                            false)
                                    << QStringList{"b", QStringLiteral("ş1")};
         QTest::newRow("dump") << QByteArray(kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis) << QStringList{"a", "b"};
+        QTest::newRow("names as the dump tool writes them")
+            << QByteArray("DROP TABLE IF EXISTS `a,b`;\nCREATE TABLE `a,b` (\n  `id` int\n);\n"
+                          "CREATE TABLE `my table` (id int);\nCREATE TABLE `x(y` (id int);\n"
+                          "CREATE TABLE `we``ird` (id int);\nCREATE TABLE `q\"q`(id int);\n")
+            << QStringList{"a,b", "my table", "q\"q", "we`ird", "x(y"};
+        QTest::newRow("only the script's own statements")
+            << QByteArray("DELIMITER ;;\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 'x\nCREATE TABLE inproc (x int);\n';\n"
+                          "  CREATE TABLE inbody (x int);\nEND ;;\nDELIMITER ;\n"
+                          "INSERT INTO t VALUES ('CREATE TABLE zz (a int)'),\n('\\'; CREATE TABLE yy (a int);');\n"
+                          "-- CREATE TABLE yorum (a int);\n/* CREATE TABLE yorum2 (a int); */\n"
+                          "/*!50001 CREATE VIEW `v w` AS SELECT 1 AS `a` */;\n"
+                          "CREATE TEMPORARY TABLE gecici (a int);\nSELECT 1; create or replace table c (a int);\n")
+            << QStringList{"c", "v w"};
     }
     void tablesOfScript()
     {
@@ -229,6 +256,62 @@ private Q_SLOTS:
         QCOMPARE(DosyadakiTablolar(sql, m_log), tablolar);
     }
 
+    void statementReaderFindsStatementStarts_data()
+    {
+        // Each statement start as "line:first word", each command line of the
+        // client as "line:!command".
+        QTest::addColumn<QByteArray>("betik");
+        QTest::addColumn<QStringList>("baslar");
+        QTest::newRow("one and two on a line") << QByteArray("SELECT 1;\nSELECT 2; SELECT 3;\n;; ; SELECT 4;")
+                                               << QStringList{"1:SELECT", "2:SELECT", "2:SELECT", "3:SELECT"};
+        QTest::newRow("a statement over several lines")
+            << QByteArray("INSERT INTO t VALUES\n(1),\nUSE x;\nUSE y;\n") << QStringList{"1:INSERT", "4:USE"};
+        QTest::newRow("single quotes: escapes, doubled quotes, line ends")
+            << QByteArray("INSERT INTO t VALUES ('a\\'b;\nUSE x;\n''c;\\\\');\nSELECT 1;")
+            << QStringList{"1:INSERT", "4:SELECT"};
+        QTest::newRow("double quotes") << QByteArray("SELECT \"a\\\";\n\"\";\n\";\nSELECT 2;")
+                                       << QStringList{"1:SELECT", "4:SELECT"};
+        QTest::newRow("backquotes: doubled, no escape")
+            << QByteArray("CREATE TABLE `a``;\nb` (x int);\nSELECT `a\\`;\nSELECT 2;")
+            << QStringList{"1:CREATE", "3:SELECT", "4:SELECT"};
+        QTest::newRow("comments") << QByteArray("-- it's\n# it's\n/* it's\nUSE x; */ SELECT 1; -- ;'\n--x;\n"
+                                                "SELECT 2 # ;'\n;SELECT /* ; */ 3;")
+                                  << QStringList{"4:SELECT", "5:--x;", "6:SELECT", "7:SELECT"};
+        QTest::newRow("version comments hold statements")
+            << QByteArray("/*M!999999\\- enable the sandbox mode */ \n/*!40101 SET NAMES utf8mb4 */;\n"
+                          "/*!40000 DROP DATABASE IF EXISTS `x`*/;\n/*!50001 CREATE ALGORITHM=UNDEFINED */\n"
+                          "/*!50001 VIEW `v` AS select 1 */;\n")
+            << QStringList{"2:SET", "3:DROP", "4:CREATE"};
+        QTest::newRow("routine bodies between DELIMITER lines")
+            << QByteArray(
+                   "DELIMITER ;;\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nUSE x;\nEND ;;\n"
+                   "/*!50003 CREATE*/ /*!50003 TRIGGER t BEFORE INSERT ON a FOR EACH ROW BEGIN\n  SET NEW.x = 1;\n"
+                   "END */;;\ndelimiter ;\nSELECT 2;\nDELIMITER $$\nCREATE FUNCTION f() RETURNS INT BEGIN "
+                   "RETURN 1; END$$ SELECT 3$$\nDELIMITER ;\n")
+            << QStringList{"1:!delimiter",  "2:CREATE",  "7:CREATE*/", "10:!delimiter", "11:SELECT",
+                           "12:!delimiter", "13:CREATE", "13:SELECT",  "14:!delimiter"};
+        QTest::newRow("client command lines")
+            << QByteArray("USE\nuse other\n  USE x;\nsource f.sql\nstatus\nstatus x;\nSELECT 1\nUSE y\n;")
+            << QStringList{"1:!use", "2:!use", "3:USE", "4:!source", "5:!status", "6:status", "7:SELECT"};
+    }
+    void statementReaderFindsStatementStarts()
+    {
+        QFETCH(QByteArray, betik);
+        QFETCH(QStringList, baslar);
+        DeyimOkuyucu deyim;
+        QStringList bulunan;
+        const QList<QByteArray> satirlar = betik.split('\n');
+        for (qsizetype n = 0; n < satirlar.size(); ++n) {
+            deyim.Oku(satirlar[n]);
+            if (!deyim.Komut().isEmpty())
+                bulunan << QStringLiteral("%1:!%2").arg(n + 1).arg(QString::fromLatin1(deyim.Komut()));
+            for (const qsizetype b : deyim.Baslangiclar())
+                bulunan << QStringLiteral("%1:%2").arg(n + 1).arg(
+                    QString::fromLatin1(satirlar[n].mid(b).split(' ').first()));
+        }
+        QCOMPARE(bulunan, baslar);
+    }
+
     void missingFilesListNothing()
     {
         QCOMPARE(SqldekiTablolar(m_dir.filePath(QStringLiteral("yok.sql"))), QStringList());
@@ -238,18 +321,20 @@ private Q_SLOTS:
 
     void longLinesAcrossReadBuffers()
     {
-        // A CR LF split between two 4096-byte reads is one line end, and a
-        // two-byte character split between reads stays whole.
-        QByteArray betik = QByteArray(4095, 'x') + "\r\nUSE `a`;\r\n";
-        betik += "CREATE TABLE `" + QByteArray(5000, 'y') + "` (a int);\n";
+        // A CR LF split between two reads is one line end, and a line longer than a
+        // read stays whole.
+        const qsizetype n = SatirOkuyucu::kOkumaTamponu;
+        const QByteArray yorum = "-- " + QByteArray(n - 4, 'x');
+        QByteArray betik = yorum + "\r\nUSE `a`;\r\n";
+        betik += "CREATE TABLE `" + QByteArray(n + 5000, 'y') + "` (a int);\n";
         const QString sql = Dosya(QStringLiteral("uzun.sql"), betik);
-        QCOMPARE(SqldekiTablolar(sql), QStringList{QString(5000, QLatin1Char('y'))});
+        QCOMPARE(SqldekiTablolar(sql), QStringList{QString(n + 5000, QLatin1Char('y'))});
         const QString temiz = SqlTemizle(sql, m_log);
-        QCOMPARE(DosyaOku(temiz),
-                 kBom + QByteArray(4095, 'x') + "\r\nCREATE TABLE `" + QByteArray(5000, 'y') + "` (a int);\r\n");
+        QCOMPARE(DosyaOku(temiz), kBom + yorum + "\r\nCREATE TABLE `" + QByteArray(n + 5000, 'y') + "` (a int);\r\n");
         QDir(QFileInfo(temiz).absolutePath()).removeRecursively();
 
-        const QString ad = QString(2046, QLatin1Char('k')) + QStringLiteral("ş");
+        // The UTF-16 code unit of "ş" ends the first read.
+        const QString ad = QString(n / 2 - 16, QLatin1Char('k')) + QStringLiteral("ş");
         const QString utf16 =
             Dosya(QStringLiteral("uzun16.sql"),
                   Utf16(QStringLiteral("CREATE TABLE `") + ad + QStringLiteral("` (a int);\r\n"), true));
@@ -286,6 +371,22 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 read, UTF-8 written")
             << Utf16(QString::fromUtf8(kOnSoz + kA + kAVeri + QByteArray(kB).replace("`b`", "`ş`")), true)
             << QStringList{QStringLiteral("ş")} << QByteArray(kOnSoz + QByteArray(kB).replace("`b`", "`ş`"))
+            << "  1 tablo seçildi";
+        // A doubled backquote in a header: the section before it ends there.
+        const QByteArray garip = QByteArray(kB + kBVeri).replace("`b`", "`we``ird`");
+        QTest::newRow("doubled backquote, the section before")
+            << QByteArray(kOnSoz + kA + kAVeri + garip + kKapanis) << QStringList{"a"}
+            << QByteArray(kOnSoz + kA + kAVeri) << "  1 tablo seçildi";
+        QTest::newRow("doubled backquote, its own section")
+            << QByteArray(kOnSoz + kA + kAVeri + garip + kKapanis) << QStringList{"we`ird"}
+            << QByteArray(kOnSoz + garip + kKapanis) << "  1 tablo seçildi";
+        // Header lines inside a string literal or a routine body are text, not headers.
+        const QByteArray icinde =
+            "INSERT INTO `a` VALUES ('x\n--\n-- Dumping data for table `b`\n--\n');\n"
+            "DELIMITER ;;\nCREATE PROCEDURE p()\nBEGIN\n--\n-- Table structure for table `b`\n--\n"
+            "SELECT 1;\nEND ;;\nDELIMITER ;\n";
+        QTest::newRow("header lines in a literal or a body")
+            << QByteArray(kOnSoz + kA + icinde + kB) << QStringList{"a"} << QByteArray(kOnSoz + kA + icinde)
             << "  1 tablo seçildi";
     }
     void filterKeepsChosenSections()
@@ -340,6 +441,23 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 BE in, UTF-8 out")
             << Utf16(QStringLiteral("USE `ş`;\nINSERT INTO ş VALUES ('ğ');\n"), false)
             << QStringLiteral("INSERT INTO ş VALUES ('ğ');\r\n").toUtf8() << 1;
+        QTest::newRow("DROP DATABASE statements")
+            << QByteArray("/*!40000 DROP DATABASE IF EXISTS `shop`*/;\ndrop  schema y;\nDROP DATABASEX;\n"
+                          "INSERT INTO t VALUES ('DROP DATABASE z');\n")
+            << QByteArray("DROP DATABASEX;\r\nINSERT INTO t VALUES ('DROP DATABASE z');\r\n") << 2;
+        QTest::newRow("lines in literals and routine bodies stay")
+            << QByteArray("DELIMITER ;;\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 'a\nuse the code below\n"
+                          "create database is not run here';\n  USE x;\nEND ;;\nDELIMITER ;\n"
+                          "INSERT INTO t VALUES ('a\\\nUSE b;\n');\nUSE `shop`;\n")
+            << QByteArray("DELIMITER ;;\r\nCREATE PROCEDURE p()\r\nBEGIN\r\n  SELECT 'a\r\nuse the code below\r\n"
+                          "create database is not run here';\r\n  USE x;\r\nEND ;;\r\nDELIMITER ;\r\n"
+                          "INSERT INTO t VALUES ('a\\\r\nUSE b;\r\n');\r\n")
+            << 1;
+        QTest::newRow("a statement over several lines goes whole")
+            << QByteArray("CREATE DATABASE x\n  CHARACTER SET utf8mb4;\nSELECT 1;\n") << QByteArray("SELECT 1;\r\n")
+            << 2;
+        QTest::newRow("USE as the client's own command")
+            << QByteArray("use other\nSELECT 1;\n") << QByteArray("SELECT 1;\r\n") << 1;
     }
     void cleanRemovesOnlyStatementLines()
     {
@@ -358,6 +476,47 @@ private Q_SLOTS:
         QCOMPARE(DosyaOku(yol), kBom + beklenen);
         QCOMPARE(m_satirlar, QStringList{QStringLiteral("  %1 satir temizlendi (CREATE DATABASE / USE)").arg(silinen)});
         QDir(QFileInfo(yol).absolutePath()).removeRecursively();
+    }
+
+    void completeAndEmptyScripts_data()
+    {
+        QTest::addColumn<QByteArray>("betik");
+        QTest::addColumn<bool>("tam");
+        QTest::addColumn<bool>("bos");
+        const QByteArray bas =
+            "/*M!999999\\- enable the sandbox mode */ \n-- MariaDB dump 10.19  Distrib 10.11.6\n--\n";
+        const QByteArray govde = "CREATE TABLE a (x int);\nINSERT INTO a VALUES (1);\n";
+        const QByteArray son = "\n-- Dump completed on 2024-05-01 10:00:00\n";
+        QTest::newRow("dump tool, complete") << QByteArray(bas + govde + son) << true << false;
+        QTest::newRow("dump tool, cut after a statement") << QByteArray(bas + govde) << false << false;
+        QTest::newRow("dump tool, cut in the last line")
+            << QByteArray(bas + govde + "\n-- Dump compl") << false << false;
+        QTest::newRow("MySQL, CR LF, blank lines after the end")
+            << QByteArray("-- MySQL dump 10.13\r\n" + govde + "-- Dump completed\r\n\r\n  \r\n") << true << false;
+        QTest::newRow("MySQL, cut") << QByteArray("-- MySQL dump 10.13\r\n" + govde) << false << false;
+        QTest::newRow("UTF-16, cut") << Utf16(QString::fromUtf8(bas + govde), true) << false << false;
+        QTest::newRow("UTF-16, complete") << Utf16(QString::fromUtf8(bas + govde + son), false) << true << false;
+        QTest::newRow("no header: from elsewhere") << govde << true << false;
+        QTest::newRow("header too far down")
+            << QByteArray("SELECT 1;\n\n\n\n\n-- MariaDB dump\n" + govde) << true << false;
+        QTest::newRow("empty") << QByteArray() << true << true;
+        QTest::newRow("blanks and a byte-order mark") << QByteArray(kBom + " \r\n\t\n") << true << true;
+        QTest::newRow("a comment is not empty") << QByteArray("-- x\n") << true << false;
+    }
+    void completeAndEmptyScripts()
+    {
+        QFETCH(QByteArray, betik);
+        QFETCH(bool, tam);
+        QFETCH(bool, bos);
+        // The end of a long script is found without reading all of it.
+        const QByteArray uzun = betik.startsWith("--") || betik.startsWith("/*")
+                                    ? QByteArray(betik).insert(betik.indexOf("CREATE"), QByteArray(100000, '\n'))
+                                    : betik;
+        for (const QByteArray& b : {betik, uzun}) {
+            const QString sql = Dosya(QStringLiteral("tam.sql"), b);
+            QCOMPARE(SqlTamMi(sql), tam);
+            QCOMPARE(SqlBosMu(sql), bos);
+        }
     }
 
     void missingScriptIsLeftAlone()

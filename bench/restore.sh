@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# Restore benchmark: what the program costs, in time and peak memory, next to the
+# plain tools doing the same job by hand.
+#
+#   bench/restore.sh [SIZE_MB] [RUNS]
+#
+# SIZE_MB  approximate size of the dump to build (default 1024)
+# RUNS     whole restores of each kind, alternating which goes first (default 2)
+#
+# Starts a private MariaDB server of its own (scripts/mariadb-server.sh), fills a
+# sample database of several tables, dumps it with mariadb-dump as the backup run
+# does, packs the dump with zip, then prints side by side, each with its time and
+# peak memory (/usr/bin/time -f %M):
+#   - listing the tables of the .zip: ours (as the restore wizard lists them) vs
+#     unzip -p | grep -c 'CREATE TABLE'
+#   - a one-table restore from the .zip: "KelmorBackup /geriyukle f.zip db urun" vs
+#     cutting that table's section out by hand (awk) and mariadb db < section.sql
+#   - a whole restore: "KelmorBackup /geriyukle f.zip db" vs mariadb db < f.sql; the
+#     program's run is split, from its debug log, into the time before the client
+#     (extraction, checks, clean-up) and the client's own
+# Goal: the peak memory of every restore at most 64 MiB, whatever the dump size.
+# Uses ${BUILD_DIR:-build}/app/KelmorBackup and bench/kelmor_tablo_listesi (built when
+# missing). Everything it makes lives in one temporary folder removed at the end.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+size_mb=${1:-1024}
+runs=${2:-2}
+build=${BUILD_DIR:-$here/build}
+
+if [ ! -x "$build/app/KelmorBackup" ] || [ ! -x "$build/bench/kelmor_tablo_listesi" ]; then
+  BUILD_DIR=$build bash "$here/scripts/build.sh" >/dev/null
+fi
+for t in zip unzip /usr/bin/time; do
+  command -v "$t" >/dev/null || { echo "missing: $t (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-bench-restore.XXXXXX")
+srv="$work/srv"
+# shellcheck source=../scripts/lib/gecici-sunucu.sh
+source "$here/scripts/lib/gecici-sunucu.sh"
+kelmor_gecici_sunucu "$srv" "$work"
+
+now() { date +%s.%N; }
+secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+mb() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1048576 }'; }
+fsize() { stat -c %s "$1"; }
+
+cnf="$work/client.cnf"
+printf '[client]\nhost=%s\nport=%s\nuser=%s\npassword="%s"\nprotocol=TCP\n' \
+  "$KELMOR_TEST_HOST" "$KELMOR_TEST_PORT" "$KELMOR_TEST_USER" "$KELMOR_TEST_PASS" >"$cnf"
+chmod 600 "$cnf"
+sql() { mariadb --defaults-extra-file="$cnf" "$@"; }
+
+# ---- sample data: four tables of different sizes, Turkish text, a view, a routine ----
+db=bench_kaynak
+echo "building $db: ~${size_mb} MB of dump ..."
+t0=$(now)
+sql -e "DROP DATABASE IF EXISTS $db; CREATE DATABASE $db CHARACTER SET utf8mb4;"
+sql "$db" -e "
+  CREATE TABLE musteri (id BIGINT PRIMARY KEY, ad VARCHAR(60), sehir VARCHAR(30), bakiye DECIMAL(12,2),
+    notlar TEXT, kayit DATETIME);
+  CREATE TABLE hareket (id BIGINT PRIMARY KEY, musteri_id BIGINT, tutar DECIMAL(12,2), aciklama VARCHAR(200),
+    zaman DATETIME, KEY (musteri_id));
+  CREATE TABLE urun (id INT PRIMARY KEY, kod CHAR(12), ad VARCHAR(80), fiyat DECIMAL(10,2), aciklama TEXT);
+  CREATE TABLE kategori (id INT PRIMARY KEY, ad VARCHAR(40));
+  CREATE VIEW v_bakiye AS SELECT m.id, m.ad, m.bakiye FROM musteri m;
+  CREATE PROCEDURE p_say() SELECT COUNT(*) FROM hareket;"
+# fill TABLE BYTES_PER_ROW SHARE SELECT-LIST (seq is the row number from 1)
+fill() {
+  local table=$1 per_row=$2 share=$3 cols=$4 rows done_rows=0 n batch=200000
+  rows=$(awk -v m="$size_mb" -v s="$share" -v b="$per_row" 'BEGIN { printf "%d", m * 1048576 * s / b }')
+  while [ "$done_rows" -lt "$rows" ]; do
+    n=$((rows - done_rows < batch ? rows - done_rows : batch))
+    sql "$db" -e "INSERT INTO $table SELECT $cols FROM (SELECT seq + $done_rows AS seq FROM seq_1_to_$n) s;"
+    done_rows=$((done_rows + n))
+  done
+  echo "  $table: $rows rows"
+}
+fill musteri 164 0.30 "seq, CONCAT('Müşteri ', seq), ELT(1 + (seq % 6), 'İstanbul', 'Ankara', 'İzmir', 'Iğdır',
+  'Muş', 'Çanakkale'), ((seq * 7919) % 1000000) / 100, CONCAT(MD5(seq), ' ', REPEAT('ığüşöç ', 1 + seq % 10),
+  SHA1(seq)), '2020-01-01' + INTERVAL seq MINUTE"
+fill hareket 112 0.56 "seq, 1 + seq % 100000, ((seq * 104729) % 10000000) / 100 - 50000,
+  CONCAT('Ödeme ', seq, ' ', LEFT(SHA1(seq), 8 + seq % 30), ' it''s \"çift\" \\\\ ters'),
+  '2021-01-01' + INTERVAL seq SECOND"
+fill urun 246 0.065 "seq, LPAD(seq, 12, '0'), CONCAT('Ürün ', seq), (seq % 100000) / 100,
+  CONCAT(REPEAT(MD5(seq), 4), ' ', REPEAT('şğı ', 1 + seq % 20))"
+fill kategori 30 0.001 "seq, CONCAT('Kategori ', seq)"
+t1=$(now)
+echo "  built in $(secs "$t0" "$t1") s"
+
+# ---- the dump, as the backup run makes it, packed with zip ----
+sqlfile="$work/yedek.sql"
+zipfile="$work/yedek.zip"
+mariadb-dump --defaults-extra-file="$cnf" --single-transaction --quick --no-create-db \
+  --default-character-set=utf8mb4 --set-charset --routines --triggers --events "$db" >"$sqlfile"
+(cd "$work" && zip -q -1 "$zipfile" "$(basename "$sqlfile")")
+sql_size=$(fsize "$sqlfile")
+echo "  dump: $(mb "$sql_size") MB, zip: $(mb "$(fsize "$zipfile")") MB"
+
+# ---- the program next to its settings ----
+exe_dir="$work/exe"
+mkdir -p "$exe_dir" "$work/tmp"
+cp "$build/app/KelmorBackup" "$exe_dir/"
+scrambled=$(KELMOR_PW="$KELMOR_TEST_PASS" python3 -c '
+import base64, os
+k = b"MervoQuantil4817^&*"
+p = os.environ["KELMOR_PW"].encode()
+print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(p))).decode())')
+cat >"$exe_dir/ayarlar.ini" <<EOF
+[Baglanti]
+Host=$KELMOR_TEST_HOST
+Port=$KELMOR_TEST_PORT
+Kullanici=$KELMOR_TEST_USER
+Sifre=$scrambled
+BinYolu=/usr/bin
+EOF
+
+# timed NAME CMD...: runs CMD under /usr/bin/time; sets t_NAME (s) and m_NAME (KiB).
+timed() {
+  local name=$1 a b
+  shift
+  sync
+  a=$(now)
+  /usr/bin/time -f %M -o "$work/rss" "$@"
+  b=$(now)
+  printf -v "t_$name" '%s' "$(secs "$a" "$b")"
+  printf -v "m_$name" '%s' "$(tail -1 "$work/rss")"
+}
+ours=(env TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup")
+check_ours() {
+  grep -q "BASSIZ GERI YUKLEME OK" "$exe_dir/kelmor_debug.log" ||
+    { echo "KelmorBackup $* failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
+}
+# Log time stamps (hh:mm:ss.zzz) in milliseconds, for the first line matching a pattern.
+ms_of() { awk -F' [|] ' -v pat="$1" '$0 ~ pat { split($1, t, "[:.]"); print ((t[1] * 60 + t[2]) * 60 + t[3]) * 1000 + t[4]; exit }' "$exe_dir/kelmor_debug.log"; }
+ms_diff() { awk -v a="$1" -v b="$2" 'BEGIN { d = b - a; if (d < 0) d += 86400000; printf "%.2f", d / 1000 }'; }
+# split NAME: from the run's log, the time before the client (extraction, checks,
+# filter, clean-up) into p_NAME and the client's own time into c_NAME.
+split_log() {
+  printf -v "p_$1" '%s' "$(ms_diff "$(ms_of 'Geri yukleme basliyor')" "$(ms_of 'SQL calistiriliyor')")"
+  printf -v "c_$1" '%s' "$(ms_diff "$(ms_of 'SQL calistiriliyor')" "$(ms_of 'GERI YUKLEME TAMAM')")"
+}
+rows_of() { sql -N -e "SELECT COUNT(*) FROM \`$1\`.\`$2\`"; }
+
+echo "listing ..."
+timed list_ours "$build/bench/kelmor_tablo_listesi" "$zipfile" >"$work/list_ours" 2>"$work/list_ours.err"
+timed list_grep sh -c 'unzip -p "$1" | grep -c "CREATE TABLE"' sh "$zipfile" >"$work/list_grep"
+
+echo "one table (urun) ..."
+timed one_ours "${ours[@]}" /geriyukle "$zipfile" bench_bir urun
+check_ours /geriyukle urun
+split_log one
+timed one_cut sh -c 'unzip -p "$1" | awk '\''
+  /^-- (Table structure for table|Dumping data for table|Temporary table structure for view|Final view structure for view) `/ {
+    split($0, p, "`"); name = p[2]; seen = 1 }
+  !seen || name == "urun"'\'' >"$2"' sh "$zipfile" "$work/urun.sql"
+sql -e "CREATE DATABASE bench_elle"
+timed one_client sh -c 'mariadb --defaults-extra-file="$1" --default-character-set=utf8mb4 bench_elle <"$2"' \
+  sh "$cnf" "$work/urun.sql"
+section_size=$(fsize "$work/urun.sql")
+[ "$(rows_of bench_bir urun)" = "$(rows_of bench_elle urun)" ] || { echo "urun: row counts differ"; exit 1; }
+sql -e "DROP DATABASE bench_bir; DROP DATABASE bench_elle"
+
+echo "whole ..."
+# Both whole restores RUNS times, alternating which goes first (the server may still
+# be writing out the previous one); the best time of each counts.
+best() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 < a + 0) print b; else print a }'; }
+b_ours="" b_client="" mb_ours=0 mb_client=0 bp_all="" bc_all=""
+whole_ours() {
+  sql -e "DROP DATABASE IF EXISTS bench_tam"
+  timed all_ours "${ours[@]}" /geriyukle "$zipfile" bench_tam
+  check_ours /geriyukle whole
+  split_log all
+  [ "$(best "$b_ours" "$t_all_ours")" = "$t_all_ours" ] && { bp_all=$p_all; bc_all=$c_all; }
+  b_ours=$(best "$b_ours" "$t_all_ours")
+  mb_ours=$((m_all_ours > mb_ours ? m_all_ours : mb_ours))
+}
+whole_client() {
+  sql -e "DROP DATABASE IF EXISTS bench_tam_elle; CREATE DATABASE bench_tam_elle"
+  timed all_client sh -c 'mariadb --defaults-extra-file="$1" --default-character-set=utf8mb4 bench_tam_elle <"$2"' \
+    sh "$cnf" "$sqlfile"
+  b_client=$(best "$b_client" "$t_all_client")
+  mb_client=$((m_all_client > mb_client ? m_all_client : mb_client))
+}
+for r in $(seq 1 "$runs"); do
+  if [ $((r % 2)) = 1 ]; then whole_ours; whole_client; else whole_client; whole_ours; fi
+  echo "  run $r: ours $t_all_ours s, client $t_all_client s"
+done
+for t in musteri hareket urun kategori; do
+  [ "$(rows_of bench_tam "$t")" = "$(rows_of bench_tam_elle "$t")" ] || { echo "$t: row counts differ"; exit 1; }
+done
+
+sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
+row() { printf '%-52s %9s %10s\n' "$1" "$2" "$(awk -v k="$3" 'BEGIN { printf "%.1f", k / 1024 }')"; }
+echo
+echo "dump: $(mb "$sql_size") MB of SQL in a $(mb "$(fsize "$zipfile")") MB zip; table urun's section:" \
+  "$(mb "$section_size") MB; $(nproc) cores"
+printf '%-52s %9s %10s\n' "" "seconds" "peak MiB"
+row "list tables: ours ($(wc -l <"$work/list_ours") names)" "$t_list_ours" "$m_list_ours"
+row "list tables: unzip -p | grep -c ($(cat "$work/list_grep") lines)" "$t_list_grep" "$m_list_grep"
+row "one table: KelmorBackup /geriyukle f.zip db urun" "$t_one_ours" "$m_one_ours"
+printf '%-52s %9s\n' "  of which before the client (unzip, filter, clean)" "$p_one" "  of which the client" "$c_one"
+row "one table: by hand, unzip -p | awk > section.sql" "$t_one_cut" "$m_one_cut"
+row "one table: by hand, mariadb db < section.sql" "$t_one_client" "$m_one_client"
+row "one table: by hand, both steps" "$(sum "$t_one_cut" "$t_one_client")" "$m_one_client"
+row "whole: KelmorBackup /geriyukle f.zip db (best)" "$b_ours" "$mb_ours"
+printf '%-52s %9s\n' "  of which before the client (unzip, checks, clean)" "$bp_all" "  of which the client" "$bc_all"
+row "whole: mariadb db < f.sql (best)" "$b_client" "$mb_client"
+echo "  peak memory is the larger of the program and the client it starts (/usr/bin/time -f %M)"

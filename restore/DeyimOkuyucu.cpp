@@ -1,0 +1,314 @@
+#include "restore/DeyimOkuyucu.h"
+
+#include <cstring>
+
+namespace {
+
+inline bool Bosluk(char c) { return uchar(c) <= 32; }
+
+inline char Kucuk(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+// The client's named commands and whether each takes an argument. A line whose
+// first word is one of them is run by the client itself, not sent to the server.
+struct KomutTanimi {
+    const char* Ad;
+    bool ArgumanAlir;
+};
+constexpr KomutTanimi kKomutlar[] = {
+    {"?", true},        {"charset", true}, {"clear", false},     {"connect", true},   {"delimiter", true},
+    {"edit", false},    {"ego", false},    {"exit", false},      {"go", false},       {"help", true},
+    {"nopager", false}, {"notee", false},  {"nowarning", false}, {"pager", true},     {"print", false},
+    {"prompt", true},   {"quit", false},   {"rehash", false},    {"source", true},    {"status", false},
+    {"system", true},   {"tee", true},     {"use", true},        {"warnings", false},
+};
+
+// The opening of a version comment at `i` ("/*!", "/*M!", then digits): its length, or 0.
+qsizetype VersiyonAcilisi(QByteArrayView s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    qsizetype k = i + 2;
+    if (k < n && s[k] == 'M')
+        ++k;
+    if (k >= n || s[k] != '!')
+        return 0;
+    ++k;
+    while (k < n && s[k] >= '0' && s[k] <= '9')
+        ++k;
+    return k - i;
+}
+
+// The byte in all eight bytes of a word, and whether a word holds it somewhere
+// (the usual "has zero byte" bit trick on the word xor'ed with it).
+constexpr quint64 SekizKez(char c) { return quint64(uchar(c)) * 0x0101010101010101ULL; }
+inline quint64 ByteVar(quint64 w, quint64 sekizKez)
+{
+    const quint64 x = w ^ sekizKez;
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
+// "-- " starts a comment only when a blank, a control character or the line end
+// follows the two dashes.
+inline bool CizgiYorumu(QByteArrayView s, qsizetype i)
+{
+    return i + 1 < s.size() && s[i + 1] == '-' && (i + 2 == s.size() || Bosluk(s[i + 2]));
+}
+
+inline bool AdBayti(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           uchar(c) >= 0x80;
+}
+
+QByteArray TekAdOku(QByteArrayView s, qsizetype& i)
+{
+    const qsizetype n = s.size();
+    if (i >= n)
+        return {};
+    const char tirnak = s[i];
+    if (tirnak == '`' || tirnak == '"') {
+        QByteArray ad;
+        for (qsizetype k = i + 1; k < n; ++k) {
+            if (s[k] != tirnak) {
+                ad += s[k];
+                continue;
+            }
+            if (k + 1 < n && s[k + 1] == tirnak) {
+                ad += tirnak;
+                ++k;
+                continue;
+            }
+            if (ad.isEmpty())
+                return {};
+            i = k + 1;
+            return ad;
+        }
+        return {}; // not closed on this line
+    }
+    qsizetype k = i;
+    while (k < n && AdBayti(s[k]))
+        ++k;
+    if (k == i)
+        return {};
+    const QByteArray ad = s.sliced(i, k - i).toByteArray();
+    i = k;
+    return ad;
+}
+
+} // namespace
+
+QByteArray AdOku(QByteArrayView metin, qsizetype& i, bool nitelikli)
+{
+    qsizetype k = i;
+    QByteArray ad = TekAdOku(metin, k);
+    while (nitelikli && !ad.isEmpty()) {
+        qsizetype j = k;
+        while (j < metin.size() && Bosluk(metin[j]))
+            ++j;
+        if (j >= metin.size() || metin[j] != '.')
+            break;
+        ++j;
+        while (j < metin.size() && Bosluk(metin[j]))
+            ++j;
+        QByteArray sonraki = TekAdOku(metin, j);
+        if (sonraki.isEmpty())
+            break;
+        ad = std::move(sonraki);
+        k = j;
+    }
+    if (!ad.isEmpty())
+        i = k;
+    return ad;
+}
+
+DeyimOkuyucu::DeyimOkuyucu() { SinirlayiciAyarla(QByteArrayLiteral(";")); }
+
+void DeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
+{
+    m_sinirlayici = yeni;
+    m_govdeSiniri = yeni != ";";
+    std::memset(m_ozel, 0, sizeof m_ozel);
+    for (const char c : {'\'', '"', '`', '#', '-', '/', '\\'})
+        m_ozel[uchar(c)] = true;
+    m_ozel[uchar(m_sinirlayici[0])] = true;
+}
+
+bool DeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
+{
+    // As the client decides it: only between statements, on the line's first word
+    // (up to a blank or a tab); a line holding the delimiter (or "\g") is SQL unless
+    // it is a DELIMITER line.
+    qsizetype b = 0;
+    const qsizetype n = satir.size();
+    while (b < n && Bosluk(satir[b]))
+        ++b;
+    char kelime[10] = {};
+    qsizetype e = b;
+    for (; e < n && satir[e] != ' ' && satir[e] != '\t'; ++e) {
+        if (e - b == 9)
+            return false; // longer than every command
+        kelime[e - b] = Kucuk(satir[e]);
+    }
+    const KomutTanimi* komut = nullptr;
+    for (const KomutTanimi& k : kKomutlar)
+        if (std::strcmp(kelime, k.Ad) == 0)
+            komut = &k;
+    if (!komut)
+        return false;
+    if (std::strcmp(kelime, "delimiter") != 0 && (satir.indexOf(m_sinirlayici) >= 0 || satir.indexOf("\\g") >= 0))
+        return false;
+    qsizetype a = e;
+    while (a < n && Bosluk(satir[a]))
+        ++a;
+    qsizetype z = n;
+    while (z > a && Bosluk(satir[z - 1]))
+        --z;
+    if (a < z && !komut->ArgumanAlir)
+        return false;
+    m_komut = QByteArray(kelime);
+    m_komutArgumani = satir.sliced(a, z - a);
+    return true;
+}
+
+void DeyimOkuyucu::Oku(QByteArrayView s)
+{
+    m_baslangiclar.clear();
+    m_komut.clear();
+    m_komutArgumani = {};
+    m_basindaSerbest = m_durum == Durum::Kod && !m_acik;
+    m_basindaGovdeDisinda = m_durum == Durum::Kod && !(m_acik && m_govdeSiniri);
+
+    if (m_basindaSerbest && KomutSatiriMi(s)) {
+        if (m_komut == "delimiter") {
+            // The new delimiter is the first word of the argument.
+            qsizetype k = 0;
+            while (k < m_komutArgumani.size() && !Bosluk(m_komutArgumani[k]))
+                ++k;
+            const QByteArray yeni = m_komutArgumani.first(k).toByteArray();
+            if (!yeni.isEmpty() && !yeni.contains('\\'))
+                SinirlayiciAyarla(yeni);
+        }
+        return;
+    }
+
+    const char* p = s.data();
+    const qsizetype n = s.size();
+    const char ilkSinir = m_sinirlayici[0];
+    const qsizetype sinirBoyu = m_sinirlayici.size();
+    qsizetype i = 0;
+    while (i < n) {
+        switch (m_durum) {
+        case Durum::TekTirnak:
+        case Durum::CiftTirnak:
+        case Durum::TersTirnak: {
+            const char tirnak = m_durum == Durum::TekTirnak ? '\'' : m_durum == Durum::CiftTirnak ? '"' : '`';
+            const bool kacis = tirnak != '`';
+            // Eight bytes at a time while none of them is the quote or a backslash:
+            // most of a dump's data is in its string literals.
+            const quint64 tirnakSekiz = SekizKez(tirnak);
+            const quint64 kacisSekiz = SekizKez(kacis ? '\\' : tirnak);
+            while (i + 8 <= n) {
+                quint64 w;
+                std::memcpy(&w, p + i, 8);
+                if (ByteVar(w, tirnakSekiz) | ByteVar(w, kacisSekiz))
+                    break;
+                i += 8;
+            }
+            while (i < n && p[i] != tirnak && !(kacis && p[i] == '\\'))
+                ++i;
+            if (i >= n)
+                break;
+            if (p[i] == '\\') {
+                i += 2; // the escaped byte, which may be the line end itself
+                break;
+            }
+            // A doubled quote closes here and opens again at once.
+            m_durum = Durum::Kod;
+            ++i;
+            break;
+        }
+        case Durum::Yorum: {
+            const char* son = nullptr;
+            for (const char* q = p + i; (q = static_cast<const char*>(std::memchr(q, '*', size_t(p + n - q)))); ++q) {
+                if (q + 1 < p + n && q[1] == '/') {
+                    son = q;
+                    break;
+                }
+            }
+            if (!son) {
+                i = n;
+                break;
+            }
+            m_durum = Durum::Kod;
+            i = son - p + 2;
+            break;
+        }
+        case Durum::Kod:
+            if (!m_acik) {
+                // Between statements: blanks, comments and stray delimiters until a
+                // statement's first word.
+                const char c = p[i];
+                if (Bosluk(c)) {
+                    ++i;
+                } else if (c == '#' || (c == '-' && CizgiYorumu(s, i))) {
+                    i = n;
+                } else if (c == '/' && i + 1 < n && p[i + 1] == '*') {
+                    const qsizetype v = VersiyonAcilisi(s, i);
+                    if (v > 0 && !(i + v < n && p[i + v] == '\\')) {
+                        i += v;
+                    } else {
+                        // A plain comment, or a client command hidden in a version
+                        // comment (the dump tool's "/*M!999999\- enable the sandbox
+                        // mode */"), which the server never sees either.
+                        m_durum = Durum::Yorum;
+                        i += 2;
+                    }
+                } else if (c == '*' && i + 1 < n && p[i + 1] == '/') {
+                    i += 2; // the end of a version comment
+                } else if (c == '\\') {
+                    i = n; // one of the client's "\x" commands, with the rest of the line
+                } else if (c == ilkSinir && s.sliced(i).startsWith(m_sinirlayici)) {
+                    i += sinirBoyu;
+                } else {
+                    m_acik = true;
+                    m_baslangiclar.append(i);
+                }
+                break;
+            }
+            while (i < n && !m_ozel[uchar(p[i])])
+                ++i;
+            if (i >= n)
+                break;
+            {
+                const char c = p[i];
+                if (c == ilkSinir && (sinirBoyu == 1 || s.sliced(i).startsWith(m_sinirlayici))) {
+                    m_acik = false;
+                    i += sinirBoyu;
+                } else if (c == '\'') {
+                    m_durum = Durum::TekTirnak;
+                    ++i;
+                } else if (c == '"') {
+                    m_durum = Durum::CiftTirnak;
+                    ++i;
+                } else if (c == '`') {
+                    m_durum = Durum::TersTirnak;
+                    ++i;
+                } else if (c == '#' || (c == '-' && CizgiYorumu(s, i))) {
+                    i = n;
+                } else if (c == '/' && i + 1 < n && p[i + 1] == '*') {
+                    const qsizetype v = VersiyonAcilisi(s, i);
+                    if (v > 0) {
+                        i += v;
+                    } else {
+                        m_durum = Durum::Yorum;
+                        i += 2;
+                    }
+                } else if (c == '\\') {
+                    i += 2; // one of the client's "\x" commands; nothing to follow
+                } else {
+                    ++i;
+                }
+            }
+            break;
+        }
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+// Follows a script line by line the way the client tool reads it, keeping just
+// enough to know where a statement begins:
+// - string literals in single or double quotes (a backslash escapes the next byte,
+//   a doubled quote stays inside) and identifiers in backquotes (a doubled backquote
+//   stays inside); all of them may run over several lines;
+// - comments: "/* ... */", and from "#" or "-- " to the end of the line. A version
+//   comment "/*!50001 ... */" (or "/*M!100000 ... */") holds text the server runs,
+//   so its content is read as statements;
+// - the client's own command lines, which end at the line end without a delimiter:
+//   "DELIMITER ;;" and the like, "USE db", "SOURCE file" ...;
+// - the delimiter that ends a statement: ";" until a DELIMITER line sets another.
+//   The dump tool writes routine and trigger bodies between "DELIMITER ;;" and
+//   "DELIMITER ;", so the ";" inside a body does not end its statement.
+// Lines are handed in without their line ends; nothing of them is kept.
+class DeyimOkuyucu {
+public:
+    DeyimOkuyucu();
+
+    void Oku(QByteArrayView satir);
+
+    // About the line last read:
+    // where statements begin in it: the offset of each statement's first word, after
+    // blanks and the opening of a version comment;
+    const QList<qsizetype>& Baslangiclar() const { return m_baslangiclar; }
+    // it began between two statements, outside any literal or comment;
+    bool BasindaSerbest() const { return m_basindaSerbest; }
+    // it began outside literals and comments and not inside a routine body (a
+    // statement still open under a delimiter other than ";");
+    bool BasindaGovdeDisinda() const { return m_basindaGovdeDisinda; }
+    // it was a command line of the client: its command word in lower case ("use",
+    // "delimiter", ...), empty otherwise;
+    const QByteArray& Komut() const { return m_komut; }
+    // for a command line: the text after the command word, blanks trimmed;
+    QByteArrayView KomutArgumani() const { return m_komutArgumani; }
+    // a statement, literal or comment runs on after it.
+    bool SonundaAcik() const { return m_acik || m_durum != Durum::Kod; }
+
+private:
+    enum class Durum : quint8 { Kod, TekTirnak, CiftTirnak, TersTirnak, Yorum };
+
+    bool KomutSatiriMi(QByteArrayView satir);
+    void SinirlayiciAyarla(const QByteArray& yeni);
+
+    Durum m_durum = Durum::Kod;
+    bool m_acik = false; // a statement has begun and its delimiter has not come yet
+    QByteArray m_sinirlayici;
+    bool m_govdeSiniri = false; // the delimiter is not ";": routine bodies are being written
+    bool m_ozel[256];           // bytes that matter inside an open statement
+    bool m_basindaSerbest = true;
+    bool m_basindaGovdeDisinda = true;
+    QList<qsizetype> m_baslangiclar;
+    QByteArray m_komut;
+    QByteArrayView m_komutArgumani;
+};
+
+// A name as the dump tool writes it, read from `metin` at `i`: in backquotes (a
+// doubled backquote inside stands for one), in double quotes (likewise), or bare
+// (letters, digits, "_", "$" and every byte from 0x80 up). With `nitelikli` a name
+// may be qualified (`db`.`t`, blanks allowed around the dot) and the result is its
+// last part. On success `i` is just past the name. Empty when no name is there.
+QByteArray AdOku(QByteArrayView metin, qsizetype& i, bool nitelikli = true);

@@ -1,0 +1,215 @@
+// Scripts written by the real dump tool from tables whose names need quoting, with a
+// routine whose text looks like statements and headers, a trigger and a view: what
+// the table list offers, what a per-table restore touches, what the clean-up keeps,
+// and the source database of a dump made with --databases --add-drop-database.
+#include "restore/uRestoreLogic.h"
+#include "tests/common/TestSunucu.h"
+#include "tests/restore/RestoreTestYardimci.h"
+
+namespace {
+
+const QString kGarip = QStringLiteral("we`ird");
+
+// Every table and view of the source, in the order the table list gives them.
+const QStringList kNesneler{QStringLiteral("a,b"),
+                            QStringLiteral("it's"),
+                            QStringLiteral("my table"),
+                            QStringLiteral("q\"q"),
+                            QStringLiteral("v w"),
+                            QStringLiteral("veri"),
+                            kGarip,
+                            QStringLiteral("x(y"),
+                            QStringLiteral("çağ ış")};
+
+// A name for SQL in backquotes.
+QString Ters(const QString& ad)
+{
+    return QLatin1Char('`') + QString(ad).replace(QStringLiteral("`"), QStringLiteral("``")) + QLatin1Char('`');
+}
+
+QString Say(const QString& sql) { return TestSunucu::Sql(sql).trimmed(); }
+
+QStringList Tablolar(const QString& db)
+{
+    return TestSunucu::Sql(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema='%1' "
+                                          "AND table_type='BASE TABLE' ORDER BY BINARY table_name")
+                               .arg(db))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString Checksum(const QString& db, const QString& tablo)
+{
+    return Say(QStringLiteral("CHECKSUM TABLE %1.%2").arg(Ters(db), Ters(tablo))).section(QLatin1Char('\t'), -1);
+}
+
+QString Rutin(const QString& db)
+{
+    return TestSunucu::Sql(QStringLiteral("SELECT routine_definition FROM information_schema.routines WHERE "
+                                          "routine_schema='%1' AND routine_name='p_metin'")
+                               .arg(db));
+}
+
+bool DbVar(const QString& db)
+{
+    return Say(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name='%1'").arg(db)) ==
+           QLatin1String("1");
+}
+
+} // namespace
+
+class TestRealDumps : public QObject {
+    Q_OBJECT
+    OzelTmp m_tmp;
+    QTemporaryDir m_dir;
+    QString m_kaynak; // the source database
+    QString m_zip;    // its dump as the backup run makes it, packed
+    QString m_yalin;  // its tables and views alone: a dump without routines and triggers
+    QStringList m_satirlar;
+    TLogProc m_log = [this](const QString& s) { m_satirlar << s; };
+
+    TRestoreSonuc Yukle(const QString& kaynak, const QString& hedef, const QStringList& tablolar = {})
+    {
+        TRestoreIstegi i;
+        i.Ayar = TestSunucu::Ayar();
+        i.KaynakDosya = kaynak;
+        i.HedefVeritabani = hedef;
+        i.DBOlustur = true;
+        i.RestoreMod = tablolar.isEmpty() ? rmTam : rmTablolar;
+        i.SeciliTablolar = tablolar;
+        m_satirlar.clear();
+        return GeriYukle(i, m_log);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        SUNUCU_GEREKLI();
+        m_kaynak = TestSunucu::YeniAd(QStringLiteral("gercek"));
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_kaynak));
+        TestSunucu::Sql(
+            QStringLiteral(
+                "CREATE TABLE veri (id INT PRIMARY KEY, ad VARCHAR(100)) DEFAULT CHARSET=utf8mb4;\n"
+                "CREATE TABLE `we``ird` (id INT PRIMARY KEY, s VARCHAR(100)) DEFAULT CHARSET=utf8mb4;\n"
+                "CREATE TABLE `my table` (id INT);\nCREATE TABLE `x(y` (id INT);\nCREATE TABLE `a,b` (id INT);\n"
+                "CREATE TABLE `q\"q` (id INT);\nCREATE TABLE `it's` (id INT);\n"
+                "CREATE TABLE `çağ ış` (id INT, ş VARCHAR(10)) DEFAULT CHARSET=utf8mb4;\n"
+                "INSERT INTO veri VALUES (1,'bir; USE x'),(2,'it''s \"iki\"\\n--\\nuse the code');\n"
+                "INSERT INTO `we``ird` VALUES (1,'kaynak 1'),(2,'kaynak 2');\n"
+                "INSERT INTO `my table` VALUES (1),(2);\nINSERT INTO `x(y` VALUES (3);\nINSERT INTO `a,b` VALUES (4);\n"
+                "INSERT INTO `q\"q` VALUES (5);\nINSERT INTO `it's` VALUES (6);\n"
+                "INSERT INTO `çağ ış` VALUES (7,'ğüş');\n"
+                "CREATE VIEW `v w` AS SELECT id FROM `my table`;\n"
+                "DELIMITER ;;\n"
+                // A routine whose text holds lines that look like statements and a header.
+                "CREATE PROCEDURE p_metin()\nBEGIN\n"
+                "  SELECT 'CREATE TABLE inproc (x int);\nuse the code below\n--\n"
+                "-- Dumping data for table `veri`\n--\nDROP DATABASE foo;\n"
+                "create database is not run here' AS metin;\nEND;;\n"
+                "CREATE TRIGGER trg_veri BEFORE INSERT ON veri FOR EACH ROW BEGIN\n"
+                "  SET NEW.ad = CONCAT(NEW.ad, '');\n  SET NEW.id = NEW.id;\nEND;;\n"
+                "DELIMITER ;\n"),
+            m_kaynak);
+        // The options of the backup run.
+        const QByteArray dump = TestSunucu::Dump({QStringLiteral("--single-transaction"), QStringLiteral("--quick"),
+                                                  QStringLiteral("--no-create-db"), QStringLiteral("--set-charset"),
+                                                  QStringLiteral("--routines"), QStringLiteral("--triggers"),
+                                                  QStringLiteral("--events"), m_kaynak});
+        QVERIFY(dump.contains("-- Dumping data for table `we``ird`"));
+        m_zip = m_dir.filePath(QStringLiteral("yedek.zip"));
+        ZipYaz(m_zip, {{QStringLiteral("yedek.sql"), dump}});
+        m_yalin = m_dir.filePath(QStringLiteral("yalin.sql"));
+        DosyaYaz(m_yalin, TestSunucu::Dump(
+                              {QStringLiteral("--single-transaction"), QStringLiteral("--skip-triggers"), m_kaynak}));
+    }
+    void cleanup()
+    {
+        const QStringList kalan = KalanGeciciler();
+        for (const QString& ad : kalan)
+            QDir(QDir::temp().filePath(ad)).removeRecursively(), QFile::remove(QDir::temp().filePath(ad));
+        QCOMPARE(kalan, QStringList());
+    }
+
+    void listsExactlyTheTablesAndViews()
+    {
+        // Not "my", "x", "a", "q", "we", nor "inproc" from the routine's text.
+        QCOMPARE(DosyadakiTablolar(m_zip, TLogProc()), kNesneler);
+    }
+
+    void chosenTablesComeBackWhole()
+    {
+        QStringList secili = kNesneler;
+        secili.removeAll(QStringLiteral("veri"));
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("gercek_secili"));
+        const TRestoreSonuc s = Yukle(m_zip, hedef, secili);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+        QStringList tablolar = secili;
+        tablolar.removeAll(QStringLiteral("v w"));
+        QCOMPARE(Tablolar(hedef), tablolar);
+        for (const QString& t : tablolar)
+            QCOMPARE(Checksum(hedef, t), Checksum(m_kaynak, t));
+        QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM %1.`v w`").arg(Ters(hedef))), QStringLiteral("2"));
+    }
+
+    void oneTableLeavesTheNextOneAlone()
+    {
+        // veri's sections stand right before we`ird's in the dump.
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("gercek_canli"));
+        TRestoreSonuc s = Yukle(m_yalin, hedef);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        TestSunucu::Sql(QStringLiteral("UPDATE `we``ird` SET s = 'canli'; DELETE FROM veri WHERE id = 2;"), hedef);
+
+        for (const QString& yedek : {m_yalin, m_zip}) {
+            s = Yukle(yedek, hedef, {QStringLiteral("veri")});
+            QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+            QCOMPARE(Checksum(hedef, QStringLiteral("veri")), Checksum(m_kaynak, QStringLiteral("veri")));
+            QCOMPARE(TestSunucu::Sql(QStringLiteral("SELECT s FROM `we``ird` ORDER BY id"), hedef),
+                     QStringLiteral("canli\ncanli\n"));
+        }
+    }
+
+    void wholeRestoreKeepsRoutineText()
+    {
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("gercek_tam"));
+        const TRestoreSonuc s = Yukle(m_zip, hedef);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+        QVERIFY(!m_satirlar.join(QLatin1Char('|')).contains(QStringLiteral("satir temizlendi")));
+        QCOMPARE(Rutin(hedef), Rutin(m_kaynak));
+        QVERIFY(Rutin(hedef).contains(QStringLiteral("use the code below")));
+        QCOMPARE(Tablolar(hedef), Tablolar(m_kaynak));
+        QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema='%1'")
+                         .arg(hedef)),
+                 QStringLiteral("1"));
+        QVERIFY(!DbVar(QStringLiteral("inproc")) && !DbVar(QStringLiteral("foo")));
+    }
+
+    // Last: before the fix, this run dropped the source database.
+    void wholeServerDumpKeepsItsDatabase()
+    {
+        const QString sql = m_dir.filePath(QStringLiteral("sunucu.sql"));
+        DosyaYaz(sql,
+                 TestSunucu::Dump({QStringLiteral("--single-transaction"), QStringLiteral("--skip-triggers"),
+                                   QStringLiteral("--databases"), QStringLiteral("--add-drop-database"), m_kaynak}));
+        QVERIFY(DosyaOku(sql).contains("DROP DATABASE IF EXISTS `" + m_kaynak.toUtf8() + "`"));
+        const QStringList kaynakta = Tablolar(m_kaynak);
+        QString toplam;
+        for (const QString& t : kaynakta)
+            toplam += Checksum(m_kaynak, t) + QLatin1Char(' ');
+
+        const QString kopya = TestSunucu::YeniAd(QStringLiteral("gercek_kopya"));
+        const TRestoreSonuc s = Yukle(sql, kopya);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+        QVERIFY(DbVar(m_kaynak));
+        // DROP DATABASE, CREATE DATABASE and the two USE lines.
+        QVERIFY2(m_satirlar.contains(QStringLiteral("  4 satir temizlendi (CREATE DATABASE / USE)")),
+                 qPrintable(m_satirlar.join(QLatin1Char('|'))));
+        QCOMPARE(Tablolar(m_kaynak), kaynakta);
+        QString sonra;
+        for (const QString& t : kaynakta)
+            sonra += Checksum(m_kaynak, t) + QLatin1Char(' ');
+        QCOMPARE(sonra, toplam);
+        QCOMPARE(Tablolar(kopya), kaynakta);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealDumps)
+#include "TestRealDumps.moc"
