@@ -93,6 +93,23 @@ private Q_SLOTS:
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
     }
 
+    // A dump holds the whole database: its archive is the owner's alone, also when an
+    // older file of that name was readable by others.
+    void archiveIsTheOwnersAlone()
+    {
+        const QString sql = m_dir.filePath(QStringLiteral("gizli_tam_2026-01-01_00-00-00.sql"));
+        DosyaYaz(sql, "INSERT INTO `t` VALUES (1,'gizli');\n");
+        const QString zip = m_dir.filePath(QStringLiteral("gizli.zip"));
+        DosyaYaz(zip, "old");
+        QVERIFY(QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(ZipOlustur(sql, zip, TLogProc()));
+        const QFileDevice::Permissions izin = QFile::permissions(zip);
+        QVERIFY(izin.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY2(!(izin & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                           QFileDevice::WriteOther)),
+                 qPrintable(QString::number(izin.toInt(), 16)));
+    }
+
     void failedPackingLeavesNoArchive_data()
     {
         QTest::addColumn<QString>("kaynak");
