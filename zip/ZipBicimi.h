@@ -19,7 +19,7 @@ constexpr int kSonBoy = 22;
 constexpr int kSon64Boy = 56;
 constexpr int kBulucu64Boy = 20;
 
-constexpr quint16 kZip64Alani = 0x0001;     // ZIP64 extended information extra field
+constexpr quint16 kZip64Alani = 0x0001;      // ZIP64 extended information extra field
 constexpr quint16 kUnicodeYolAlani = 0x7075; // Info-ZIP Unicode path extra field
 
 constexpr quint16 kBayrakSifreli = 0x0001;

@@ -229,11 +229,11 @@ QByteArray TZipYazici::MerkezDizin() const
     Ekle32(b, m_zip64 ? kTasma32 : quint32(m_boyut));
     Ekle16(b, quint16(m_ad.size()));
     Ekle16(b, m_zip64 ? 4 + kZip64AlanVeri : 0);
-    Ekle16(b, 0); // comment
-    Ekle16(b, 0); // disk
-    Ekle16(b, 0); // internal attributes
+    Ekle16(b, 0);               // comment
+    Ekle16(b, 0);               // disk
+    Ekle16(b, 0);               // internal attributes
     Ekle32(b, kUnixKipi << 16); // external attributes: a regular file, rw-------
-    Ekle32(b, 0); // the local header is the archive's first byte
+    Ekle32(b, 0);               // the local header is the archive's first byte
     b += m_ad;
     if (m_zip64) {
         Ekle16(b, kZip64Alani);
