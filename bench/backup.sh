@@ -159,46 +159,46 @@ rm -f "$work"/yedek/*
 # ---- packing the same finished .sql: ours, each ISA-L level, zip -6, pigz -6, igzip -1 ----
 sql_size=$(fsize "$sqlfile")
 pct() { awk -v a="$1" -v b="$sql_size" 'BEGIN { printf "%.1f", 100 * a / b }'; }
-# timed OUT CMD...: the best of $runs runs in $t_s (the machine is shared, so single
-# runs wander), the size of OUT in $t_size; OUT is removed afterwards.
+# One timed run: seconds in $t_s, the size of OUT in $t_size; OUT is removed afterwards.
 timed() {
-  local out=$1 a b r s
+  local out=$1 a b
   shift
-  t_s=""
-  for r in $(seq 1 "$runs"); do
-    rm -f "$out"
-    sync
-    a=$(now)
-    "$@"
-    b=$(now)
-    s=$(secs "$a" "$b")
-    t_s=$(echo "$t_s $s" | minimum)
-  done
+  rm -f "$out"
+  sync
+  a=$(now)
+  "$@"
+  b=$(now)
+  t_s=$(secs "$a" "$b")
   t_size=$(fsize "$out")
   rm -f "$out"
 }
+# The machine is shared, so single runs wander: every contender runs once per round,
+# $runs rounds, and its best round counts.
+best() { echo "${1:-} $2" | minimum; }
 packer="$build/bench/kelmor_zip_paketle"
 cat "$sqlfile" >/dev/null # every contender reads it from the page cache
-timed "$work/ours.zip" "$packer" "$sqlfile" "$work/ours.zip"
-pack_s_ours=$t_s pack_size_ours=$t_size
-level_rows=()
-for l in 0 1 2 3; do
-  best=""
-  for r in $(seq 1 "$runs"); do
+declare -A level_best level_split level_size
+for r in $(seq 1 "$runs"); do
+  timed "$work/ours.zip" "$packer" "$sqlfile" "$work/ours.zip"
+  pack_s_ours=$(best "${pack_s_ours:-}" "$t_s") pack_size_ours=$t_size
+  for l in 0 1 2 3; do
     rm -f "$work/l$l.zip"
     sync
     read -r pack_s check_s < <("$packer" "$sqlfile" "$work/l$l.zip" "$l")
-    best=$(printf '%s\n%s %s\n' "$best" "$pack_s" "$check_s" | awk 'NF == 2 && (m == "" || $1 + $2 < m) { m = $1 + $2; r = $0 } END { print r }')
+    sum=$(awk -v a="$pack_s" -v b="$check_s" 'BEGIN { printf "%.2f", a + b }')
+    if [ -z "${level_best[$l]:-}" ] || awk -v a="$sum" -v b="${level_best[$l]}" 'BEGIN { exit !(a < b) }'; then
+      level_best[$l]=$sum level_split[$l]="pack $pack_s s + check $check_s s"
+    fi
+    level_size[$l]=$(fsize "$work/l$l.zip")
+    rm -f "$work/l$l.zip"
   done
-  level_rows+=("$l $best $(fsize "$work/l$l.zip")")
-  rm -f "$work/l$l.zip"
+  timed "$work/zip6.zip" bash -c 'cd "$(dirname "$1")" && zip -q -6 "$2" "$(basename "$1")"' _ "$sqlfile" "$work/zip6.zip"
+  zip_s=$(best "${zip_s:-}" "$t_s") zip_size=$t_size
+  timed "$work/pigz6.gz" bash -c 'pigz -6 -c "$1" >"$2"' _ "$sqlfile" "$work/pigz6.gz"
+  pigz_s=$(best "${pigz_s:-}" "$t_s") pigz_size=$t_size
+  timed "$work/igzip1.gz" bash -c 'igzip -1 -c "$1" >"$2"' _ "$sqlfile" "$work/igzip1.gz"
+  igzip_s=$(best "${igzip_s:-}" "$t_s") igzip_size=$t_size
 done
-timed "$work/zip6.zip" bash -c 'cd "$(dirname "$1")" && zip -q -6 "$2" "$(basename "$1")"' _ "$sqlfile" "$work/zip6.zip"
-zip_s=$t_s zip_size=$t_size
-timed "$work/pigz6.gz" bash -c 'pigz -6 -c "$1" >"$2"' _ "$sqlfile" "$work/pigz6.gz"
-pigz_s=$t_s pigz_size=$t_size
-timed "$work/igzip1.gz" bash -c 'igzip -1 -c "$1" >"$2"' _ "$sqlfile" "$work/igzip1.gz"
-igzip_s=$t_s igzip_size=$t_size
 
 echo
 echo "dump: $(mb "$sql_size") MB of SQL, $rows rows; $(nproc) cores; $runs runs each"
@@ -215,10 +215,8 @@ echo
 printf '%-44s %9s %10s %8s %9s\n' "packing $(mb "$sql_size") MB (same file; best of $runs)" "seconds" "MB" "size %" "/ zip -6"
 row() { printf '%-44s %9s %10s %8s %9s\n' "$1" "$2" "$(mb "$3")" "$(pct "$3")" "$(ratio "$2" "$zip_s")"; }
 row "ours (ZipOlustur: ISA-L + read-back check)" "$pack_s_ours" "$pack_size_ours"
-for r in "${level_rows[@]}"; do
-  read -r l pack_s check_s size <<<"$r"
-  row "  ISA-L level $l: pack $pack_s s + check $check_s s" \
-    "$(awk -v a="$pack_s" -v b="$check_s" 'BEGIN { printf "%.2f", a + b }')" "$size"
+for l in 0 1 2 3; do
+  row "  ISA-L level $l: ${level_split[$l]}" "${level_best[$l]}" "${level_size[$l]}"
 done
 row "zip -6" "$zip_s" "$zip_size"
 row "pigz -6 ($(nproc) threads)" "$pigz_s" "$pigz_size"
