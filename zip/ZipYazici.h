@@ -26,8 +26,10 @@ struct isal_zstream;
 // writer is abandoned (Vazgec, the destructor or any failure).
 class TZipYazici {
 public:
-    // ISA-L level 0 to 3. Level 1 gives archives no bigger than "zip -6" on the
-    // benchmark's dumps in a tenth of its time (bench/backup.sh prints each level).
+    // ISA-L level 0 to 3 (bench/backup.sh prints each). On the benchmark's 1 GB dump
+    // level 1 packs 286 MB against "zip -6"'s 289 MB in a tenth of its time; level 0
+    // is 40% bigger, level 2 slower and a little bigger, level 3 smaller by under 1%
+    // but half again as slow.
     static constexpr int kVarsayilanSeviye = 1;
 
     struct Secenekler {
