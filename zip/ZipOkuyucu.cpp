@@ -110,14 +110,19 @@ bool TZipOkuyucu::Basarisiz(const QString& neden)
     return false;
 }
 
-bool TZipOkuyucu::OkuKonum(quint64 konum, qint64 boyut, QByteArray& hedef)
+bool TZipOkuyucu::OkuKonum(quint64 konum, qint64 boyut, char* hedef)
 {
     if (konum > m_boyut || quint64(boyut) > m_boyut - konum)
         return Basarisiz(QStringLiteral("kayit dosyanin disina tasiyor"));
-    hedef.resize(boyut);
-    if (!m_dosya.seek(qint64(konum)) || m_dosya.read(hedef.data(), boyut) != boyut)
+    if (!m_dosya.seek(qint64(konum)) || m_dosya.read(hedef, boyut) != boyut)
         return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
     return true;
+}
+
+bool TZipOkuyucu::OkuKonum(quint64 konum, qint64 boyut, QByteArray& hedef)
+{
+    hedef.resize(boyut);
+    return OkuKonum(konum, boyut, hedef.data());
 }
 
 bool TZipOkuyucu::Ac(const QString& zipYolu)
@@ -141,8 +146,8 @@ bool TZipOkuyucu::Ac(const QString& zipYolu)
     // Where the directory really starts: as stated, or (data in front of the archive,
     // as in a self-extracting one) right before the end records, every offset shifted.
     auto imzaVar = [this](quint64 konum) {
-        QByteArray b;
-        return OkuKonum(konum, 4, b) && Oku32(b.constData()) == kMerkezImza;
+        char b[4];
+        return OkuKonum(konum, 4, b) && Oku32(b) == kMerkezImza;
     };
     quint64 kayma = 0;
     const quint64 beklenen = dizinSonu - dizinBoy;
@@ -188,26 +193,26 @@ bool TZipOkuyucu::ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& 
     dizinSonu = sonKonum;
     const bool tasmaVar = girdiSayisi == kTasma16 || dizinBoy == kTasma32 || dizinBas == kTasma32;
 
-    QByteArray bulucu;
+    char bulucu[kBulucu64Boy];
     if (sonKonum >= quint64(kBulucu64Boy) && OkuKonum(sonKonum - kBulucu64Boy, kBulucu64Boy, bulucu) &&
-        Oku32(bulucu.constData()) == kBulucu64Imza) {
+        Oku32(bulucu) == kBulucu64Imza) {
         const quint64 bulucuKonum = sonKonum - kBulucu64Boy;
         // The ZIP64 end record where the locator says, or right before the locator.
-        QByteArray kayit;
-        const quint64 adaylar[2] = {Oku64(bulucu.constData() + 8),
+        char kayit[kSon64Boy];
+        const quint64 adaylar[2] = {Oku64(bulucu + 8),
                                     bulucuKonum >= quint64(kSon64Boy) ? bulucuKonum - kSon64Boy : kTasma32};
         quint64 konum = 0;
         bool bulundu = false;
         for (const quint64 aday : adaylar) {
             if (aday <= bulucuKonum && bulucuKonum - aday >= quint64(kSon64Boy) && OkuKonum(aday, kSon64Boy, kayit) &&
-                Oku32(kayit.constData()) == kSon64Imza) {
+                Oku32(kayit) == kSon64Imza) {
                 konum = aday;
                 bulundu = true;
                 break;
             }
         }
         if (bulundu) {
-            const char* k = kayit.constData();
+            const char* k = kayit;
             disk = Oku32(k + 16);
             dizinDiski = Oku32(k + 20);
             buDisktekiler = Oku64(k + 24);
@@ -303,10 +308,10 @@ bool TZipOkuyucu::YerelBaslikOku(const TZipGirdi& girdi, QByteArray& baslik, qui
     const QString ad = QStringLiteral(": ") + girdi.Ad;
     if (!m_dosya.isOpen())
         return Basarisiz(QStringLiteral("arsiv acik degil"));
-    QByteArray sabit;
-    if (!OkuKonum(girdi.YerelBaslik, kYerelBoy, sabit) || Oku32(sabit.constData()) != kYerelImza)
+    char sabit[kYerelBoy];
+    if (!OkuKonum(girdi.YerelBaslik, kYerelBoy, sabit) || Oku32(sabit) != kYerelImza)
         return Basarisiz(QStringLiteral("yerel baslik bozuk") + ad);
-    const qint64 boy = kYerelBoy + Oku16(sabit.constData() + 26) + Oku16(sabit.constData() + 28);
+    const qint64 boy = kYerelBoy + Oku16(sabit + 26) + Oku16(sabit + 28);
     if (!OkuKonum(girdi.YerelBaslik, boy, baslik))
         return Basarisiz(QStringLiteral("yerel baslik bozuk") + ad);
     veriBas = girdi.YerelBaslik + quint64(boy);

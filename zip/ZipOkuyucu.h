@@ -54,6 +54,7 @@ public:
 
 private:
     bool Basarisiz(const QString& neden);
+    bool OkuKonum(quint64 konum, qint64 boyut, char* hedef);
     bool OkuKonum(quint64 konum, qint64 boyut, QByteArray& hedef);
     bool ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& girdiSayisi, quint64& dizinSonu);
     bool MerkezDiziniOku(quint64 dizinBas, quint64 dizinBoy, quint64 girdiSayisi, quint64 kayma);

@@ -27,7 +27,13 @@ QString UnzipTest(const QString& zip)
     return p.exitCode() == 0 ? QString() : cikti;
 }
 
-quint16 U16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+// Read from a copy of the two bytes: with the sanitizers on, the compiler cannot tell
+// a possibly empty QByteArray's shared empty buffer from the data and warns.
+quint16 U16(const QByteArray& b, qsizetype at)
+{
+    QByteArray parca = b.mid(at, 2);
+    return parca.size() == 2 ? qFromLittleEndian<quint16>(parca.data()) : 0;
+}
 
 } // namespace
 

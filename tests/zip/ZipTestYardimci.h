@@ -93,9 +93,24 @@ inline QByteArray GirdiIcerigi(TZipOkuyucu& zip, const TZipGirdi& g, QString& ha
     return tamam ? icerik : QByteArray();
 }
 
-inline quint16 U16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-inline quint32 U32(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-inline quint64 U64(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint64>(b.constData() + at); }
+// A little-endian field of `n` bytes at `at`; 0, with a warning, outside the buffer
+// (the test then fails on the value). Read from a copy of the bytes: the compiler
+// cannot tell a possibly empty QByteArray's shared empty buffer from the data.
+inline quint64 Alan(const QByteArray& b, qsizetype at, int n)
+{
+    QByteArray parca = b.mid(at, n);
+    if (at < 0 || parca.size() != n) {
+        qWarning("field at %lld outside the %lld bytes", qlonglong(at), qlonglong(b.size()));
+        return 0;
+    }
+    quint64 v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | quint8(parca.data()[i]);
+    return v;
+}
+inline quint16 U16(const QByteArray& b, qsizetype at) { return quint16(Alan(b, at, 2)); }
+inline quint32 U32(const QByteArray& b, qsizetype at) { return quint32(Alan(b, at, 4)); }
+inline quint64 U64(const QByteArray& b, qsizetype at) { return Alan(b, at, 8); }
 inline void Y16(QByteArray& b, qsizetype at, quint16 v) { qToLittleEndian(v, b.data() + at); }
 inline void Y32(QByteArray& b, qsizetype at, quint32 v) { qToLittleEndian(v, b.data() + at); }
 
