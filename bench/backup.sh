@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Backup benchmark: what the program costs on top of the dump tool, and how its
-# ZIP packing compares with zip and pigz on the same dump.
+# ZIP packing compares with zip, pigz and igzip on the same dump.
 #
 #   bench/backup.sh [SIZE_MB] [RUNS]
 #
@@ -13,19 +13,23 @@
 #     (same options, same server; goal: at most 1.03x)
 #   - what making the backup durable costs: the program's fsync of the .sql and its
 #     folder (from its log) next to "sync FILE" of the bare dump's file
-#   - our packing of that .sql (deflate + read-back check + fsync) vs zip -6 and pigz -6
-# Uses ${BUILD_DIR:-build}/app/KelmorBackup (built when missing). Everything it
-# makes lives in one temporary folder that is removed at the end.
+#   - a whole backup with ZipYap=1 vs the bare dump
+#   - our packing of one finished .sql (ISA-L deflate + read-back check, through
+#     bench/kelmor_zip_paketle) vs zip -6, pigz -6 and igzip -1 on the same file, each
+#     ISA-L level with its own time and size, and the goal: at most 0.2x zip -6's time
+#     with an archive no bigger than zip -6's
+# Uses ${BUILD_DIR:-build}/app/KelmorBackup and bench/kelmor_zip_paketle (built when
+# missing). Everything it makes lives in one temporary folder that is removed at the end.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-500}
 runs=${2:-2}
 build=${BUILD_DIR:-$here/build}
 
-if [ ! -x "$build/app/KelmorBackup" ]; then
+if [ ! -x "$build/app/KelmorBackup" ] || [ ! -x "$build/bench/kelmor_zip_paketle" ]; then
   BUILD_DIR=$build bash "$here/scripts/build.sh" >/dev/null
 fi
-for t in zip pigz /usr/bin/time; do
+for t in zip pigz igzip /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "missing: $t (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
@@ -149,22 +153,62 @@ med_flush=$(echo "$flush_t" | median) med_bsync=$(echo "$bsync_t" | median)
 sqlfile="$work/dump.sql"
 mv "$work"/yedek/*.sql "$sqlfile"
 
-# ---- packing the same .sql: ours (from the program's own log), zip -6, pigz -6 ----
-# Our packing runs inside a backup with ZipYap=1; the log lines around it give its time.
+# ---- a whole backup with packing (ZipYap=1); the log lines around packing give its time ----
 write_ini 1
 rm -f "$work"/yedek/*
+sync
+a=$(now)
 TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$work/rss_zip" \
   "$exe_dir/KelmorBackup" /yedek "$db" >/dev/null
+b=$(now)
+whole_zip_s=$(secs "$a" "$b")
 rss_zip=$(cat "$work/rss_zip")
-ours_zip_s=$(ms_diff "$(ms_of 'ZIP olusturuluyor')" "$(ms_of 'ZIP tamam')")
-ours_zip=$(ls "$work"/yedek/*.zip)
-ours_zip_size=$(fsize "$ours_zip")
+inrun_zip_s=$(ms_diff "$(ms_of 'ZIP olusturuluyor')" "$(ms_of 'ZIP tamam')")
+rm -f "$work"/yedek/*
 
-a=$(now); (cd "$(dirname "$sqlfile")" && zip -q -6 "$work/zip6.zip" "$(basename "$sqlfile")"); b=$(now)
-zip_s=$(secs "$a" "$b"); zip_size=$(fsize "$work/zip6.zip")
-a=$(now); pigz -6 -c "$sqlfile" >"$work/pigz6.gz"; b=$(now)
-pigz_s=$(secs "$a" "$b"); pigz_size=$(fsize "$work/pigz6.gz")
+# ---- packing the same finished .sql: ours, each ISA-L level, zip -6, pigz -6, igzip -1 ----
 sql_size=$(fsize "$sqlfile")
+pct() { awk -v a="$1" -v b="$sql_size" 'BEGIN { printf "%.1f", 100 * a / b }'; }
+# One timed run: seconds in $t_s, the size of OUT in $t_size; OUT is removed afterwards.
+timed() {
+  local out=$1 a b
+  shift
+  rm -f "$out"
+  sync
+  a=$(now)
+  "$@"
+  b=$(now)
+  t_s=$(secs "$a" "$b")
+  t_size=$(fsize "$out")
+  rm -f "$out"
+}
+# The machine is shared, so single runs wander: every contender runs once per round,
+# $runs rounds, and its best round counts.
+best() { echo "${1:-} $2" | minimum; }
+packer="$build/bench/kelmor_zip_paketle"
+cat "$sqlfile" >/dev/null # every contender reads it from the page cache
+declare -A level_best level_split level_size
+for r in $(seq 1 "$runs"); do
+  timed "$work/ours.zip" "$packer" "$sqlfile" "$work/ours.zip"
+  pack_s_ours=$(best "${pack_s_ours:-}" "$t_s") pack_size_ours=$t_size
+  for l in 0 1 2 3; do
+    rm -f "$work/l$l.zip"
+    sync
+    read -r pack_s check_s < <("$packer" "$sqlfile" "$work/l$l.zip" "$l")
+    sum=$(awk -v a="$pack_s" -v b="$check_s" 'BEGIN { printf "%.2f", a + b }')
+    if [ -z "${level_best[$l]:-}" ] || awk -v a="$sum" -v b="${level_best[$l]}" 'BEGIN { exit !(a < b) }'; then
+      level_best[$l]=$sum level_split[$l]="pack $pack_s s + check $check_s s"
+    fi
+    level_size[$l]=$(fsize "$work/l$l.zip")
+    rm -f "$work/l$l.zip"
+  done
+  timed "$work/zip6.zip" bash -c 'cd "$(dirname "$1")" && zip -q -6 "$2" "$(basename "$1")"' _ "$sqlfile" "$work/zip6.zip"
+  zip_s=$(best "${zip_s:-}" "$t_s") zip_size=$t_size
+  timed "$work/pigz6.gz" bash -c 'pigz -6 -c "$1" >"$2"' _ "$sqlfile" "$work/pigz6.gz"
+  pigz_s=$(best "${pigz_s:-}" "$t_s") pigz_size=$t_size
+  timed "$work/igzip1.gz" bash -c 'igzip -1 -c "$1" >"$2"' _ "$sqlfile" "$work/igzip1.gz"
+  igzip_s=$(best "${igzip_s:-}" "$t_s") igzip_size=$t_size
+done
 
 echo
 echo "dump: $(mb "$sql_size") MB of SQL, $rows rows; $(nproc) cores; $runs runs each"
@@ -176,10 +220,20 @@ echo "  time outside the dump tool (start, settings, log, option file; median): 
   "= $(ratio "$med_own" "$med_bare") of the bare dump"
 echo "  flushing the backup to disk (fsync of the .sql and its folder; median): $med_flush s" \
   "= $(ratio "$med_flush" "$med_bare") of the bare dump; \"sync FILE\" after the bare dump: $med_bsync s"
+echo "  whole backup with ZIP (ZipYap=1, one run): $whole_zip_s s = $(ratio "$whole_zip_s" "$best_bare")x" \
+  "the best bare dump; packing and check inside it: $inrun_zip_s s"
 echo "  peak memory of KelmorBackup: $((rss_ours / 1024)) MB (ZipYap=0), $((rss_zip / 1024)) MB (ZipYap=1)"
 echo
-printf '%-36s %9s %10s %8s\n' "packing $(mb "$sql_size") MB" "seconds" "MB" "size %"
-printf '%-36s %9s %10s %8s\n' "ours (deflate 6, read-back, fsync)" "$ours_zip_s" "$(mb "$ours_zip_size")" "$(awk -v a="$ours_zip_size" -v b="$sql_size" 'BEGIN{printf "%.1f", 100*a/b}')"
-printf '%-36s %9s %10s %8s\n' "zip -6" "$zip_s" "$(mb "$zip_size")" "$(awk -v a="$zip_size" -v b="$sql_size" 'BEGIN{printf "%.1f", 100*a/b}')"
-printf '%-36s %9s %10s %8s\n' "pigz -6 ($(nproc) threads)" "$pigz_s" "$(mb "$pigz_size")" "$(awk -v a="$pigz_size" -v b="$sql_size" 'BEGIN{printf "%.1f", 100*a/b}')"
-echo "  time ratio ours/zip: $(ratio "$ours_zip_s" "$zip_s"), ours/pigz: $(ratio "$ours_zip_s" "$pigz_s")"
+printf '%-44s %9s %10s %8s %9s\n' "packing $(mb "$sql_size") MB (same file; best of $runs)" "seconds" "MB" "size %" "/ zip -6"
+row() { printf '%-44s %9s %10s %8s %9s\n' "$1" "$2" "$(mb "$3")" "$(pct "$3")" "$(ratio "$2" "$zip_s")"; }
+row "ours (ZipOlustur: ISA-L + read-back check)" "$pack_s_ours" "$pack_size_ours"
+for l in 0 1 2 3; do
+  row "  ISA-L level $l: ${level_split[$l]}" "${level_best[$l]}" "${level_size[$l]}"
+done
+row "zip -6" "$zip_s" "$zip_size"
+row "pigz -6 ($(nproc) threads)" "$pigz_s" "$pigz_size"
+row "igzip -1 (one thread)" "$igzip_s" "$igzip_size"
+verdict=$(awk -v t="$pack_s_ours" -v zt="$zip_s" -v s="$pack_size_ours" -v zs="$zip_size" \
+  'BEGIN { print (t <= 0.2 * zt && s <= zs) ? "met" : "NOT met" }')
+echo "  goal (at most 0.2x zip -6's time, no bigger than zip -6): $verdict;" \
+  "ours $(ratio "$pack_s_ours" "$zip_s")x the time, $(ratio "$pack_size_ours" "$zip_size")x the size"

@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang (into ${FUZZ_BUILD_DIR:-build-fuzz}) and runs
 # each for a while, starting from the kept inputs in tests/fuzz/corpus/<target>.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default 600 s each; targets ayarlar betik zip)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (default 600 s each; targets ayarlar betik zip arsiv)
 #
 # New inputs go to <build>/korpus/<target>, faults to <build>/bulgular/<target>/
 # (crash-*, leak-*, timeout-*). A fault found is mended, then its input is copied into
@@ -12,7 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 sure=${1:-600}
 shift || true
 hedefler=("$@")
-[ ${#hedefler[@]} -gt 0 ] || hedefler=(ayarlar betik zip)
+[ ${#hedefler[@]} -gt 0 ] || hedefler=(ayarlar betik zip arsiv)
 build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
 command -v clang++ >/dev/null || { echo "missing: clang++ (scripts/install-deps.sh installs it)" >&2; exit 1; }
 

@@ -4,9 +4,9 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libquazip1-qt6-dev libpcre2-dev zlib1g-dev libmariadb-dev
+  qt6-base-dev libquazip1-qt6-dev libpcre2-dev zlib1g-dev libmariadb-dev libisal-dev
   mariadb-server mariadb-client
-  unzip zip pigz xvfb xauth fonts-dejavu-core dbus
+  unzip zip pigz isal p7zip-full xvfb xauth fonts-dejavu-core dbus
   clang libclang-rt-14-dev clang-format strace
 )
 missing=()

@@ -27,7 +27,13 @@ QString UnzipTest(const QString& zip)
     return p.exitCode() == 0 ? QString() : cikti;
 }
 
-quint16 U16(const QByteArray& b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+// Read from a copy of the two bytes: with the sanitizers on, the compiler cannot tell
+// a possibly empty QByteArray's shared empty buffer from the data and warns.
+quint16 U16(const QByteArray& b, qsizetype at)
+{
+    QByteArray parca = b.mid(at, 2);
+    return parca.size() == 2 ? qFromLittleEndian<quint16>(parca.data()) : 0;
+}
 
 } // namespace
 
@@ -91,6 +97,23 @@ private Q_SLOTS:
             QVERIFY(U16(ek, i) != 0x0001);
         const QString hata = UnzipTest(zip);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
+    }
+
+    // A dump holds the whole database: its archive is the owner's alone, also when an
+    // older file of that name was readable by others.
+    void archiveIsTheOwnersAlone()
+    {
+        const QString sql = m_dir.filePath(QStringLiteral("gizli_tam_2026-01-01_00-00-00.sql"));
+        DosyaYaz(sql, "INSERT INTO `t` VALUES (1,'gizli');\n");
+        const QString zip = m_dir.filePath(QStringLiteral("gizli.zip"));
+        DosyaYaz(zip, "old");
+        QVERIFY(QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(ZipOlustur(sql, zip, TLogProc()));
+        const QFileDevice::Permissions izin = QFile::permissions(zip);
+        QVERIFY(izin.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY2(!(izin & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                           QFileDevice::WriteOther)),
+                 qPrintable(QString::number(izin.toInt(), 16)));
     }
 
     void failedPackingLeavesNoArchive_data()

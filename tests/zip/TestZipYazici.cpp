@@ -1,0 +1,222 @@
+// Writing a backup archive: what unzip, 7-Zip, Python and our own reader make of it,
+// its header fields byte by byte, the ZIP64 form, and an abandoned archive.
+#include "tests/common/TestSunucu.h"
+#include "tests/zip/ZipTestYardimci.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ZipTest;
+
+namespace {
+
+const QDateTime kZaman(QDate(2026, 8, 23), QTime(20, 49, 32));
+
+// Packs `icerik` in pieces of `parca` bytes.
+bool Paketle(const QString& zip, const QString& ad, const QByteArray& icerik, qint64 parca,
+             const TZipYazici::Secenekler& secenekler, QString& hata)
+{
+    TZipYazici y(secenekler);
+    bool tamam = y.Baslat(zip, ad, kZaman);
+    for (qint64 i = 0; tamam && i < icerik.size(); i += parca)
+        tamam = y.Yaz(icerik.constData() + i, std::min(parca, icerik.size() - i));
+    tamam = tamam && y.Bitir();
+    hata = y.Hata();
+    if (tamam && (y.Boyut() != quint64(icerik.size()) || y.Zip64() != secenekler.Zip64Zorla))
+        hata = QStringLiteral("wrong totals");
+    return tamam && hata.isEmpty();
+}
+
+// Offset of the central directory header, from the end record.
+qsizetype MerkezKonumu(const QByteArray& ham) { return qsizetype(U32(ham, ham.size() - 22 + 16)); }
+
+} // namespace
+
+class TestZipYazici : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void otherToolsReadIt_data()
+    {
+        QTest::addColumn<int>("seviye");
+        QTest::addColumn<QByteArray>("icerik");
+        QTest::addColumn<qint64>("parca");
+        QTest::addColumn<bool>("zip64");
+        QByteArray rastgele(3 << 20, Qt::Uninitialized);
+        QRandomGenerator(12).fillRange(reinterpret_cast<quint32*>(rastgele.data()), rastgele.size() / 4);
+        const QByteArray metin = SqlMetni(3 << 20);
+        QTest::newRow("empty entry") << 1 << QByteArray() << qint64(1) << false;
+        QTest::newRow("small text, byte by byte") << 1 << SqlMetni(5000) << qint64(1) << false;
+        for (int s = 0; s <= 3; ++s)
+            QTest::addRow("3 MiB of text, level %d", s) << s << metin << qint64(65536 + 7) << false;
+        QTest::newRow("3 MiB that does not compress") << 1 << rastgele << qint64(1 << 20) << false;
+        QTest::newRow("ZIP64 forced") << 1 << metin << qint64(1 << 20) << true;
+        QTest::newRow("ZIP64 forced, empty") << 1 << QByteArray() << qint64(1) << true;
+    }
+
+    void otherToolsReadIt()
+    {
+        QFETCH(int, seviye);
+        QFETCH(QByteArray, icerik);
+        QFETCH(qint64, parca);
+        QFETCH(bool, zip64);
+        const QString ad = QStringLiteral("şirket_tam_2026-08-23_20-49-32.sql");
+        const QString zip = m_dir.filePath(QStringLiteral("yaz.zip"));
+        QString hata;
+        QVERIFY2(Paketle(zip, ad, icerik, parca, {seviye, zip64}, hata), qPrintable(hata));
+
+        TZipOkuyucu okur;
+        QVERIFY2(okur.Ac(zip), qPrintable(okur.Hata()));
+        QCOMPARE(okur.Girdiler().size(), 1);
+        const TZipGirdi& g = okur.Girdiler().first();
+        QCOMPARE(g.Ad, ad);
+        QCOMPARE(g.Boyut, quint64(icerik.size()));
+        QCOMPARE(g.Zaman, kZaman);
+        QCOMPARE(g.Zip64, zip64);
+        QVERIFY2(okur.YerelBaslikTutarli(g), qPrintable(okur.Hata()));
+        QCOMPARE(GirdiIcerigi(okur, g, hata), icerik);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+
+        hata = UnzipTest(zip);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        hata = YediZipTest(zip);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QStringList py;
+        hata = PythonListesi(zip, py);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(py.size(), 1);
+        const QStringList f = py.first().split(QLatin1Char(' '));
+        QCOMPARE(QByteArray::fromHex(f[0].toLatin1()), ad.toUtf8());
+        QCOMPARE(f[1].toLongLong(), icerik.size());
+        QCOMPARE(f[3], Sha256(icerik));
+        QCOMPARE(f[4].toInt(), zip64 ? 45 : 20);
+        QCOMPARE(f[6], QStringLiteral("2026-08-23_20-49-32"));
+    }
+
+    // The fields that other tools and Windows Explorer go by, in both headers.
+    void headerFields()
+    {
+        const QString ad = QStringLiteral("şirket_tam_2026-08-23_20-49-33.sql");
+        const QString zip = m_dir.filePath(QStringLiteral("alanlar.zip"));
+        const QByteArray icerik = SqlMetni(100000);
+        // An old file of that name, readable by anyone, is replaced by an owner-only one.
+        DosyaYaz(zip, "older archive");
+        QVERIFY(QFile::setPermissions(zip, QFile::permissions(zip) | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        QString hata;
+        QVERIFY2(Paketle(zip, ad, icerik, 4096, {}, hata), qPrintable(hata));
+        const QFileDevice::Permissions izin = QFile::permissions(zip);
+        QVERIFY(izin.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!(izin & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteOther)));
+
+        const QByteArray ham = DosyaOku(zip);
+        const QByteArray adUtf8 = ad.toUtf8();
+        const qsizetype m = MerkezKonumu(ham);
+        QCOMPARE(U32(ham, 0), quint32(0x04034b50));
+        QCOMPARE(U32(ham, m), quint32(0x02014b50));
+        // Local header and central directory: version 2.0, UTF-8 flag and nothing else,
+        // deflate, the time (seconds in two-second steps), same CRC and sizes.
+        QCOMPARE(U16(ham, 4), quint16(20));
+        QCOMPARE(U16(ham, m + 6), quint16(20));
+        QCOMPARE(U16(ham, 6), quint16(0x0800));
+        QCOMPARE(U16(ham, m + 8), quint16(0x0800));
+        QCOMPARE(U16(ham, 8), quint16(8));
+        QCOMPARE(U16(ham, m + 10), quint16(8));
+        const quint16 saat = (20 << 11) | (49 << 5) | 16, tarih = ((2026 - 1980) << 9) | (8 << 5) | 23;
+        QCOMPARE(U16(ham, 10), saat);
+        QCOMPARE(U16(ham, 12), tarih);
+        QCOMPARE(U16(ham, m + 12), saat);
+        QCOMPARE(U16(ham, m + 14), tarih);
+        QCOMPARE(U32(ham, 14), U32(ham, m + 16));
+        QCOMPARE(U32(ham, 18), U32(ham, m + 20));
+        QCOMPARE(U32(ham, 22), quint32(icerik.size()));
+        QCOMPARE(U32(ham, m + 24), quint32(icerik.size()));
+        QCOMPARE(ham.mid(30, U16(ham, 26)), adUtf8);
+        QCOMPARE(ham.mid(m + 46, U16(ham, m + 28)), adUtf8);
+        // No ZIP64 field on a small entry: older readers stumble over one. The local
+        // header keeps its room in a field that readers skip.
+        const QByteArray ek = ham.mid(30 + adUtf8.size(), U16(ham, 28));
+        QCOMPARE(ek.size(), 20);
+        QVERIFY(U16(ek, 0) != 0x0001);
+        QCOMPARE(U16(ham, m + 30), quint16(0));
+        // Data right after the local header, central directory right after the data.
+        QCOMPARE(qsizetype(30 + adUtf8.size() + 20 + U32(ham, 18)), m);
+        QVERIFY(!ham.contains(QByteArrayLiteral("PK\x06\x06")));
+    }
+
+    void zip64Fields()
+    {
+        const QString ad = QStringLiteral("buyuk.sql");
+        const QString zip = m_dir.filePath(QStringLiteral("z64.zip"));
+        const QByteArray icerik = SqlMetni(300000);
+        QString hata;
+        QVERIFY2(Paketle(zip, ad, icerik, 1 << 16, {1, true}, hata), qPrintable(hata));
+        const QByteArray ham = DosyaOku(zip);
+        const qsizetype son = ham.size() - 22;
+        QCOMPARE(U32(ham, son), quint32(0x06054b50));
+        // Locator and ZIP64 end record; the central directory's place from them.
+        QCOMPARE(U32(ham, son - 20), quint32(0x07064b50));
+        const qsizetype son64 = qsizetype(U64(ham, son - 20 + 8));
+        QCOMPARE(U32(ham, son64), quint32(0x06064b50));
+        QCOMPARE(U64(ham, son64 + 32), quint64(1));
+        const qsizetype m = qsizetype(U64(ham, son64 + 48));
+        QCOMPARE(U32(ham, m), quint32(0x02014b50));
+
+        // Both headers: version 4.5, both 32-bit sizes point at the ZIP64 field.
+        QCOMPARE(U16(ham, 4), quint16(45));
+        QCOMPARE(U16(ham, m + 6), quint16(45));
+        for (qsizetype at : {qsizetype(18), qsizetype(22), m + 20, m + 24})
+            QCOMPARE(U32(ham, at), quint32(0xFFFFFFFF));
+        const qsizetype yerelEk = 30 + ad.size();
+        const qsizetype merkezEk = m + 46 + ad.size();
+        for (qsizetype at : {yerelEk, merkezEk}) {
+            QCOMPARE(U16(ham, at), quint16(0x0001));
+            QCOMPARE(U16(ham, at + 2), quint16(16));
+            QCOMPARE(U64(ham, at + 4), quint64(icerik.size()));
+            QCOMPARE(U64(ham, at + 12), quint64(m - (yerelEk + 20)));
+        }
+    }
+
+    void abandonedArchiveIsDeleted()
+    {
+        const QString zip = m_dir.filePath(QStringLiteral("yarim.zip"));
+        {
+            TZipYazici y;
+            QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
+            QVERIFY(y.Yaz("abc", 3));
+            QVERIFY(QFile::exists(zip));
+        }
+        QVERIFY(!QFile::exists(zip));
+        {
+            TZipYazici y;
+            QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
+            y.Vazgec();
+            QVERIFY(!QFile::exists(zip));
+            QVERIFY(!y.Yaz("abc", 3));
+            QVERIFY(!y.Bitir());
+        }
+        {
+            TZipYazici y;
+            QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
+            QVERIFY(y.Bitir());
+            QVERIFY(!y.Yaz("abc", 3)); // a finished archive takes nothing more, and stays
+        }
+        QVERIFY(QFile::exists(zip));
+
+        TZipYazici y;
+        const QString yok = m_dir.filePath(QStringLiteral("yok/klasor/x.zip"));
+        QVERIFY(!y.Baslat(yok, QStringLiteral("a.sql"), kZaman));
+        QVERIFY2(y.Hata().startsWith(yok + QStringLiteral(": ")), qPrintable(y.Hata()));
+        TZipYazici seviye({7, false});
+        QVERIFY(!seviye.Baslat(zip, QStringLiteral("a.sql"), kZaman));
+        QVERIFY(!seviye.Hata().isEmpty());
+        QVERIFY(QFile::exists(zip)); // refused before it touched anything
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZipYazici)
+#include "TestZipYazici.moc"

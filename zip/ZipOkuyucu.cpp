@@ -1,0 +1,438 @@
+#include "zip/ZipOkuyucu.h"
+
+#include "zip/ZipBicimi.h"
+
+#include <QStringDecoder>
+
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace ZipBicimi;
+
+namespace {
+
+constexpr qint64 kParca = 1 << 20;
+// A central directory bigger than this is no backup of ours nor anyone's.
+constexpr quint64 kEnBuyukDizin = quint64(256) << 20;
+
+// Code page 437, bytes 0x80 to 0xFF: the names of entries without the UTF-8 flag.
+constexpr char16_t kCp437[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+quint32 Crc32(const QByteArray& b)
+{
+    return crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(b.constData()), quint64(b.size()));
+}
+
+// The name as its writer meant it: UTF-8 when flagged or given in a Unicode path
+// field that still matches the stored name; otherwise UTF-8 when the bytes are valid
+// UTF-8 (tools that write UTF-8 without the flag), else code page 437.
+QString AdCoz(const QByteArray& ham, quint16 bayraklar, const QByteArray& unicodeAlan)
+{
+    if (bayraklar & kBayrakUtf8)
+        return QString::fromUtf8(ham);
+    if (unicodeAlan.size() > 5 && unicodeAlan.at(0) == 1 && Oku32(unicodeAlan.constData() + 1) == Crc32(ham))
+        return QString::fromUtf8(unicodeAlan.mid(5));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString s = utf8(ham);
+    if (!utf8.hasError())
+        return s;
+    QString cp;
+    cp.reserve(ham.size());
+    for (const char c : ham) {
+        const auto b = quint8(c);
+        cp += b < 0x80 ? QChar(b) : QChar(kCp437[b - 0x80]);
+    }
+    return cp;
+}
+
+// The extra fields of a header: ID and data, as long as they lie inside the area.
+struct EkAlan {
+    quint16 Kimlik;
+    const char* Veri;
+    quint16 Boy;
+};
+
+QList<EkAlan> EkAlanlar(const char* p, qsizetype boy)
+{
+    QList<EkAlan> alanlar;
+    qsizetype i = 0;
+    while (i + 4 <= boy) {
+        const quint16 kimlik = Oku16(p + i);
+        const quint16 n = Oku16(p + i + 2);
+        if (i + 4 + n > boy)
+            break;
+        alanlar.append({kimlik, p + i + 4, n});
+        i += 4 + n;
+    }
+    return alanlar;
+}
+
+const EkAlan* AlanBul(const QList<EkAlan>& alanlar, quint16 kimlik)
+{
+    for (const EkAlan& a : alanlar)
+        if (a.Kimlik == kimlik)
+            return &a;
+    return nullptr;
+}
+
+QString IsalHatasi(int kod)
+{
+    switch (kod) {
+    case ISAL_INVALID_BLOCK:
+        return QStringLiteral("gecersiz blok");
+    case ISAL_INVALID_SYMBOL:
+        return QStringLiteral("gecersiz sembol");
+    case ISAL_INVALID_LOOKBACK:
+        return QStringLiteral("gecersiz geri uzaklik");
+    default:
+        return QStringLiteral("isal ") + QString::number(kod);
+    }
+}
+
+} // namespace
+
+bool TZipOkuyucu::Basarisiz(const QString& neden)
+{
+    m_hata = m_dosya.fileName() + QStringLiteral(": ") + neden;
+    return false;
+}
+
+bool TZipOkuyucu::OkuKonum(quint64 konum, qint64 boyut, char* hedef)
+{
+    if (konum > m_boyut || quint64(boyut) > m_boyut - konum)
+        return Basarisiz(QStringLiteral("kayit dosyanin disina tasiyor"));
+    if (!m_dosya.seek(qint64(konum)) || m_dosya.read(hedef, boyut) != boyut)
+        return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
+    return true;
+}
+
+bool TZipOkuyucu::OkuKonum(quint64 konum, qint64 boyut, QByteArray& hedef)
+{
+    hedef.resize(boyut);
+    return OkuKonum(konum, boyut, hedef.data());
+}
+
+bool TZipOkuyucu::Ac(const QString& zipYolu)
+{
+    m_dosya.close();
+    m_girdiler.clear();
+    m_hata.clear();
+    m_dosya.setFileName(zipYolu);
+    if (!m_dosya.open(QIODevice::ReadOnly))
+        return Basarisiz(m_dosya.errorString());
+    m_boyut = quint64(m_dosya.size());
+
+    quint64 dizinBas = 0, dizinBoy = 0, girdiSayisi = 0, dizinSonu = 0;
+    if (!ArsivSonunuBul(dizinBas, dizinBoy, girdiSayisi, dizinSonu))
+        return false;
+    if (dizinBoy > dizinSonu || dizinBoy > kEnBuyukDizin)
+        return Basarisiz(QStringLiteral("merkez dizin boyutu gecersiz"));
+    if (girdiSayisi > dizinBoy / kMerkezBoy)
+        return Basarisiz(QStringLiteral("girdi sayisi merkez dizine sigmiyor"));
+
+    // Where the directory really starts: as stated, or (data in front of the archive,
+    // as in a self-extracting one) right before the end records, every offset shifted.
+    auto imzaVar = [this](quint64 konum) {
+        char b[4];
+        return OkuKonum(konum, 4, b) && Oku32(b) == kMerkezImza;
+    };
+    quint64 kayma = 0;
+    const quint64 beklenen = dizinSonu - dizinBoy;
+    if (girdiSayisi == 0 || (dizinBas <= beklenen && imzaVar(dizinBas))) {
+        kayma = 0;
+    } else if (dizinBas < beklenen && imzaVar(beklenen)) {
+        kayma = beklenen - dizinBas;
+        dizinBas = beklenen;
+    } else {
+        return Basarisiz(QStringLiteral("merkez dizin bulunamadi"));
+    }
+    m_hata.clear();
+    return MerkezDiziniOku(dizinBas, dizinBoy, girdiSayisi, kayma);
+}
+
+bool TZipOkuyucu::ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& girdiSayisi, quint64& dizinSonu)
+{
+    const quint64 kuyrukBoy = std::min<quint64>(m_boyut, kTasma16 + kSonBoy);
+    const quint64 kuyrukBas = m_boyut - kuyrukBoy;
+    QByteArray kuyruk;
+    if (!OkuKonum(kuyrukBas, qint64(kuyrukBoy), kuyruk))
+        return false;
+    // The last end record whose comment ends within the file.
+    qsizetype son = -1;
+    for (qsizetype i = kuyruk.size() - kSonBoy; i >= 0; --i) {
+        i = kuyruk.lastIndexOf(QByteArrayView("PK\x05\x06", 4), i);
+        if (i < 0)
+            break;
+        if (i + kSonBoy + Oku16(kuyruk.constData() + i + 20) <= kuyruk.size()) {
+            son = i;
+            break;
+        }
+    }
+    if (son < 0)
+        return Basarisiz(QStringLiteral("gecerli bir ZIP arsivi degil (arsiv sonu kaydi yok)"));
+    const char* s = kuyruk.constData() + son;
+    const quint64 sonKonum = kuyrukBas + quint64(son);
+    quint32 disk = Oku16(s + 4), dizinDiski = Oku16(s + 6);
+    quint64 buDisktekiler = Oku16(s + 8);
+    girdiSayisi = Oku16(s + 10);
+    dizinBoy = Oku32(s + 12);
+    dizinBas = Oku32(s + 16);
+    dizinSonu = sonKonum;
+    const bool tasmaVar = girdiSayisi == kTasma16 || dizinBoy == kTasma32 || dizinBas == kTasma32;
+
+    char bulucu[kBulucu64Boy];
+    if (sonKonum >= quint64(kBulucu64Boy) && OkuKonum(sonKonum - kBulucu64Boy, kBulucu64Boy, bulucu) &&
+        Oku32(bulucu) == kBulucu64Imza) {
+        const quint64 bulucuKonum = sonKonum - kBulucu64Boy;
+        // The ZIP64 end record where the locator says, or right before the locator.
+        char kayit[kSon64Boy];
+        const quint64 adaylar[2] = {Oku64(bulucu + 8),
+                                    bulucuKonum >= quint64(kSon64Boy) ? bulucuKonum - kSon64Boy : kTasma32};
+        quint64 konum = 0;
+        bool bulundu = false;
+        for (const quint64 aday : adaylar) {
+            if (aday <= bulucuKonum && bulucuKonum - aday >= quint64(kSon64Boy) && OkuKonum(aday, kSon64Boy, kayit) &&
+                Oku32(kayit) == kSon64Imza) {
+                konum = aday;
+                bulundu = true;
+                break;
+            }
+        }
+        if (bulundu) {
+            const char* k = kayit;
+            disk = Oku32(k + 16);
+            dizinDiski = Oku32(k + 20);
+            buDisktekiler = Oku64(k + 24);
+            girdiSayisi = Oku64(k + 32);
+            dizinBoy = Oku64(k + 40);
+            dizinBas = Oku64(k + 48);
+            dizinSonu = konum;
+        } else if (tasmaVar) {
+            return Basarisiz(QStringLiteral("ZIP64 arsiv sonu kaydi bozuk"));
+        } else {
+            dizinSonu = bulucuKonum;
+        }
+    } else if (dizinBoy == kTasma32 || dizinBas == kTasma32) {
+        return Basarisiz(QStringLiteral("ZIP64 arsiv sonu kaydi yok"));
+    }
+    if (disk != 0 || dizinDiski != 0 || buDisktekiler != girdiSayisi)
+        return Basarisiz(QStringLiteral("cok parcali arsivler desteklenmiyor"));
+    m_hata.clear();
+    return true;
+}
+
+bool TZipOkuyucu::MerkezDiziniOku(quint64 dizinBas, quint64 dizinBoy, quint64 girdiSayisi, quint64 kayma)
+{
+    QByteArray dizin;
+    if (!OkuKonum(dizinBas, qint64(dizinBoy), dizin))
+        return false;
+    const char* d = dizin.constData();
+    const qsizetype boy = dizin.size();
+    m_girdiler.reserve(qsizetype(girdiSayisi));
+    qsizetype p = 0;
+    for (quint64 k = 1; k <= girdiSayisi; ++k) {
+        const QString hangisi = QStringLiteral(" (girdi ") + QString::number(k) + QLatin1Char(')');
+        if (boy - p < kMerkezBoy || Oku32(d + p) != kMerkezImza)
+            return Basarisiz(QStringLiteral("merkez dizin kaydi bozuk") + hangisi);
+        const char* h = d + p;
+        const qsizetype adBoy = Oku16(h + 28), ekBoy = Oku16(h + 30), notBoy = Oku16(h + 32);
+        if (boy - p - kMerkezBoy < adBoy + ekBoy + notBoy)
+            return Basarisiz(QStringLiteral("merkez dizin kaydi dizinin disina tasiyor") + hangisi);
+        TZipGirdi g;
+        g.GerekenSurum = Oku16(h + 6);
+        g.Bayraklar = Oku16(h + 8);
+        g.Yontem = Oku16(h + 10);
+        g.Zaman = DosZamanindanCevir(Oku16(h + 12), Oku16(h + 14));
+        g.Crc = Oku32(h + 16);
+        g.SikisikBoyut = Oku32(h + 20);
+        g.Boyut = Oku32(h + 24);
+        quint32 disk = Oku16(h + 34);
+        g.YerelBaslik = Oku32(h + 42);
+        g.HamAd = QByteArray(h + kMerkezBoy, adBoy);
+
+        const QList<EkAlan> ekler = EkAlanlar(h + kMerkezBoy + adBoy, ekBoy);
+        // The ZIP64 field holds, in this order, only the values whose field overflowed.
+        const bool boyutTasti = g.Boyut == kTasma32, sikisikTasti = g.SikisikBoyut == kTasma32,
+                   konumTasti = g.YerelBaslik == kTasma32, diskTasti = disk == kTasma16;
+        if (boyutTasti || sikisikTasti || konumTasti || diskTasti) {
+            const EkAlan* z = AlanBul(ekler, kZip64Alani);
+            const int gereken = 8 * (int(boyutTasti) + int(sikisikTasti) + int(konumTasti)) + 4 * int(diskTasti);
+            if (!z || z->Boy < gereken)
+                return Basarisiz(QStringLiteral("ZIP64 alani eksik") + hangisi);
+            const char* v = z->Veri;
+            if (boyutTasti) {
+                g.Boyut = Oku64(v);
+                v += 8;
+            }
+            if (sikisikTasti) {
+                g.SikisikBoyut = Oku64(v);
+                v += 8;
+            }
+            if (konumTasti) {
+                g.YerelBaslik = Oku64(v);
+                v += 8;
+            }
+            if (diskTasti)
+                disk = Oku32(v);
+            g.Zip64 = true;
+        }
+        if (disk != 0)
+            return Basarisiz(QStringLiteral("cok parcali arsivler desteklenmiyor") + hangisi);
+        const EkAlan* u = AlanBul(ekler, kUnicodeYolAlani);
+        g.Ad = AdCoz(g.HamAd, g.Bayraklar, u ? QByteArray(u->Veri, u->Boy) : QByteArray());
+
+        if (g.YerelBaslik > m_boyut - kayma || m_boyut - kayma - g.YerelBaslik < quint64(kYerelBoy))
+            return Basarisiz(QStringLiteral("yerel baslik dosyanin disinda") + hangisi);
+        g.YerelBaslik += kayma;
+        m_girdiler.append(std::move(g));
+        p += kMerkezBoy + adBoy + ekBoy + notBoy;
+    }
+    return true;
+}
+
+bool TZipOkuyucu::YerelBaslikOku(const TZipGirdi& girdi, QByteArray& baslik, quint64& veriBas)
+{
+    const QString ad = QStringLiteral(": ") + girdi.Ad;
+    if (!m_dosya.isOpen())
+        return Basarisiz(QStringLiteral("arsiv acik degil"));
+    char sabit[kYerelBoy];
+    if (!OkuKonum(girdi.YerelBaslik, kYerelBoy, sabit) || Oku32(sabit) != kYerelImza)
+        return Basarisiz(QStringLiteral("yerel baslik bozuk") + ad);
+    const qint64 boy = kYerelBoy + Oku16(sabit + 26) + Oku16(sabit + 28);
+    if (!OkuKonum(girdi.YerelBaslik, boy, baslik))
+        return Basarisiz(QStringLiteral("yerel baslik bozuk") + ad);
+    veriBas = girdi.YerelBaslik + quint64(boy);
+    if (veriBas > m_boyut || girdi.SikisikBoyut > m_boyut - veriBas)
+        return Basarisiz(QStringLiteral("sikistirilmis veri dosyanin disina tasiyor") + ad);
+    return true;
+}
+
+bool TZipOkuyucu::YerelBaslikTutarli(const TZipGirdi& girdi)
+{
+    QByteArray b;
+    quint64 veriBas = 0;
+    if (!YerelBaslikOku(girdi, b, veriBas))
+        return false;
+    const char* h = b.constData();
+    const qsizetype adBoy = Oku16(h + 26), ekBoy = Oku16(h + 28);
+    const QString ad = QStringLiteral(": ") + girdi.Ad;
+    if (QByteArray(h + kYerelBoy, adBoy) != girdi.HamAd || Oku16(h + 8) != girdi.Yontem)
+        return Basarisiz(QStringLiteral("yerel baslik merkez dizinle uyusmuyor (ad veya yontem)") + ad);
+    if (girdi.Bayraklar & kBayrakVeriTanimi)
+        return true;
+    quint64 sikisik = Oku32(h + 18), boyut = Oku32(h + 22);
+    if (sikisik == kTasma32 || boyut == kTasma32) {
+        const QList<EkAlan> ekler = EkAlanlar(h + kYerelBoy + adBoy, ekBoy);
+        const EkAlan* z = AlanBul(ekler, kZip64Alani);
+        const int gereken = 8 * (int(boyut == kTasma32) + int(sikisik == kTasma32));
+        if (!z || z->Boy < gereken)
+            return Basarisiz(QStringLiteral("yerel baslikta ZIP64 alani eksik") + ad);
+        const char* v = z->Veri;
+        if (boyut == kTasma32) {
+            boyut = Oku64(v);
+            v += 8;
+        }
+        if (sikisik == kTasma32)
+            sikisik = Oku64(v);
+    }
+    if (Oku32(h + 14) != girdi.Crc || sikisik != girdi.SikisikBoyut || boyut != girdi.Boyut)
+        return Basarisiz(QStringLiteral("yerel baslik merkez dizinle uyusmuyor (CRC veya boyut)") + ad);
+    return true;
+}
+
+bool TZipOkuyucu::GirdiyiOku(const TZipGirdi& girdi, const TAlici& alici)
+{
+    const QString ad = QStringLiteral(": ") + girdi.Ad;
+    if (girdi.Bayraklar & kBayrakSifreli)
+        return Basarisiz(QStringLiteral("sifreli girdiler desteklenmiyor") + ad);
+    if (girdi.Yontem != kYontemSaklanan && girdi.Yontem != kYontemDeflate)
+        return Basarisiz(QStringLiteral("desteklenmeyen sikistirma yontemi ") + QString::number(girdi.Yontem) + ad);
+    QByteArray baslik;
+    quint64 veriBas = 0;
+    if (!YerelBaslikOku(girdi, baslik, veriBas))
+        return false;
+    if (girdi.Yontem == kYontemSaklanan && girdi.SikisikBoyut != girdi.Boyut)
+        return Basarisiz(QStringLiteral("saklanan girdinin boyutlari farkli") + ad);
+    if (!m_dosya.seek(qint64(veriBas)))
+        return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
+
+    QByteArray giris(kParca, Qt::Uninitialized);
+    QByteArray cikis;
+    std::unique_ptr<inflate_state> durum;
+    if (girdi.Yontem == kYontemDeflate) {
+        cikis.resize(kParca);
+        durum = std::make_unique<inflate_state>();
+        isal_inflate_init(durum.get());
+        durum->crc_flag = ISAL_DEFLATE;
+    }
+    quint64 kalan = girdi.SikisikBoyut; // compressed bytes not yet read
+    quint64 uretilen = 0;
+    quint32 crc = 0;
+    auto ver = [&](const char* veri, qint64 n) {
+        if (quint64(n) > girdi.Boyut - uretilen)
+            return Basarisiz(QStringLiteral("girdi belirtilen boyuttan uzun") + ad);
+        uretilen += quint64(n);
+        crc = crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(veri), quint64(n));
+        if (!alici(veri, n))
+            return Basarisiz(QStringLiteral("okuma durduruldu") + ad);
+        return true;
+    };
+    auto oku = [&](qint64& n) {
+        n = qint64(std::min<quint64>(kalan, quint64(kParca)));
+        if (m_dosya.read(giris.data(), n) != n)
+            return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
+        kalan -= quint64(n);
+        return true;
+    };
+
+    if (girdi.Yontem == kYontemSaklanan) {
+        while (kalan > 0) {
+            qint64 n = 0;
+            if (!oku(n) || !ver(giris.constData(), n))
+                return false;
+        }
+    } else {
+        inflate_state& s = *durum;
+        s.avail_in = 0;
+        for (;;) {
+            if (s.avail_in == 0 && kalan > 0) {
+                qint64 n = 0;
+                if (!oku(n))
+                    return false;
+                s.next_in = reinterpret_cast<uint8_t*>(giris.data());
+                s.avail_in = quint32(n);
+            }
+            const quint32 onceki = s.avail_in;
+            s.next_out = reinterpret_cast<uint8_t*>(cikis.data());
+            s.avail_out = quint32(cikis.size());
+            const int r = isal_inflate(&s);
+            if (r < 0)
+                return Basarisiz(QStringLiteral("sikistirilmis veri bozuk (") + IsalHatasi(r) + QLatin1Char(')') + ad);
+            const qint64 n = cikis.size() - qint64(s.avail_out);
+            if (n > 0 && !ver(cikis.constData(), n))
+                return false;
+            if (s.block_state == ISAL_BLOCK_FINISH)
+                break;
+            if (n == 0 && s.avail_in == onceki && (s.avail_in > 0 || kalan == 0))
+                return Basarisiz(QStringLiteral("sikistirilmis veri eksik veya bozuk") + ad);
+        }
+    }
+    if (uretilen != girdi.Boyut)
+        return Basarisiz(QStringLiteral("girdi belirtilen boyuttan kisa") + ad);
+    if (crc != girdi.Crc)
+        return Basarisiz(QStringLiteral("CRC uyusmuyor, arsiv bozuk") + ad);
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// One entry of an archive as its central directory describes it.
+struct TZipGirdi {
+    QString Ad;       // decoded: UTF-8 when flagged (or given as Unicode path field), else code page 437
+    QByteArray HamAd; // the name's bytes as stored
+    quint16 GerekenSurum = 0;
+    quint16 Bayraklar = 0;
+    quint16 Yontem = 0; // 0 stored, 8 deflate; others cannot be read
+    quint32 Crc = 0;
+    quint64 SikisikBoyut = 0;
+    quint64 Boyut = 0;
+    quint64 YerelBaslik = 0; // offset of the local header in the file
+    QDateTime Zaman;         // local time; invalid when the stored date is none
+    bool Zip64 = false;      // sizes or offset came from a ZIP64 field
+};
+
+// Reads ZIP archives as other tools write them too: one or many entries, stored or
+// deflated, with or without data descriptors, ZIP64, data in front of the archive
+// (self-extracting stubs). Inflate and CRC-32 are ISA-L's. Every field is checked
+// against the file's bounds before it is used: a damaged archive gives false and a
+// text in Hata, never a crash or a read outside the file.
+class TZipOkuyucu {
+public:
+    // Takes the next piece of an entry's content; false stops the reading.
+    using TAlici = std::function<bool(const char* veri, qint64 boyut)>;
+
+    TZipOkuyucu() = default;
+    TZipOkuyucu(const TZipOkuyucu&) = delete;
+    TZipOkuyucu& operator=(const TZipOkuyucu&) = delete;
+
+    // Opens the archive and reads its central directory.
+    bool Ac(const QString& zipYolu);
+    const QList<TZipGirdi>& Girdiler() const { return m_girdiler; }
+
+    // Streams the entry's content to `alici` in pieces of at most 1 MiB, inflating
+    // deflated entries. True only when the content came to its end with the size
+    // and CRC the directory states; what was handed out before a failure is not.
+    bool GirdiyiOku(const TZipGirdi& girdi, const TAlici& alici);
+
+    // Whether the entry's local header agrees with the central directory: name,
+    // method and, unless a data descriptor carries them, CRC and both sizes. Readers
+    // that stream an archive from its start rely on it.
+    bool YerelBaslikTutarli(const TZipGirdi& girdi);
+
+    const QString& Hata() const { return m_hata; }
+
+private:
+    bool Basarisiz(const QString& neden);
+    bool OkuKonum(quint64 konum, qint64 boyut, char* hedef);
+    bool OkuKonum(quint64 konum, qint64 boyut, QByteArray& hedef);
+    bool ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& girdiSayisi, quint64& dizinSonu);
+    bool MerkezDiziniOku(quint64 dizinBas, quint64 dizinBoy, quint64 girdiSayisi, quint64 kayma);
+    bool YerelBaslikOku(const TZipGirdi& girdi, QByteArray& baslik, quint64& veriBas);
+
+    QFile m_dosya;
+    quint64 m_boyut = 0;
+    QList<TZipGirdi> m_girdiler;
+    QString m_hata;
+};

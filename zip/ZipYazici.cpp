@@ -1,0 +1,277 @@
+#include "zip/ZipYazici.h"
+
+#include "zip/ZipBicimi.h"
+
+#include <QFileInfo>
+
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+
+#include <algorithm>
+
+using namespace ZipBicimi;
+
+namespace {
+
+constexpr qsizetype kCikisTamponu = 1 << 20;
+// isal_zstream counts in 32 bits: one call never gets more than this.
+constexpr qint64 kEnBuyukParca = qint64(1) << 30;
+
+// An extra field ID that no tool assigns a meaning to: readers skip it. It keeps the
+// room that the ZIP64 field (same size) takes when the entry turns out to need it.
+constexpr quint16 kYerAyirmaAlani = 0x4B4D;
+constexpr quint16 kZip64AlanVeri = 16; // original size and compressed size, 8 bytes each
+constexpr quint16 kSistemUnix = 3;
+constexpr quint32 kUnixKipi = 0100600;
+
+int SeviyeTamponBoyu(int seviye)
+{
+    switch (seviye) {
+    case 1:
+        return ISAL_DEF_LVL1_DEFAULT;
+    case 2:
+        return ISAL_DEF_LVL2_DEFAULT;
+    case 3:
+        return ISAL_DEF_LVL3_DEFAULT;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+TZipYazici::TZipYazici() : TZipYazici(Secenekler()) {}
+
+TZipYazici::TZipYazici(const Secenekler& secenekler) : m_secenekler(secenekler) {}
+
+TZipYazici::~TZipYazici() { Vazgec(); }
+
+bool TZipYazici::Basarisiz(const QString& neden)
+{
+    m_hata = neden;
+    Vazgec();
+    if (m_durum != Durum::Bitti)
+        m_durum = Durum::Bozuk;
+    return false;
+}
+
+bool TZipYazici::Baslat(const QString& zipYolu, const QString& girdiAdi, const QDateTime& zaman)
+{
+    if (m_durum != Durum::Bos)
+        return Basarisiz(zipYolu + QStringLiteral(": yazici zaten kullanildi"));
+    m_hata.clear();
+    if (m_secenekler.Seviye < ISAL_DEF_MIN_LEVEL || m_secenekler.Seviye > ISAL_DEF_MAX_LEVEL)
+        return Basarisiz(QStringLiteral("gecersiz sikistirma seviyesi: ") + QString::number(m_secenekler.Seviye));
+    m_ad = girdiAdi.toUtf8();
+    if (m_ad.isEmpty() || m_ad.size() > kTasma16)
+        return Basarisiz(zipYolu + QStringLiteral(": girdi adi bos veya cok uzun"));
+    const DosZamani dz = DosZamaninaCevir(zaman.toLocalTime());
+    m_dosSaat = dz.Saat;
+    m_dosTarih = dz.Tarih;
+
+    // A new file, never an existing one opened for writing: an old file of that name
+    // would keep its permissions, and the archive must be the owner's alone from its
+    // first byte.
+    m_dosya.setFileName(zipYolu);
+    if (QFileInfo(zipYolu).isSymLink() || QFileInfo::exists(zipYolu)) {
+        if (!m_dosya.remove())
+            return Basarisiz(zipYolu + QStringLiteral(": eski dosya silinemedi: ") + m_dosya.errorString());
+    }
+    if (!m_dosya.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Basarisiz(zipYolu + QStringLiteral(": ") + m_dosya.errorString());
+    m_durum = Durum::Yaziyor;
+
+    m_akim = std::make_unique<isal_zstream>();
+    isal_deflate_init(m_akim.get());
+    m_akim->level = quint32(m_secenekler.Seviye);
+    m_seviyeTamponu.resize(SeviyeTamponBoyu(m_secenekler.Seviye));
+    m_akim->level_buf = reinterpret_cast<uint8_t*>(m_seviyeTamponu.data());
+    m_akim->level_buf_size = quint32(m_seviyeTamponu.size());
+    m_akim->gzip_flag = IGZIP_DEFLATE;
+    m_akim->flush = NO_FLUSH;
+    m_cikis.resize(kCikisTamponu);
+
+    const QByteArray yerel = YerelBaslik();
+    return DosyayaYaz(yerel.constData(), yerel.size());
+}
+
+bool TZipYazici::Yaz(const char* veri, qint64 boyut)
+{
+    if (m_durum != Durum::Yaziyor)
+        return Basarisiz(m_dosya.fileName() + QStringLiteral(": arsiv yazilmaya acik degil"));
+    while (boyut > 0) {
+        const qint64 n = std::min(boyut, kEnBuyukParca);
+        m_crc = crc32_gzip_refl(m_crc, reinterpret_cast<const unsigned char*>(veri), quint64(n));
+        m_boyut += quint64(n);
+        if (!Sikistir(veri, quint32(n), false))
+            return false;
+        veri += n;
+        boyut -= n;
+    }
+    return true;
+}
+
+bool TZipYazici::Sikistir(const char* veri, quint32 boyut, bool son)
+{
+    isal_zstream& a = *m_akim;
+    a.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(veri));
+    a.avail_in = boyut;
+    a.end_of_stream = son ? 1 : 0;
+    for (;;) {
+        a.next_out = reinterpret_cast<uint8_t*>(m_cikis.data());
+        a.avail_out = quint32(m_cikis.size());
+        const int r = isal_deflate(&a);
+        if (r != COMP_OK)
+            return Basarisiz(m_dosya.fileName() + QStringLiteral(": sikistirma hatasi (isal ") + QString::number(r) +
+                             QLatin1Char(')'));
+        const qint64 uretilen = m_cikis.size() - qint64(a.avail_out);
+        if (uretilen > 0 && !DosyayaYaz(m_cikis.constData(), uretilen))
+            return false;
+        m_sikisik += quint64(uretilen);
+        const bool bitti = son ? a.internal_state.state == ZSTATE_END : a.avail_in == 0;
+        if (bitti && a.avail_out > 0)
+            return true;
+    }
+}
+
+bool TZipYazici::DosyayaYaz(const char* veri, qint64 boyut)
+{
+    while (boyut > 0) {
+        const qint64 n = m_dosya.write(veri, boyut);
+        if (n <= 0)
+            return Basarisiz(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
+        veri += n;
+        boyut -= n;
+    }
+    return true;
+}
+
+bool TZipYazici::Bitir()
+{
+    if (m_durum != Durum::Yaziyor)
+        return Basarisiz(m_dosya.fileName() + QStringLiteral(": arsiv yazilmaya acik degil"));
+    if (!Sikistir(nullptr, 0, true))
+        return false;
+    m_zip64 = m_secenekler.Zip64Zorla || m_boyut >= kTasma32 || m_sikisik >= kTasma32;
+
+    // The local header first: once the central directory is there, the entry it points
+    // at states its real sizes.
+    const quint64 dizinBas = quint64(m_dosya.pos());
+    const QByteArray yerel = YerelBaslik();
+    if (!m_dosya.seek(0) || !DosyayaYaz(yerel.constData(), yerel.size()) || !m_dosya.seek(qint64(dizinBas)))
+        return Basarisiz(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
+    const QByteArray dizin = MerkezDizin();
+    const QByteArray son = ArsivSonu(dizinBas, quint64(dizin.size()));
+    if (!DosyayaYaz(dizin.constData(), dizin.size()) || !DosyayaYaz(son.constData(), son.size()))
+        return false;
+    m_dosya.close();
+    if (m_dosya.error() != QFileDevice::NoError)
+        return Basarisiz(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
+    m_akim.reset();
+    m_seviyeTamponu = QByteArray();
+    m_cikis = QByteArray();
+    m_durum = Durum::Bitti;
+    return true;
+}
+
+void TZipYazici::Vazgec()
+{
+    if (m_durum != Durum::Yaziyor)
+        return;
+    m_dosya.close();
+    m_dosya.remove();
+    m_akim.reset();
+    m_durum = Durum::Bozuk;
+}
+
+QByteArray TZipYazici::YerelBaslik() const
+{
+    QByteArray b;
+    b.reserve(kYerelBoy + m_ad.size() + 4 + kZip64AlanVeri);
+    Ekle32(b, kYerelImza);
+    Ekle16(b, m_zip64 ? kSurumZip64 : kSurumDeflate);
+    Ekle16(b, kBayrakUtf8);
+    Ekle16(b, kYontemDeflate);
+    Ekle16(b, m_dosSaat);
+    Ekle16(b, m_dosTarih);
+    Ekle32(b, m_crc);
+    // A local ZIP64 field carries both sizes, and both 32-bit fields point at it.
+    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_sikisik));
+    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_boyut));
+    Ekle16(b, quint16(m_ad.size()));
+    Ekle16(b, 4 + kZip64AlanVeri);
+    b += m_ad;
+    Ekle16(b, m_zip64 ? kZip64Alani : kYerAyirmaAlani);
+    Ekle16(b, kZip64AlanVeri);
+    Ekle64(b, m_zip64 ? m_boyut : 0);
+    Ekle64(b, m_zip64 ? m_sikisik : 0);
+    return b;
+}
+
+QByteArray TZipYazici::MerkezDizin() const
+{
+    const quint16 surum = m_zip64 ? kSurumZip64 : kSurumDeflate;
+    QByteArray b;
+    b.reserve(kMerkezBoy + m_ad.size() + 4 + kZip64AlanVeri);
+    Ekle32(b, kMerkezImza);
+    // Made by "Unix": Info-ZIP unzip reads the names of entries made by MS-DOS through
+    // the OEM code page in the local header (the UTF-8 flag notwithstanding) and then
+    // finds them unequal to the central ones; and an unpacked dump stays private.
+    Ekle16(b, quint16(kSistemUnix << 8) | surum);
+    Ekle16(b, surum); // needed to extract
+    Ekle16(b, kBayrakUtf8);
+    Ekle16(b, kYontemDeflate);
+    Ekle16(b, m_dosSaat);
+    Ekle16(b, m_dosTarih);
+    Ekle32(b, m_crc);
+    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_sikisik));
+    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_boyut));
+    Ekle16(b, quint16(m_ad.size()));
+    Ekle16(b, m_zip64 ? 4 + kZip64AlanVeri : 0);
+    Ekle16(b, 0);               // comment
+    Ekle16(b, 0);               // disk
+    Ekle16(b, 0);               // internal attributes
+    Ekle32(b, kUnixKipi << 16); // external attributes: a regular file, rw-------
+    Ekle32(b, 0);               // the local header is the archive's first byte
+    b += m_ad;
+    if (m_zip64) {
+        Ekle16(b, kZip64Alani);
+        Ekle16(b, kZip64AlanVeri);
+        Ekle64(b, m_boyut);
+        Ekle64(b, m_sikisik);
+    }
+    return b;
+}
+
+QByteArray TZipYazici::ArsivSonu(quint64 dizinBas, quint64 dizinBoy) const
+{
+    QByteArray b;
+    const bool zip64 = m_zip64 || dizinBas >= kTasma32 || dizinBoy >= kTasma32;
+    if (zip64) {
+        const quint64 son64 = dizinBas + dizinBoy;
+        Ekle32(b, kSon64Imza);
+        Ekle64(b, kSon64Boy - 12); // the record's size after this field
+        Ekle16(b, kSurumZip64);
+        Ekle16(b, kSurumZip64);
+        Ekle32(b, 0); // this disk
+        Ekle32(b, 0); // disk of the central directory
+        Ekle64(b, 1); // entries on this disk
+        Ekle64(b, 1); // entries
+        Ekle64(b, dizinBoy);
+        Ekle64(b, dizinBas);
+        Ekle32(b, kBulucu64Imza);
+        Ekle32(b, 0);
+        Ekle64(b, son64);
+        Ekle32(b, 1); // disks
+    }
+    Ekle32(b, kSonImza);
+    Ekle16(b, 0);
+    Ekle16(b, 0);
+    Ekle16(b, 1);
+    Ekle16(b, 1);
+    Ekle32(b, dizinBoy >= kTasma32 ? kTasma32 : quint32(dizinBoy));
+    Ekle32(b, dizinBas >= kTasma32 ? kTasma32 : quint32(dizinBas));
+    Ekle16(b, 0); // comment
+    return b;
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+struct isal_zstream;
+
+// Writes a standard ZIP archive holding exactly one entry, deflated with ISA-L, that
+// any unzip, 7-Zip and Windows Explorer read: the entry name in UTF-8 with the UTF-8
+// flag, the given modification time, "version needed" 2.0 (4.5 with ZIP64), no data
+// descriptor.
+//
+// The content arrives piece by piece (Yaz) and its final size need not be known when
+// the entry starts, so a file that is still growing can be packed as it grows. The
+// local header is written first with room for a ZIP64 field (an extra field of an
+// unassigned ID that readers skip); Bitir writes the sizes and the CRC into it,
+// turns the reserved field into the ZIP64 field when the entry turned out to need it,
+// and appends the central directory (with the ZIP64 end records when needed).
+//
+// The archive is created new, readable and writable by its owner only (a dump holds
+// the whole database); an existing file of that name is replaced. Until Bitir has
+// succeeded the archive is unfinished, and an unfinished archive is deleted when the
+// writer is abandoned (Vazgec, the destructor or any failure).
+class TZipYazici {
+public:
+    // ISA-L level 0 to 3 (bench/backup.sh prints each). On the benchmark's 1 GB dump
+    // level 1 packs 286 MB against "zip -6"'s 289 MB in a tenth of its time; level 0
+    // is 40% bigger, level 2 slower and a little bigger, level 3 smaller by under 1%
+    // but half again as slow.
+    static constexpr int kVarsayilanSeviye = 1;
+
+    struct Secenekler {
+        int Seviye = kVarsayilanSeviye;
+        // ZIP64 fields and end records even for a small entry, as a 4 GiB one gets them.
+        bool Zip64Zorla = false;
+    };
+
+    TZipYazici();
+    explicit TZipYazici(const Secenekler& secenekler);
+    ~TZipYazici();
+    TZipYazici(const TZipYazici&) = delete;
+    TZipYazici& operator=(const TZipYazici&) = delete;
+
+    // Creates the archive and writes the entry's local header. `zaman` is local time.
+    bool Baslat(const QString& zipYolu, const QString& girdiAdi, const QDateTime& zaman);
+    // Deflates the next piece of the entry's content.
+    bool Yaz(const char* veri, qint64 boyut);
+    // Ends the entry and the archive. Afterwards Crc, Boyut and SikisikBoyut are final.
+    bool Bitir();
+    // Abandons an unfinished archive and deletes it; a finished one stays.
+    void Vazgec();
+
+    // What went wrong, with the archive's path; empty while nothing did.
+    const QString& Hata() const { return m_hata; }
+    quint32 Crc() const { return m_crc; }
+    quint64 Boyut() const { return m_boyut; }
+    quint64 SikisikBoyut() const { return m_sikisik; }
+    bool Zip64() const { return m_zip64; }
+
+private:
+    enum class Durum { Bos, Yaziyor, Bitti, Bozuk };
+
+    bool Sikistir(const char* veri, quint32 boyut, bool son);
+    bool DosyayaYaz(const char* veri, qint64 boyut);
+    QByteArray YerelBaslik() const;
+    QByteArray MerkezDizin() const;
+    QByteArray ArsivSonu(quint64 dizinBas, quint64 dizinBoy) const;
+    bool Basarisiz(const QString& neden);
+
+    Secenekler m_secenekler;
+    Durum m_durum = Durum::Bos;
+    QFile m_dosya;
+    std::unique_ptr<isal_zstream> m_akim;
+    QByteArray m_seviyeTamponu; // ISA-L's work memory for levels above 0
+    QByteArray m_cikis;         // deflate output on its way to the file
+    QByteArray m_ad;            // entry name, UTF-8
+    quint16 m_dosSaat = 0;
+    quint16 m_dosTarih = 0;
+    quint32 m_crc = 0;
+    quint64 m_boyut = 0;
+    quint64 m_sikisik = 0;
+    bool m_zip64 = false;
+    QString m_hata;
+};
