@@ -16,14 +16,14 @@ namespace FuzzOrtak {
 
 inline const QString& Klasor()
 {
-    static QTemporaryDir* dir = [] {
-        auto* d = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/kelmor-fuzz-XXXXXX"));
-        if (!d->isValid())
+    // Removed again when the process ends normally.
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kelmor-fuzz-XXXXXX"));
+    static const QString yol = [] {
+        if (!dir.isValid())
             std::abort();
-        qputenv("TMPDIR", QFile::encodeName(d->path()));
-        return d;
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        return dir.path();
     }();
-    static const QString yol = dir->path();
     return yol;
 }
 
