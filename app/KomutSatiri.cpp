@@ -93,8 +93,8 @@ QString YardimMetni(const QString& surum)
                         "  2  hatalı kullanım; kullanım satırı standart hataya yazılır\n\n");
     t += QStringLiteral("Dosyalar:\n");
     t += QStringLiteral("  Ayarlar:  %1%2\n")
-             .arg(ayarlar, QFileInfo::exists(AyarDosyasi()) ? QString()
-                                                              : QStringLiteral(" (henüz yok: varsayılanlar geçerli)"));
+             .arg(ayarlar,
+                  QFileInfo::exists(AyarDosyasi()) ? QString() : QStringLiteral(" (henüz yok: varsayılanlar geçerli)"));
     t += QStringLiteral("  Log:      %1 (önceki çalıştırmalar: .1 ... .5)\n")
              .arg(QDir::toNativeSeparators(LogDosyasi()));
     t += QStringLiteral("  Yedekler: %1\n").arg(QDir::toNativeSeparators(yedekler));

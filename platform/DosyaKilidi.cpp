@@ -24,7 +24,7 @@ bool TDosyaKilidi::Dene(const QString& yol, bool olustur)
                            olustur ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    OVERLAPPED o {};
+    OVERLAPPED o{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &o)) {
         CloseHandle(h);
         return false;
