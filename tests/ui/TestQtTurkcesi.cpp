@@ -7,17 +7,21 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 // Qt's own buttons and dialogs in the program's language, on real boxes (not the
 // dialog seam), as the windowed start loads them.
 class TestQtTurkcesi : public QObject {
     Q_OBJECT
+    QTemporaryDir m_ayarlar;
 
     static QString Metin(const QAbstractButton* b) { return b ? b->text().remove(QLatin1Char('&')) : QString(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        // Qt's file dialog keeps its history in the user's settings: here, not in ~/.config.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_ayarlar.path()));
         QString denenen;
         QVERIFY2(QtTurkcesiniYukle(denenen), qPrintable(QStringLiteral("qtbase_tr.qm not found in ") + denenen));
     }
