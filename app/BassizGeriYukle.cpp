@@ -1,5 +1,6 @@
 #include "app/BassizGeriYukle.h"
 
+#include "app/KomutSatiri.h"
 #include "core/Metin.h"
 #include "core/uConfig.h"
 #include "core/uLog.h"
@@ -21,7 +22,8 @@ int BassizGeriYukle(const QStringList& argumanlar)
         if (!KirpAscii(a).isEmpty())
             adlar << a;
     if (adlar.size() < 2) {
-        LogYaz(kHata + QStringLiteral("Kullanim: KelmorBackup.exe /geriyukle <dosya> <dbadi> [tablo ...]"));
+        HataSatiri(kHata + QStringLiteral("Kullanim: ") + ProgramAdi() +
+                   QStringLiteral(" /geriyukle <dosya> <dbadi> [tablo ...]"));
         return 2;
     }
     const QString dosya = adlar.at(0);
@@ -40,14 +42,14 @@ int BassizGeriYukle(const QStringList& argumanlar)
         const TRestoreSonuc sonuc =
             GeriYukle(istek, [](const QString& satir) { LogYaz(QStringLiteral("[geri] ") + satir); });
         if (!sonuc.Basarili) {
-            LogYaz(kHata + sonuc.Hata);
+            HataSatiri(kHata + sonuc.Hata);
             return 1;
         }
     } catch (const std::exception& e) {
-        LogYaz(kHata + HataMesaji(e));
+        HataSatiri(kHata + HataMesaji(e));
         return 1;
     } catch (...) {
-        LogYaz(kHata + QStringLiteral("beklenmeyen hata"));
+        HataSatiri(kHata + QStringLiteral("beklenmeyen hata"));
         return 1;
     }
     LogYaz(QStringLiteral("BASSIZ GERI YUKLEME OK: ") + db);

@@ -1,9 +1,11 @@
 #include "app/BassizYedek.h"
 
+#include "app/KomutSatiri.h"
 #include "backup/uBackupLogic.h"
 #include "core/Metin.h"
 #include "core/uConfig.h"
 #include "core/uLog.h"
+#include "platform/Sinyaller.h"
 #include "platform/Sistem.h"
 #include "platform/Yollar.h"
 #include "tools/YedekDosyaAdi.h"
@@ -14,22 +16,21 @@
 
 #include <algorithm>
 
-KomutModu KomutModuBul(const QStringList& argumanlar)
+namespace {
+
+const QString kHata = QStringLiteral("BASSIZ YEDEK HATA: ");
+
+QString Kullanim()
 {
-    if (argumanlar.isEmpty())
-        return KomutModu::Pencereli;
-    if (AsciiEsit(argumanlar.first(), u"/yedek"))
-        return KomutModu::Yedek;
-    if (AsciiEsit(argumanlar.first(), u"/geriyukle"))
-        return KomutModu::GeriYukle;
-    return KomutModu::Pencereli;
+    return kHata + QStringLiteral("DB adi bos. Kullanim: ") + ProgramAdi() + QStringLiteral(" /yedek <dbadi>");
 }
 
-int BassizYedek(const QString& dbAdi)
+// `onek` names the database in the failure line when several are backed up in one run.
+int TekYedek(const QString& dbAdi, const QString& onek)
 {
     const TLogProc log = [](const QString& satir) { LogYaz(QStringLiteral("[yedek] ") + satir); };
     if (KirpAscii(dbAdi).isEmpty()) {
-        LogYaz(QStringLiteral("BASSIZ YEDEK HATA: DB adi bos. Kullanim: KelmorBackup.exe /yedek <dbadi>"));
+        HataSatiri(Kullanim());
         return 2;
     }
     LogYaz(QStringLiteral("BASSIZ YEDEK basliyor: db=") + dbAdi);
@@ -48,16 +49,47 @@ int BassizYedek(const QString& dbAdi)
         sonuc = YedekAl(istek, log);
     } catch (const std::exception& e) {
         // A path the run could not use, or a file it could not delete: still a failed run.
-        LogYaz(QStringLiteral("BASSIZ YEDEK HATA: ") + HataMesaji(e));
+        HataSatiri(kHata + onek + HataMesaji(e));
         return 1;
     }
     if (!sonuc.Basarili) {
-        LogYaz(QStringLiteral("BASSIZ YEDEK HATA: ") + sonuc.Hata);
+        HataSatiri(kHata + onek + sonuc.Hata);
         return 1;
     }
     EskiYedekleriSil(istek.HedefKlasor, dbAdi, 10);
     LogYazF("BASSIZ YEDEK OK: %s (%d bytes)", sonuc.DosyaYolu, sonuc.Boyut);
     return 0;
+}
+
+} // namespace
+
+int BassizYedek(const QString& dbAdi) { return TekYedek(dbAdi, QString()); }
+
+int BassizYedekler(const QStringList& adlar)
+{
+    if (adlar.size() <= 1)
+        return BassizYedek(adlar.value(0));
+    // A blank word (an empty variable in a script) is a mistake in the command: nothing
+    // runs rather than a backup silently missing.
+    for (const QString& ad : adlar)
+        if (KirpAscii(ad).isEmpty()) {
+            HataSatiri(Kullanim());
+            return 2;
+        }
+    int kod = 0;
+    for (const QString& ad : adlar) {
+        const QString onek = QStringLiteral("db=") + ad + QStringLiteral(": ");
+        // After a stop no further backup begins; each one left out is named.
+        const QString sinyal = DurdurmaSinyali();
+        if (!sinyal.isEmpty()) {
+            HataSatiri(kHata + onek + QStringLiteral("Durdurma sinyali alindi: ") + sinyal);
+            kod = 1;
+            continue;
+        }
+        if (TekYedek(ad, onek) != 0)
+            kod = 1;
+    }
+    return kod;
 }
 
 void EskiYedekleriSil(const QString& klasor, const QString& dbAdi, int tutulacak)

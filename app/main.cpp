@@ -1,35 +1,58 @@
 #include "app/BassizGeriYukle.h"
 #include "app/BassizYedek.h"
+#include "app/KomutSatiri.h"
 #include "core/uLog.h"
 #include "platform/Sinyaller.h"
+#include "platform/Sistem.h"
 #include "ui/PencereliBaslat.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 int main(int argc, char** argv)
 {
     // Before anything can start a tool: its exit status must reach us.
     SinyalleriVarsayilanaDondur();
-    LogBaslat();
 
     QStringList argumanlar;
     for (int i = 1; i < argc; ++i)
         argumanlar << QString::fromLocal8Bit(argv[i]);
+    if (argc > 0 && argv[0])
+        ProgramAdiAyarla(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
 
-    switch (KomutModuBul(argumanlar)) {
+    const KomutModu mod = KomutModuBul(argumanlar);
+    // Help and version touch nothing: no log, no settings, no window.
+    if (mod == KomutModu::Yardim || mod == KomutModu::Surum) {
+        UstKonsolaBaglan();
+        StandartCikisa(mod == KomutModu::Yardim ? YardimMetni(QStringLiteral(KELMOR_SURUM))
+                                                : SurumMetni(QStringLiteral(KELMOR_SURUM)));
+        return 0;
+    }
+    // Without a display Qt would abort; a start that can do nothing leaves the logs alone.
+    if (mod == KomutModu::Pencereli && !EkranVar()) {
+        UstKonsolaBaglan();
+        StandartHataya(EkranYokMetni());
+        return 1;
+    }
+
+    LogBaslat();
+    LogYaz(AyarDosyasiSatiri());
+    switch (mod) {
     case KomutModu::Yedek: {
+        UstKonsolaBaglan();
         // A stop (systemd, timeout, Ctrl-C) ends the run as a failure, not the process.
         DurdurmaSinyalleriniYakala();
         QCoreApplication app(argc, argv);
-        return BassizYedek(argumanlar.value(1));
+        return BassizYedekler(argumanlar.mid(1));
     }
     case KomutModu::GeriYukle: {
+        UstKonsolaBaglan();
         DurdurmaSinyalleriniYakala();
         QCoreApplication app(argc, argv);
         return BassizGeriYukle(argumanlar.mid(1));
     }
-    case KomutModu::Pencereli:
+    default:
         break;
     }
     return PencereliBaslat(argc, argv);

@@ -4,6 +4,7 @@
 #include "core/Metin.h"
 #include "core/Ortak.h"
 #include "platform/DiskeIsle.h"
+#include "platform/GuvenliDosya.h"
 #include "platform/Yollar.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ void VarsayilanAyar(TKelmorAyar& ayar)
     ayar.SonYedekDosya.clear();
 }
 
-QString AyarDosyasi() { return QDir(ExeKlasoru()).filePath(QStringLiteral("ayarlar.ini")); }
+QString AyarDosyasi() { return QDir(AyarKlasoru()).filePath(QStringLiteral("ayarlar.ini")); }
 
 bool AyarDosyasiVarMi() { return QFileInfo::exists(AyarDosyasi()); }
 
@@ -90,6 +91,11 @@ void AyarlariKaydet(const TKelmorAyar& ayar)
     ini.Yaz(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), SifreKodla(ayar.AyarSifresi));
     ini.Yaz(QStringLiteral("Durum"), QStringLiteral("SonYedek"), ayar.SonYedek);
     ini.Yaz(QStringLiteral("Durum"), QStringLiteral("SonYedekDosya"), ayar.SonYedekDosya);
+
+    // The user's own settings folder is made at the first save, owner only; a failure
+    // shows as the file that cannot be written.
+    QString yok;
+    OzelKlasorOlustur(QFileInfo(yol).absolutePath(), yok);
 
     // Written aside and renamed over the old file: a crash or a full disk never
     // leaves half a file. The file holds passwords, so only its owner may read it.

@@ -1,8 +1,9 @@
 #pragma once
 #include <QString>
 
-// The program's settings and their file "ayarlar.ini" next to the executable.
-// Passwords are plain in memory and scrambled (not encrypted) in the file.
+// The program's settings and their file "ayarlar.ini" in the settings folder (next to
+// the executable, or the user's own: AyarKlasoru). Passwords are plain in memory and
+// scrambled (not encrypted) in the file.
 struct TKelmorAyar {
     QString Host;
     qint32 Port = 0;

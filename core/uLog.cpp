@@ -1,35 +1,130 @@
 #include "core/uLog.h"
 
+#include "platform/DosyaKilidi.h"
+#include "platform/GuvenliDosya.h"
 #include "platform/Yollar.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
-// Serialises appends from every thread of the process.
+// Serialises appends from every thread of the process, and guards this run's file name.
 QMutex LogKilidi;
 const QString kAyrac(43, QLatin1Char('='));
 // The log names databases, folders and users: a new log file is its owner's only.
 constexpr QFileDevice::Permissions kSahibe = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-} // namespace
+const QString kAnaAd = QStringLiteral("kelmor_debug.log");
+const QString kKilitAd = QStringLiteral("kelmor_debug.lock");
+constexpr int kTutulan = 5; // earlier logs kept, of each kind
 
-QString LogDosyasi() { return QDir(ExeKlasoru()).filePath(QStringLiteral("kelmor_debug.log")); }
+// This run's log: its folder and its name there (empty until LogBaslat).
+struct BuCalisma {
+    QString Klasor;
+    QString Ad;
+};
+BuCalisma g_bu;
+// Held for the whole run: the lock file of the log folder by the run that owns
+// "kelmor_debug.log", or its own file by a run that writes beside it.
+TDosyaKilidi g_kilit;
 
-bool LogBaslat()
+// "kelmor_debug.log.4" -> ".5", ..., "kelmor_debug.log" -> ".1"; the oldest goes.
+void Dondur(const QDir& d)
 {
-    const QString yol = LogDosyasi();
-    QFile::remove(yol);
+    for (int i = kTutulan - 1; i >= 0; --i) {
+        const QString kaynak = d.filePath(i == 0 ? kAnaAd : kAnaAd + QLatin1Char('.') + QString::number(i));
+        if (!QFileInfo(kaynak).isFile())
+            continue;
+        const QString hedef = d.filePath(kAnaAd + QLatin1Char('.') + QString::number(i + 1));
+        QFile::remove(hedef);
+        QFile::rename(kaynak, hedef);
+    }
+}
+
+// Logs of runs that wrote beside another one: the newest ones stay, and so does every
+// one whose run still goes.
+void EskiYanLoglariSil(const QDir& d)
+{
+    static const QRegularExpression yanAd(QStringLiteral("^kelmor_debug\\.\\d+(-\\d+)?\\.log$"));
+    QFileInfoList yanlar;
+    for (const QFileInfo& f : d.entryInfoList({QStringLiteral("kelmor_debug.*.log")}, QDir::Files | QDir::Hidden))
+        if (yanAd.match(f.fileName()).hasMatch())
+            yanlar << f;
+    if (yanlar.size() <= kTutulan)
+        return;
+    std::sort(yanlar.begin(), yanlar.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() > b.lastModified(); });
+    for (qsizetype i = kTutulan; i < yanlar.size(); ++i) {
+        TDosyaKilidi k;
+        if (k.Dene(yanlar.at(i).filePath(), false))
+            QFile::remove(yanlar.at(i).filePath());
+    }
+}
+
+// Creates the file new (never an existing one) with the header block.
+bool BaslikYaz(const QString& yol)
+{
     const QString baslik = kAyrac + QStringLiteral("\r\nKELMOR DEBUG LOG\r\nBaşlangıç: ") +
                            QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) +
                            QStringLiteral("\r\nExe: ") + QDir::toNativeSeparators(ExeYolu()) + QStringLiteral("\r\n") +
                            kAyrac + QStringLiteral("\r\n\r\n");
     QFile f(yol);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, kSahibe))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kSahibe))
         return false;
     const QByteArray bayt = baslik.toUtf8();
     return f.write(bayt) == bayt.size();
+}
+
+} // namespace
+
+QString LogDosyasi()
+{
+    const QString klasor = LogKlasoru();
+    QMutexLocker l(&LogKilidi);
+    return QDir(klasor).filePath(g_bu.Klasor == klasor && !g_bu.Ad.isEmpty() ? g_bu.Ad : kAnaAd);
+}
+
+bool LogBaslat()
+{
+    const QString klasor = LogKlasoru();
+    QMutexLocker l(&LogKilidi);
+    // A new start in this process gives up what the earlier one held.
+    g_kilit.Birak();
+    g_bu = {klasor, kAnaAd};
+    QString yok;
+    OzelKlasorOlustur(klasor, yok); // the user's state folder at the first run; a failure shows below
+    const QDir d(klasor);
+    EskiYanLoglariSil(d);
+    // Only the run that owns the folder rotates; the lock on the folder's lock file says
+    // who does, and goes with its process however that ends.
+    if (g_kilit.Dene(d.filePath(kKilitAd), true)) {
+        Dondur(d);
+        // A log that could not be moved away (held open on Windows) is never emptied.
+        if (BaslikYaz(d.filePath(kAnaAd)))
+            return true;
+        g_kilit.Birak();
+    }
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    for (int n = 0; n < 100; ++n) {
+        const QString ad = QStringLiteral("kelmor_debug.") + pid +
+                           (n > 0 ? QLatin1Char('-') + QString::number(n) : QString()) + QStringLiteral(".log");
+        const QString yol = d.filePath(ad);
+        if (QFileInfo::exists(yol))
+            continue;
+        if (!BaslikYaz(yol))
+            break;
+        g_bu.Ad = ad;
+        // Held so that no other start deletes it while this run goes on.
+        g_kilit.Dene(yol, false);
+        return true;
+    }
+    return false;
 }
 
 void LogYaz(const QString& metin)

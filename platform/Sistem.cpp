@@ -1,6 +1,7 @@
 #include "platform/Sistem.h"
 
 #ifdef _WIN32
+#include <cstdio>
 #include <windows.h>
 #else
 #include <cstring>
@@ -19,6 +20,25 @@ QString SistemHataMetni(quint32 kod)
     const QString s = buf ? QString::fromWCharArray(buf).trimmed() : QString();
     LocalFree(buf);
     return s.isEmpty() ? QString::number(kod) : s;
+}
+
+bool EkranVar() { return true; }
+
+void UstKonsolaBaglan()
+{
+    const auto yonlendirilmis = [](DWORD std) {
+        const HANDLE h = GetStdHandle(std);
+        return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+    };
+    const bool cikis = yonlendirilmis(STD_OUTPUT_HANDLE);
+    const bool hata = yonlendirilmis(STD_ERROR_HANDLE);
+    if ((cikis && hata) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    FILE* f = nullptr;
+    if (!cikis)
+        freopen_s(&f, "CONOUT$", "w", stdout);
+    if (!hata)
+        freopen_s(&f, "CONOUT$", "w", stderr);
 }
 #else
 QString AracUzantisi() { return QString(); }
@@ -42,4 +62,18 @@ QString SistemHataMetni(quint32 kod)
     const QString s = m ? QString::fromLocal8Bit(m) : QString();
     return s.isEmpty() ? QString::number(kod) : s;
 }
+
+#ifdef __APPLE__
+bool EkranVar() { return true; }
+#else
+bool EkranVar()
+{
+    for (const char* ad : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(ad))
+            return true;
+    return false;
+}
+#endif
+
+void UstKonsolaBaglan() {}
 #endif

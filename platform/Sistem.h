@@ -16,3 +16,13 @@ bool DosyaAdlariHarfDuyarli();
 // The system's own text for an error number (errno; GetLastError on Windows), such as
 // "Read-only file system"; the number itself when the system has no text for it.
 QString SistemHataMetni(quint32 kod);
+
+// Whether a window can be shown at all. On Linux a display must be named (DISPLAY or
+// WAYLAND_DISPLAY) or Qt's platform chosen (QT_QPA_PLATFORM, "offscreen" in tests);
+// without any of them Qt would abort. Always true on Windows.
+bool EkranVar();
+// A window program on Windows has no console: what it writes to standard output and
+// error goes nowhere. This joins the console of the program that started it (a command
+// prompt, a script), unless the caller redirected them already, so that --help and the
+// error lines of the headless commands reach it. Nothing to do elsewhere.
+void UstKonsolaBaglan();

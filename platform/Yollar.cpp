@@ -1,6 +1,7 @@
 #include "platform/Yollar.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 
@@ -8,7 +9,10 @@
 #include <windows.h>
 #else
 #include <limits.h>
+#include <pwd.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 namespace {
@@ -48,6 +52,77 @@ void ExeKlasoruAyarla(const QString& klasor)
     g_klasor = klasor;
 }
 
+#ifdef _WIN32
+QString AyarKlasoru() { return ExeKlasoru(); }
+QString LogKlasoru() { return ExeKlasoru(); }
+QString EvKlasoru() { return QDir::homePath(); }
+#else
+namespace {
+
+// Where packages put programs: settings never live there, whoever may write it.
+bool SistemKlasoru(const QString& klasor)
+{
+    const QString k = QDir::cleanPath(klasor);
+    for (const char* kok : {"/usr", "/bin", "/sbin"}) {
+        const QString ad = QLatin1String(kok);
+        if (k == ad || k.startsWith(ad + QLatin1Char('/')))
+            return true;
+    }
+    // /opt/<name>/bin; a folder of its own such as /opt/kelmor is the admin's choice.
+    const QStringList parca = k.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parca.size() == 3 && parca.at(0) == QLatin1String("opt") && parca.at(2) == QLatin1String("bin");
+}
+
+bool Yazilabilir(const QString& klasor) { return ::access(QFile::encodeName(klasor).constData(), W_OK) == 0; }
+
+bool Tasinabilir(const QString& exeKlasoru)
+{
+    // The settings file's name here, not through the settings store: this layer is below it.
+    if (QFileInfo::exists(QDir(exeKlasoru).filePath(QStringLiteral("ayarlar.ini"))))
+        return true;
+    return !SistemKlasoru(exeKlasoru) && Yazilabilir(exeKlasoru);
+}
+
+// An XDG base folder: the variable when it holds an absolute path (the standard says a
+// relative one is to be ignored), else the default under the home folder.
+QString XdgKlasoru(const char* degisken, const QString& varsayilan)
+{
+    const QString d = qEnvironmentVariable(degisken);
+    const QString kok = QDir::isAbsolutePath(d) ? d : EvKlasoru() + QLatin1Char('/') + varsayilan;
+    return QDir::cleanPath(kok) + QStringLiteral("/KelmorBackup");
+}
+
+} // namespace
+
+QString AyarKlasoru()
+{
+    const QString exe = ExeKlasoru();
+    return Tasinabilir(exe) ? exe : XdgKlasoru("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+
+QString LogKlasoru()
+{
+    const QString exe = ExeKlasoru();
+    return Tasinabilir(exe) && Yazilabilir(exe) ? exe : XdgKlasoru("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+
+QString EvKlasoru()
+{
+    const QString ev = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(ev))
+        return QDir::cleanPath(ev);
+    // cron and systemd set HOME; a service without it still has an account.
+    long boy = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> tampon(size_t(boy > 0 ? boy : 16384));
+    struct passwd pw {};
+    struct passwd* sonuc = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, tampon.data(), tampon.size(), &sonuc) == 0 && sonuc && sonuc->pw_dir &&
+        sonuc->pw_dir[0] == '/')
+        return QFile::decodeName(sonuc->pw_dir);
+    return QDir::homePath();
+}
+#endif
+
 QString ExeSurucusu()
 {
 #ifdef _WIN32
@@ -81,7 +156,7 @@ QString VarsayilanYedekKlasoru()
 #ifdef _WIN32
     return ExeSurucusu() + QStringLiteral("\\KelmorYedek");
 #else
-    return QDir::homePath() + QStringLiteral("/KelmorYedek");
+    return EvKlasoru() + QStringLiteral("/KelmorYedek");
 #endif
 }
 
@@ -92,9 +167,9 @@ bool KlasoruCoz(const QString& klasor, QString& sonuc)
         return true;
 #ifndef _WIN32
     if (klasor == QLatin1String("~"))
-        sonuc = QDir::homePath();
+        sonuc = EvKlasoru();
     else if (klasor.startsWith(QLatin1String("~/")))
-        sonuc = QDir::homePath() + klasor.mid(1);
+        sonuc = EvKlasoru() + klasor.mid(1);
 #endif
     return QDir::isAbsolutePath(sonuc);
 }

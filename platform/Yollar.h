@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 
-// Where the program lives and what it defaults to. The settings file and the
-// debug log sit next to the executable; tests point this at a folder of their own.
+// Where the program lives, where it keeps its settings and its log, and what it
+// defaults to. Tests point the executable's folder at a folder of their own
+// (ExeKlasoruAyarla) and the user's folders through XDG_CONFIG_HOME, XDG_STATE_HOME and
+// HOME, as the system does.
 
 // Full path of the running executable, as the system reports it.
 QString ExeYolu();
@@ -10,6 +12,22 @@ QString ExeYolu();
 QString ExeKlasoru();
 // The one seam for tests: from now on ExeKlasoru() gives this folder (empty: back to the real one).
 void ExeKlasoruAyarla(const QString& klasor);
+
+// The folder of the settings file "ayarlar.ini" and the folder of the debug log. Next to
+// the executable for a portable install: always on Windows; elsewhere when the
+// executable's folder already holds "ayarlar.ini", or when this user may write into it
+// and it is not one of the system's program folders (/usr and below, /bin, /sbin,
+// /opt/<name>/bin), where a package puts the program and settings never belong. Otherwise
+// the user's own folders: $XDG_CONFIG_HOME/KelmorBackup (default ~/.config/KelmorBackup)
+// for the settings and $XDG_STATE_HOME/KelmorBackup (default ~/.local/state/KelmorBackup)
+// for the log. The log also goes there when a portable install's folder cannot be
+// written by this user. Computed afresh on every call; nothing is created here.
+QString AyarKlasoru();
+QString LogKlasoru();
+
+// The user's home folder: $HOME, or the account's own when HOME is not set (a system
+// service started without it).
+QString EvKlasoru();
 
 // Default folder of the dump and client tools.
 QString VarsayilanBinYolu();

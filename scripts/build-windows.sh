@@ -44,6 +44,13 @@ cp "$build/app/KelmorBackup.exe" "$dist/"
 cp "$pfx/plugins/platforms/qwindows.dll" "$dist/platforms/"
 cp "$pfx/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
 cp "$pfx/plugins/imageformats/qico.dll" "$dist/imageformats/"
+# Qt's own buttons and dialogs in Turkish: the program looks in translations/ beside itself.
+if [ -f "$pfx/translations/qtbase_tr.qm" ]; then
+  mkdir -p "$dist/translations"
+  cp "$pfx/translations/qtbase_tr.qm" "$dist/translations/"
+else
+  echo "warning: $pfx/translations/qtbase_tr.qm missing: Qt's buttons will be English" >&2
+fi
 arama=("$pfx/bin" "$pfx/lib" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 # DLLs every Windows has; anything else must travel in dist/.
 sistem='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|ws2_32|msvcrt|comdlg32|comctl32|imm32|winmm|version|crypt32|secur32|bcrypt|ncrypt|dwmapi|uxtheme|shlwapi|netapi32|userenv|wtsapi32|mpr|authz|dnsapi|iphlpapi|setupapi|shcore|winspool\.drv|d3d9|d3d11|d3d12|dxgi|dwrite|d2d1|opengl32|rpcrt4|ntdll|api-ms-win-.*)\.dll$'

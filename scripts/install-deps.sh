@@ -5,9 +5,11 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libquazip1-qt6-dev libpcre2-dev zlib1g-dev libmariadb-dev libisal-dev
+  qt6-translations-l10n qt6-qpa-plugins
   mariadb-server mariadb-client
   unzip zip pigz isal p7zip-full xvfb xauth fonts-dejavu-core dbus
   clang libclang-rt-14-dev clang-format strace
+  dpkg-dev debootstrap
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,6 +1,7 @@
 #include "ui/PencereliBaslat.h"
 
 #include "core/uLog.h"
+#include "ui/QtTurkcesi.h"
 #include "ui/uMain.h"
 
 #include <QApplication>
@@ -16,6 +17,10 @@ int PencereliBaslat(int& argc, char** argv)
         char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
         QApplication app(qtArgc, qtArgv);
         QApplication::setApplicationName(QStringLiteral("Kelmor Yedekleme"));
+        // Qt's own buttons and dialogs speak the program's language.
+        QString denenen;
+        if (!QtTurkcesiniYukle(denenen))
+            LogYaz(QStringLiteral("Qt Turkce cevirisi (qtbase_tr.qm) bulunamadi: ") + denenen);
         // Lets the desktop match the windows to the installed launcher and its icon.
         QGuiApplication::setDesktopFileName(QStringLiteral("kelmorbackup"));
         const QIcon simge(QStringLiteral(":/kelmor/kelmorbackup.png"));

@@ -188,6 +188,9 @@ TabloGrubu TabloGrubuYap(QWidget* ust, QBoxLayout* duzen, const QString& baslik,
     YaziRengi(g.lblYukleniyor, kGri);
     g.lblYukleniyor->hide();
     duzen->addWidget(g.lblYukleniyor);
+    // Takes the room the list leaves when it is hidden, so that the step's heading and
+    // fields stay at the top instead of spreading over the page.
+    duzen->addStretch(0);
     return g;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Metin.h"
 #include "db/uDatabase.h"
+#include "ui/BaglantiHatasi.h"
 #include "ui/Diyaloglar.h"
 
 #include <QCheckBox>
@@ -168,7 +169,7 @@ void TfrmBackupWizard::VeritabanlariniYukle()
         adlar = TDB::Veritabanlari(FAyar, hata);
     }
     if (!hata.isEmpty()) {
-        Diyaloglar::Hata(this, QStringLiteral("Veritabanları alinamadı:\r\n") + hata);
+        Diyaloglar::Hata(this, QStringLiteral("Veritabanları alinamadı:\r\n") + BaglantiHatasi(hata, FAyar));
         pcAdimlar->setCurrentIndex(0);
         AdimGuncelle();
         return;
@@ -203,7 +204,7 @@ void TfrmBackupWizard::TablolariYukle()
     }
     FTablo.lblYukleniyor->hide();
     if (!hata.isEmpty())
-        Diyaloglar::Hata(this, QStringLiteral("Tablolar alınamadı:\r\n") + hata);
+        Diyaloglar::Hata(this, QStringLiteral("Tablolar alınamadı:\r\n") + BaglantiHatasi(hata, FAyar));
     else
         TablolariFiltrele();
 }

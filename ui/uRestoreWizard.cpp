@@ -96,6 +96,14 @@ QWidget* TfrmRestoreWizard::Adim3Kur()
     d->addWidget(Etiket(s, "lblOzetBaslik", QStringLiteral("Özet:"), Yazi(12, true)));
     memOzet = OzetKutusu(s);
     d->addWidget(memOzet, 1);
+    // The summary is what the overwrite question and the run will use: it follows every
+    // change of the target and of the check box on this step.
+    const auto ozetTazele = [this] {
+        if (pcAdimlar && pcAdimlar->currentIndex() == 2)
+            OzetiHazirla();
+    };
+    connect(cbHedef, &QComboBox::editTextChanged, this, ozetTazele);
+    connect(chkOlustur, &QCheckBox::toggled, this, ozetTazele);
     return s;
 }
 

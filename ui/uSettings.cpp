@@ -2,6 +2,7 @@
 
 #include "core/Metin.h"
 #include "db/uDatabase.h"
+#include "ui/BaglantiHatasi.h"
 #include "ui/Diyaloglar.h"
 #include "ui/Gorunum.h"
 
@@ -167,7 +168,7 @@ void TfrmSettings::btnTestClick()
     if (ok)
         Diyaloglar::Bilgi(this, QStringLiteral("Baglantı başarılı.\r\n\r\nMariaDB / MySQL surumu: ") + versiyon);
     else
-        Diyaloglar::Hata(this, QStringLiteral("Baglantı başarısız:\r\n\r\n") + hata);
+        Diyaloglar::Hata(this, QStringLiteral("Baglantı başarısız:\r\n\r\n") + BaglantiHatasi(hata, a));
 }
 
 void TfrmSettings::KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor)

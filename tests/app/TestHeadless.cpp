@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -63,6 +64,7 @@ class TestHeadless : public QObject {
     QTemporaryDir m_dir;
     QString m_exe, m_tmp, m_yedek;
     int m_sayac = 0;
+    QByteArray m_cikti, m_hata; // of the last Calistir
 
     // Writes ayarlar.ini next to the copied executable.
     void AyarYaz(const std::function<void(TKelmorAyar&)>& degistir = {})
@@ -85,6 +87,7 @@ class TestHeadless : public QObject {
         QStringList Onek;
         QMap<QString, QString> Ortam;
         QString Klasor;
+        QString Exe; // another copy of the program
     };
 
     QProcessEnvironment Ortam(const Baslatma& b) const
@@ -92,6 +95,9 @@ class TestHeadless : public QObject {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("TMPDIR"), m_tmp);
+        // The user's folders are the test's to choose.
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("XDG_STATE_HOME"));
         for (auto it = b.Ortam.cbegin(); it != b.Ortam.cend(); ++it)
             env.insert(it.key(), it.value());
         return env;
@@ -99,7 +105,7 @@ class TestHeadless : public QObject {
 
     void Hazirla(QProcess& p, const QStringList& args, const Baslatma& b) const
     {
-        const QStringList komut = b.Onek + QStringList{m_exe} + args;
+        const QStringList komut = b.Onek + QStringList{b.Exe.isEmpty() ? m_exe : b.Exe} + args;
         p.setProgram(komut.first());
         p.setArguments(komut.mid(1));
         p.setProcessEnvironment(Ortam(b));
@@ -107,14 +113,16 @@ class TestHeadless : public QObject {
             p.setWorkingDirectory(b.Klasor);
     }
 
+    // Runs the program to its end; its standard output and error land in m_cikti, m_hata.
     int Calistir(const QStringList& args, const Baslatma& b = {})
     {
         QProcess p;
         Hazirla(p, args, b);
         p.start();
-        if (!p.waitForStarted() || !p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return p.exitCode();
+        const bool bitti = p.waitForStarted() && p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit;
+        m_cikti = p.readAllStandardOutput();
+        m_hata = p.readAllStandardError();
+        return bitti ? p.exitCode() : -1;
     }
 
     // Old backups of `db` in the backup folder, oldest first.
@@ -219,7 +227,8 @@ private Q_SLOTS:
         const QString cnf = L(m_tmp) + QStringLiteral("/kelmor_\\d+(_\\d+)?\\.cnf");
         const QString hata = Uyusmazlik(
             Log(),
-            {L("BASSIZ YEDEK basliyor: db=" + db),
+            {L("Ayar dosyasi: " + Ini()),
+             L("BASSIZ YEDEK basliyor: db=" + db),
              L("---------- YedekAl baslatildi ----------"),
              L("Veritabani: " + db + ", Mod: tam, Hedef: " + m_yedek),
              L(QStringLiteral("Host: 127.0.0.1:%1, Kullanici: root, Bin: /usr/bin").arg(TestSunucu::Ayar().Port)),
@@ -248,6 +257,9 @@ private Q_SLOTS:
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QVERIFY(!HamLog().contains(TestSunucu::Ayar().Sifre.toUtf8()));
         QCOMPARE(DosyaOku(Ini()), iniOnce); // the headless run never writes the settings
+        // A good run is silent: cron mails nothing.
+        QCOMPARE(m_cikti, QByteArray());
+        QCOMPARE(m_hata, QByteArray());
 
         // Replay into a new database: the same rows and the same objects.
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("hl_geri"));
@@ -321,6 +333,9 @@ private Q_SLOTS:
         }
         QCOMPARE(Calistir({QStringLiteral("/yedek"), QStringLiteral("mysql")}), 1);
         QCOMPARE(Log().last(), QStringLiteral("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)"));
+        // The reason reaches the admin: cron mails standard error, the journal keeps it.
+        QCOMPARE(m_hata, QByteArray("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)\n"));
+        QCOMPARE(m_cikti, QByteArray());
         QVERIFY(Log().contains(QStringLiteral("[yedek] HATA: Dump basarisiz (cikis kodu: 2)")));
         QCOMPARE(Dosyalar(), eski);
         QVERIFY(!HamLog().contains("yanlis-sifre"));
@@ -438,11 +453,12 @@ private Q_SLOTS:
         const QString hata = QStringLiteral("Durdurma sinyali alindi: ") + ad;
         const QString cnf = L(m_tmp) + QStringLiteral("/kelmor_\\d+(_\\d+)?\\.cnf");
         const QString uyusmazlik =
-            Uyusmazlik(Log().mid(12), {L(QStringLiteral("Process bitti, exit code: %1").arg(aracKodu)),
+            Uyusmazlik(Log().mid(13), {L(QStringLiteral("Process bitti, exit code: %1").arg(aracKodu)),
                                        L("[yedek] HATA: " + hata), "CNF silindi: " + cnf,
                                        L("---------- YedekAl bitti ----------"), L("BASSIZ YEDEK HATA: " + hata)});
         QVERIFY2(uyusmazlik.isEmpty(), qPrintable(uyusmazlik));
         QCOMPARE(Dosyalar(), eski);
+        QCOMPARE(p.readAllStandardError(), ("BASSIZ YEDEK HATA: " + hata + u'\n').toUtf8());
     }
 
     // With the umask at 0, what a run makes is still its owner's only: the dump and the
@@ -621,10 +637,218 @@ private Q_SLOTS:
         AyarYaz([&](TKelmorAyar& a) { a.BinYolu = binYolu; });
         QCOMPARE(Calistir({QStringLiteral("/yedek"), db}), 1);
         const QStringList log = Log();
-        QCOMPARE(log.first(), QStringLiteral("BASSIZ YEDEK basliyor: db=") + db);
+        QCOMPARE(log.value(1), QStringLiteral("BASSIZ YEDEK basliyor: db=") + db);
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(son)).match(log.last()).hasMatch(),
                  qPrintable(log.last()));
         QVERIFY(!log.contains(QStringLiteral("---------- YedekAl bitti ----------")));
+    }
+
+    // "/yedek a b c" backs each up in turn with its own retention; one that fails does not
+    // stop the others, the exit code says so, and standard error names it.
+    void severalDatabasesOneFailing()
+    {
+        SUNUCU_GEREKLI();
+        const QString a = TestSunucu::YeniAd(QStringLiteral("cok"));
+        const QString yok = TestSunucu::YeniAd(QStringLiteral("cok_yok"));
+        const QString b = TestSunucu::YeniAd(QStringLiteral("cok"));
+        for (const QString& db : {a, b})
+            TestSunucu::Sql(
+                QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (v INT); INSERT INTO %1.t VALUES (1)").arg(db));
+        AyarYaz([](TKelmorAyar& x) { x.ZipYap = false; });
+        const QStringList eskiA = EskiYedekler(a, 10);
+        const QStringList eskiB = EskiYedekler(b, 3);
+        const int kod = Calistir({QStringLiteral("/yedek"), a, yok, b});
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1; DROP DATABASE %2").arg(a, b));
+        QCOMPARE(kod, 1);
+        QCOMPARE(m_cikti, QByteArray());
+        QCOMPARE(QString::fromUtf8(m_hata),
+                 QStringLiteral("BASSIZ YEDEK HATA: db=%1: Dump basarisiz (cikis kodu: 2)\n").arg(yok));
+
+        // Both good ones are there; each database kept its own ten newest.
+        const QStringList dosyalar = Dosyalar();
+        const QStringList yeniA =
+            dosyalar.filter(QRegularExpression(L(a) + QStringLiteral("_tam_2\\d\\d\\d-.*\\.sql")));
+        const QStringList yeniB = dosyalar.filter(QRegularExpression(L(b) + QStringLiteral("_tam_.*\\.sql")));
+        QCOMPARE(yeniA.size(), 1);
+        QCOMPARE(yeniB.size(), 1);
+        QCOMPARE(dosyalar.filter(yok), QStringList());
+        QCOMPARE(dosyalar, (eskiA.mid(1) + yeniA + eskiB + yeniB));
+
+        // The log tells the three runs in order, each as a run of one would.
+        const QStringList log = Log();
+        const QStringList ozet = log.filter(QRegularExpression(QStringLiteral("^BASSIZ YEDEK ")));
+        QCOMPARE(ozet.size(), 6);
+        QCOMPARE(ozet.at(0), QStringLiteral("BASSIZ YEDEK basliyor: db=") + a);
+        QVERIFY2(ozet.at(1).startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + m_yedek + u'/' + a),
+                 qPrintable(ozet.at(1)));
+        QCOMPARE(ozet.at(2), QStringLiteral("BASSIZ YEDEK basliyor: db=") + yok);
+        QCOMPARE(ozet.at(3), QStringLiteral("BASSIZ YEDEK HATA: db=%1: Dump basarisiz (cikis kodu: 2)").arg(yok));
+        QCOMPARE(ozet.at(4), QStringLiteral("BASSIZ YEDEK basliyor: db=") + b);
+        QVERIFY2(ozet.at(5).startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + m_yedek + u'/' + b),
+                 qPrintable(ozet.at(5)));
+    }
+
+    // Two runs at the same time (two cron lines in the same minute): each keeps its whole
+    // story in a file of its own, and the next start moves the first one's aside intact.
+    void concurrentRunsKeepTheirWholeStory()
+    {
+        QDir exe(m_dir.filePath(QStringLiteral("exe")));
+        for (const QString& f : exe.entryList({QStringLiteral("kelmor_debug*")}, QDir::Files))
+            QVERIFY(exe.remove(f));
+        AyarYaz([](TKelmorAyar& a) {
+            a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump");
+            a.ZipYap = false;
+        });
+        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), "-- dump\n");
+        Baslatma yavas;
+        yavas.Ortam = {{QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))},
+                       {QStringLiteral("KELMOR_FAKE_UYKU"), QStringLiteral("3")}};
+        Baslatma hizli;
+        hizli.Ortam = {{QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))}};
+
+        QProcess ilk;
+        Hazirla(ilk, {QStringLiteral("/yedek"), QStringLiteral("shop")}, yavas);
+        ilk.start();
+        QVERIFY(ilk.waitForStarted());
+        // The second one starts while the first one's tool runs.
+        QTRY_VERIFY_WITH_TIMEOUT(HamLog().contains(" | Komut: "), 30000);
+        QProcess ikinci;
+        Hazirla(ikinci, {QStringLiteral("/yedek"), QStringLiteral("stok")}, hizli);
+        ikinci.start();
+        QVERIFY(ikinci.waitForStarted());
+        const qint64 ikinciPid = ikinci.processId();
+        QVERIFY(ikinci.waitForFinished(60000));
+        QCOMPARE(ilk.state(), QProcess::Running);
+        QVERIFY(ilk.waitForFinished(60000));
+        QCOMPARE(ikinci.exitCode(), 0);
+        QCOMPARE(ilk.exitCode(), 0);
+
+        const auto tekHikaye = [](const QByteArray& ham, const QString& db, const QString& oteki) {
+            const QStringList l = LogOlaylari(ham);
+            return QString(ham).count(QStringLiteral("KELMOR DEBUG LOG")) == 1 &&
+                   l.value(1) == QStringLiteral("BASSIZ YEDEK basliyor: db=") + db &&
+                   l.last().startsWith(QStringLiteral("BASSIZ YEDEK OK: ")) &&
+                   l.last().contains(u'/' + db + QStringLiteral("_tam_")) && !ham.contains(oteki.toUtf8());
+        };
+        const QByteArray ilkLog = HamLog();
+        QVERIFY2(tekHikaye(ilkLog, QStringLiteral("shop"), QStringLiteral("stok")), ilkLog.constData());
+        const QString yanAd = QStringLiteral("kelmor_debug.%1.log").arg(ikinciPid);
+        QCOMPARE(exe.entryList({QStringLiteral("kelmor_debug.*.log")}, QDir::Files), QStringList{yanAd});
+        const QByteArray ikinciLog = DosyaOku(exe.filePath(yanAd));
+        QVERIFY2(tekHikaye(ikinciLog, QStringLiteral("stok"), QStringLiteral("shop")), ikinciLog.constData());
+
+        // The next start keeps both.
+        QCOMPARE(Calistir({QStringLiteral("/yedek")}), 2);
+        QCOMPARE(DosyaOku(exe.filePath(QStringLiteral("kelmor_debug.log.1"))), ilkLog);
+        QCOMPARE(DosyaOku(exe.filePath(yanAd)), ikinciLog);
+        QVERIFY(Log().last().startsWith(QStringLiteral("BASSIZ YEDEK HATA: DB adi bos.")));
+    }
+
+    // Installed where this user may not write (a package's /usr/bin, or /usr/local/bin by
+    // root), the program keeps this user's settings and log in the user's own folders. Runs
+    // as an ordinary user: as root, the program is started as "nobody".
+    void ordinaryUserWithTheProgramInAFolderNotItsOwn_data()
+    {
+        QTest::addColumn<QString>("durum");
+        QTest::newRow("headless backup, settings in ~/.config") << "xdg";
+        QTest::newRow("settings beside the program are read") << "yaninda";
+        QTest::newRow("first window start writes ~/.config") << "pencere";
+    }
+
+    void ordinaryUserWithTheProgramInAFolderNotItsOwn()
+    {
+        QFETCH(QString, durum);
+        const bool pencere = durum == QLatin1String("pencere");
+        if (!pencere)
+            SUNUCU_GEREKLI();
+        const bool root = ::geteuid() == 0;
+        const QString etiket = QStringLiteral("%1_%2").arg(durum).arg(m_sayac);
+        const QString program = m_dir.filePath(QStringLiteral("prog_") + etiket);
+        const QString ev = m_dir.filePath(QStringLiteral("ev_") + etiket);
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QDir().mkpath(ev + QStringLiteral("/tmp")));
+        const QString exe = program + QStringLiteral("/KelmorBackup");
+        QVERIFY(QFile::copy(m_exe, exe));
+        const auto herkes = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir.path(), herkes));
+
+        const QString db = TestSunucu::YeniAd(QStringLiteral("xdg"));
+        const QString xdgIni = ev + QStringLiteral("/.config/KelmorBackup/ayarlar.ini");
+        const QString ini = durum == QLatin1String("yaninda") ? program + QStringLiteral("/ayarlar.ini") : xdgIni;
+        if (!pencere) {
+            TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (v INT)").arg(db));
+            TKelmorAyar a = TestSunucu::Ayar();
+            a.YedekKlasoru = QStringLiteral("~/yedek");
+            QVERIFY(QDir().mkpath(QFileInfo(ini).absolutePath()));
+            ExeKlasoruAyarla(QFileInfo(ini).absolutePath());
+            AyarlariKaydet(a);
+            ExeKlasoruAyarla(QString());
+        }
+        const QByteArray iniOnce = DosyaOku(ini);
+
+        Baslatma b;
+        b.Exe = exe;
+        b.Ortam = {{QStringLiteral("HOME"), ev}, {QStringLiteral("TMPDIR"), ev + QStringLiteral("/tmp")}};
+        if (root) {
+            // The home is nobody's; the program's folder stays root's.
+            QCOMPARE(
+                QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), ev}),
+                0);
+            if (!pencere)
+                QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("65534:65534"), ini}), 0);
+            b.Onek = {QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                      QStringLiteral("--clear-groups")};
+        }
+        QVERIFY(QFile::setPermissions(program, herkes & ~QFileDevice::WriteOwner));
+
+        int kod = -1;
+        if (pencere) {
+            // The first start saves the defaults, then waits at its welcome box.
+            QProcess p;
+            Hazirla(p, {}, b);
+            p.start();
+            QVERIFY(p.waitForStarted());
+            QElapsedTimer t;
+            t.start();
+            while (!QFileInfo::exists(xdgIni) && p.state() == QProcess::Running && t.elapsed() < 30000)
+                QTest::qWait(50);
+            QTest::qWait(200);
+            p.kill(); // the process this test started
+            p.waitForFinished();
+        } else {
+            kod = Calistir({QStringLiteral("/yedek"), db}, b);
+            TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
+        }
+        QVERIFY(QFile::setPermissions(program, herkes));
+
+        // Nothing was written beside the program.
+        QStringList beklenen{QStringLiteral("KelmorBackup")};
+        if (durum == QLatin1String("yaninda"))
+            beklenen << QStringLiteral("ayarlar.ini");
+        QCOMPARE(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), beklenen);
+        const auto sahibe = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto kip = [](const QString& yol) {
+            return QFile::permissions(yol) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        };
+        if (pencere) {
+            QVERIFY(QFileInfo::exists(xdgIni));
+            QCOMPARE(kip(xdgIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QCOMPARE(kip(QFileInfo(xdgIni).absolutePath()), sahibe);
+            QCOMPARE(QFileInfo(xdgIni).ownerId(), root ? 65534u : ::geteuid());
+            return;
+        }
+        QCOMPARE(kod, 0);
+        QCOMPARE(m_hata, QByteArray());
+        QCOMPARE(m_cikti, QByteArray());
+        QCOMPARE(DosyaOku(ini), iniOnce);
+        const QString logKlasoru = ev + QStringLiteral("/.local/state/KelmorBackup");
+        QCOMPARE(kip(logKlasoru), sahibe);
+        const QStringList log = LogOlaylari(DosyaOku(logKlasoru + QStringLiteral("/kelmor_debug.log")));
+        QCOMPARE(log.value(0), QStringLiteral("Ayar dosyasi: ") + ini);
+        QVERIFY2(log.last().startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + ev + QStringLiteral("/yedek/") + db),
+                 qPrintable(log.join(u'\n')));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestConfig : public QObject {
@@ -258,6 +259,34 @@ private Q_SLOTS:
         QVERIFY(atti);
         ExeKlasoruAyarla(m_dir.path());
         QCOMPARE(DosyaOku(AyarDosyasi()), once);
+    }
+
+    // A program that a package put into /usr/bin keeps each user's settings in that
+    // user's own folder, made owner-only at the first save.
+    void packagedProgramSavesIntoTheUsersFolder()
+    {
+        const QByteArray eski = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cfg"))));
+        ExeKlasoruAyarla(QStringLiteral("/usr/bin"));
+        const QString yol = AyarDosyasi();
+        TKelmorAyar a;
+        VarsayilanAyar(a);
+        const mode_t maske = ::umask(0);
+        AyarlariKaydet(a);
+        ::umask(maske);
+        TKelmorAyar b;
+        AyarlariYukle(b);
+        const QFileDevice::Permissions klasor = QFile::permissions(m_dir.filePath(QStringLiteral("cfg/KelmorBackup")));
+        ExeKlasoruAyarla(m_dir.path());
+        if (eski.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", eski);
+        QCOMPARE(yol, m_dir.filePath(QStringLiteral("cfg/KelmorBackup/ayarlar.ini")));
+        QVERIFY(QFileInfo::exists(yol));
+        QCOMPARE(b, a);
+        QCOMPARE(klasor & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 };
 

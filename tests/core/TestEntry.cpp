@@ -2,6 +2,7 @@
 // its debug log and would look for its settings.
 #include "tests/common/TestSunucu.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -11,14 +12,24 @@ class TestEntry : public QObject {
     QTemporaryDir m_dir;
     QString m_exe;
 
-    int calistir(const QStringList& args, bool pencereBekle = false)
+    QByteArray m_cikti, m_hata; // standard output and error of the last run
+
+    int calistir(const QStringList& args, bool pencereBekle = false, bool ekranVar = true)
     {
         QProcess p;
         p.setProgram(m_exe);
         p.setArguments(args);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (ekranVar) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            // As cron and ssh start it: no display, and Qt's platform not chosen.
+            for (const char* ad : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                env.remove(QLatin1String(ad));
+        }
         p.setProcessEnvironment(env);
+        m_cikti.clear();
+        m_hata.clear();
         p.start();
         if (!p.waitForStarted())
             return -1;
@@ -31,7 +42,16 @@ class TestEntry : public QObject {
             return bitti ? -2 : 0;
         }
         p.waitForFinished(60000);
+        m_cikti = p.readAllStandardOutput();
+        m_hata = p.readAllStandardError();
         return p.exitCode();
+    }
+    // What the folder of the executable holds besides the executable.
+    QStringList yanindakiler() const
+    {
+        QStringList l = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        l.removeAll(QStringLiteral("KelmorBackup"));
+        return l;
     }
     QString log() const { return QString::fromUtf8(DosyaOku(m_dir.filePath(QStringLiteral("kelmor_debug.log")))); }
 
@@ -54,14 +74,76 @@ private Q_SLOTS:
         QCOMPARE(s.value(3), QStringLiteral("Exe: ") + m_exe);
         QCOMPARE(s.value(4), QString(43, QLatin1Char('=')));
         QCOMPARE(s.value(5), QString());
-        QVERIFY(QRegularExpression(
-                    QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\| BASSIZ YEDEK HATA: DB adi bos\\. Kullanim: "
-                                   "KelmorBackup\\.exe /yedek <dbadi>$"))
-                    .match(s.value(6))
-                    .hasMatch());
-        QCOMPARE(s.value(7), QString());
-        QCOMPARE(s.size(), 8);
+        // The first line says which settings file the run reads; the usage names the
+        // program as it was started, and goes to standard error too.
+        const QString damga = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\| ");
+        QVERIFY2(QRegularExpression(damga + QStringLiteral("Ayar dosyasi: ") +
+                                    QRegularExpression::escape(m_dir.filePath(QStringLiteral("ayarlar.ini"))) +
+                                    QStringLiteral(" \\(yok, varsayilan ayarlar\\)$"))
+                     .match(s.value(6))
+                     .hasMatch(),
+                 qPrintable(s.value(6)));
+        const QString kullanim = QStringLiteral("BASSIZ YEDEK HATA: DB adi bos. Kullanim: KelmorBackup /yedek <dbadi>");
+        QVERIFY2(QRegularExpression(damga + QRegularExpression::escape(kullanim) + u'$').match(s.value(7)).hasMatch(),
+                 qPrintable(s.value(7)));
+        QCOMPARE(s.value(8), QString());
+        QCOMPARE(s.size(), 9);
+        QCOMPARE(QString::fromUtf8(m_hata), kullanim + u'\n');
+        QCOMPARE(m_cikti, QByteArray());
         QCOMPARE(calistir({QStringLiteral("/yedek"), QStringLiteral("  \t")}), 2);
+        QCOMPARE(QString::fromUtf8(m_hata), kullanim + u'\n');
+        // Several names with a blank one among them: nothing runs.
+        QCOMPARE(calistir({QStringLiteral("/yedek"), QStringLiteral("shop"), QString()}), 2);
+        QCOMPARE(QString::fromUtf8(m_hata), kullanim + u'\n');
+        QVERIFY(!log().contains(QStringLiteral("basliyor")));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("ayarlar.ini"))));
+    }
+
+    // --help and --version answer on standard output where there is no display (ssh,
+    // cron), and leave no trace: no log, no settings, no window.
+    void helpAndVersionWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("arg");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+        QTest::newRow("--version") << "--version";
+    }
+
+    void helpAndVersionWithoutADisplay()
+    {
+        QFETCH(QString, arg);
+        for (const QString& f : yanindakiler())
+            QVERIFY(QDir(m_dir.path()).remove(f));
+        QCOMPARE(calistir({arg}, false, false), 0);
+        QCOMPARE(m_hata, QByteArray());
+        const QString cikti = QString::fromUtf8(m_cikti);
+        if (arg == QLatin1String("--version")) {
+            QCOMPARE(cikti, QStringLiteral("KelmorBackup %1\n").arg(QStringLiteral(KELMOR_SURUM)));
+        } else {
+            QVERIFY2(cikti.contains(QStringLiteral("KelmorBackup /yedek <dbadi> [dbadi ...]")), qPrintable(cikti));
+            QVERIFY2(cikti.contains(QStringLiteral("KelmorBackup /geriyukle <dosya> <dbadi> [tablo ...]")),
+                     qPrintable(cikti));
+            // Where this run's settings and log are (a portable folder here).
+            QVERIFY2(cikti.contains(QStringLiteral("Ayarlar:  ") + m_dir.filePath(QStringLiteral("ayarlar.ini"))),
+                     qPrintable(cikti));
+            QVERIFY2(cikti.contains(QStringLiteral("Log:      ") + m_dir.filePath(QStringLiteral("kelmor_debug.log"))),
+                     qPrintable(cikti));
+        }
+        QCOMPARE(yanindakiler(), QStringList());
+    }
+
+    // A window asked for where none can open: one line on standard error and exit code
+    // 1, instead of Qt's abort; the earlier logs stay as they are.
+    void windowWithoutADisplay()
+    {
+        DosyaYaz(m_dir.filePath(QStringLiteral("kelmor_debug.log")), "earlier run\r\n");
+        QCOMPARE(calistir({}, false, false), 1);
+        QCOMPARE(m_cikti, QByteArray());
+        const QString hata = QString::fromUtf8(m_hata);
+        QVERIFY2(hata.startsWith(QStringLiteral("KelmorBackup: pencere açılamıyor: ekran yok")) &&
+                     hata.endsWith(u'\n') && hata.count(u'\n') == 1,
+                 qPrintable(hata));
+        QCOMPARE(DosyaOku(m_dir.filePath(QStringLiteral("kelmor_debug.log"))), QByteArray("earlier run\r\n"));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("ayarlar.ini"))));
     }
 
@@ -69,7 +151,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("capitals") << QStringList{QStringLiteral("/YEDEK"), QStringLiteral("shop")};
-        QTest::newRow("mixed, extra ignored")
+        QTest::newRow("mixed, two names")
             << QStringList{QStringLiteral("/YeDeK"), QStringLiteral("shop"), QStringLiteral("other")};
     }
 
@@ -82,8 +164,9 @@ private Q_SLOTS:
         const QByteArray icerik = "[Baglanti]\r\nBinYolu=" + bosBin.path().toUtf8() + "\r\n";
         DosyaYaz(ini, icerik);
         QCOMPARE(calistir(args), 1);
-        QVERIFY(log().contains(QStringLiteral(" | BASSIZ YEDEK basliyor: db=shop\r\n")));
-        QVERIFY(!log().contains(QStringLiteral("other")));
+        // Every name after the word is backed up in turn.
+        for (const QString& ad : args.mid(1))
+            QVERIFY(log().contains(QStringLiteral(" | BASSIZ YEDEK basliyor: db=") + ad + QStringLiteral("\r\n")));
         QCOMPARE(DosyaOku(ini), icerik); // a headless run never writes the settings
         QFile::remove(ini);
     }

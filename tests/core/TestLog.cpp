@@ -53,15 +53,48 @@ private Q_SLOTS:
         QCOMPARE(s.size(), 13);
     }
 
-    void everyStartReplacesTheLog()
+    // Every start begins a new file; the five before it stay as ".1" (the newest) to
+    // ".5", each holding its own run whole, and the oldest goes.
+    void everyStartKeepsTheEarlierLogs()
+    {
+        QDir d(m_dir.path());
+        for (const QString& f : d.entryList({QStringLiteral("kelmor_debug.log*")}, QDir::Files))
+            d.remove(f);
+        for (int i = 1; i <= 7; ++i) {
+            QVERIFY(LogBaslat());
+            LogYaz(QStringLiteral("run %1").arg(i));
+        }
+        for (int i = 0; i <= 5; ++i) {
+            const QString ad =
+                i == 0 ? QStringLiteral("kelmor_debug.log") : QStringLiteral("kelmor_debug.log.%1").arg(i);
+            const QString t = QString::fromUtf8(DosyaOku(d.filePath(ad)));
+            QCOMPARE(t.count(QStringLiteral("KELMOR DEBUG LOG")), 1);
+            QVERIFY2(t.endsWith(QStringLiteral(" | run %1\r\n").arg(7 - i)), qPrintable(ad + u'\n' + t));
+        }
+        QVERIFY(!d.exists(QStringLiteral("kelmor_debug.log.6")));
+        QCOMPARE(LogDosyasi(), d.filePath(QStringLiteral("kelmor_debug.log")));
+    }
+
+    // A log that cannot be moved aside is never emptied: the new run writes its own file
+    // beside it, and LogDosyasi names that one.
+    void aLogThatCannotBeMovedIsKept()
     {
         LogBaslat();
-        LogYaz(QStringLiteral("first run"));
-        LogBaslat();
-        LogYaz(QStringLiteral("second run"));
-        const QString t = QString::fromUtf8(DosyaOku(LogDosyasi()));
-        QVERIFY(!t.contains(QStringLiteral("first run")));
-        QCOMPARE(t.count(QStringLiteral("KELMOR DEBUG LOG")), 1);
+        LogYaz(QStringLiteral("earlier run"));
+        const QString engel = m_dir.filePath(QStringLiteral("kelmor_debug.log.1"));
+        QFile::remove(engel);
+        DosyaYaz(engel + QStringLiteral("/dolu"), "x"); // a non-empty folder in the way
+        QVERIFY(LogBaslat());
+        LogYaz(QStringLiteral("this run"));
+        QDir(engel).removeRecursively();
+        QVERIFY(DosyaOku(m_dir.filePath(QStringLiteral("kelmor_debug.log"))).endsWith(" | earlier run\r\n"));
+        const QString bu = LogDosyasi();
+        QCOMPARE(QFileInfo(bu).fileName(),
+                 QStringLiteral("kelmor_debug.%1.log").arg(QCoreApplication::applicationPid()));
+        const QString t = QString::fromUtf8(DosyaOku(bu));
+        QVERIFY(t.startsWith(QString(43, QLatin1Char('='))));
+        QVERIFY(t.endsWith(QStringLiteral(" | this run\r\n")));
+        QFile::remove(bu);
     }
 
     // The log names databases, folders and users: its file is the owner's only, also
@@ -105,13 +138,16 @@ private Q_SLOTS:
         QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    void headerOnADirectoryFailsQuietly()
+    void logFolderThatIsAFileFailsQuietly()
     {
-        // A path that cannot be a file (works as root too): the start goes on without a log.
-        QDir(m_dir.path()).mkdir(QStringLiteral("kelmor_debug.log"));
+        // A folder that cannot hold a file (works as root too): the start goes on without a log.
+        const QString dosya = m_dir.filePath(QStringLiteral("klasor-degil"));
+        DosyaYaz(dosya, "x");
+        ExeKlasoruAyarla(dosya);
         QVERIFY(!LogBaslat());
         LogYaz(QStringLiteral("lost"));
-        QDir(m_dir.path()).rmdir(QStringLiteral("kelmor_debug.log"));
+        QCOMPARE(DosyaOku(dosya), QByteArray("x"));
+        ExeKlasoruAyarla(m_dir.path());
     }
 
     void twoThreadsWriteWholeLines()

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -325,7 +326,91 @@ private Q_SLOTS:
         QCOMPARE(s, sonuc);
     }
 
+    // Next to the executable while that is the user's own folder; in the user's XDG
+    // folders when a package put the program among the system's programs.
+    void whereSettingsAndLogLive_data()
+    {
+        QTest::addColumn<QString>("exe"); // "<t>" stands for a temporary folder
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("ayar");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("own folder") << "<t>/prog"
+                                    << "<t>/cfg"
+                                    << "<t>/st"
+                                    << "<t>/prog"
+                                    << "<t>/prog";
+        QTest::newRow("/usr/bin") << "/usr/bin"
+                                  << "<t>/cfg"
+                                  << "<t>/st"
+                                  << "<t>/cfg/KelmorBackup"
+                                  << "<t>/st/KelmorBackup";
+        QTest::newRow("/usr/local/bin, defaults")
+            << "/usr/local/bin" << QString() << QString() << "<t>/ev/.config/KelmorBackup"
+            << "<t>/ev/.local/state/KelmorBackup";
+        QTest::newRow("/bin, relative XDG ignored") << "/bin"
+                                                    << "cfg"
+                                                    << "st"
+                                                    << "<t>/ev/.config/KelmorBackup"
+                                                    << "<t>/ev/.local/state/KelmorBackup";
+        QTest::newRow("/opt/<name>/bin") << "/opt/kelmor/bin"
+                                         << "<t>/cfg"
+                                         << "<t>/st"
+                                         << "<t>/cfg/KelmorBackup"
+                                         << "<t>/st/KelmorBackup";
+    }
+
+    void whereSettingsAndLogLive()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, config);
+        QFETCH(QString, state);
+        QFETCH(QString, ayar);
+        QFETCH(QString, log);
+        const auto yer = [this](QString s) { return s.replace(QStringLiteral("<t>"), m_dir.path()); };
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("prog"))));
+        const QByteArray eski[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_STATE_HOME"), qgetenv("HOME")};
+        const auto koy = [](const char* ad, const QString& deger) {
+            if (deger.isEmpty())
+                qunsetenv(ad);
+            else
+                qputenv(ad, QFile::encodeName(deger));
+        };
+        koy("XDG_CONFIG_HOME", yer(config));
+        koy("XDG_STATE_HOME", yer(state));
+        koy("HOME", yer(QStringLiteral("<t>/ev")));
+        ExeKlasoruAyarla(yer(exe));
+        const QString a = AyarKlasoru();
+        const QString l = LogKlasoru();
+        ExeKlasoruAyarla(QString());
+        OrtamiGeriKoy("XDG_CONFIG_HOME", eski[0]);
+        OrtamiGeriKoy("XDG_STATE_HOME", eski[1]);
+        OrtamiGeriKoy("HOME", eski[2]);
+        QCOMPARE(a, yer(ayar));
+        QCOMPARE(l, yer(log));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("cfg")))); // nothing is made here
+    }
+
+    // A service started without HOME still has its account's home.
+    void homeWithoutHome()
+    {
+        const QByteArray eski = qgetenv("HOME");
+        qunsetenv("HOME");
+        const QString ev = EvKlasoru();
+        OrtamiGeriKoy("HOME", eski);
+        const struct passwd* pw = ::getpwuid(::getuid());
+        QVERIFY(pw);
+        QCOMPARE(ev, QFile::decodeName(pw->pw_dir));
+    }
+
 private:
+    static void OrtamiGeriKoy(const char* ad, const QByteArray& eski)
+    {
+        if (eski.isNull())
+            qunsetenv(ad);
+        else
+            qputenv(ad, eski);
+    }
     static void DosyaYazSabit(const QString& yol, const QByteArray& b)
     {
         QFile f(yol);

@@ -14,7 +14,7 @@
 namespace {
 
 const QString kKullanim =
-    QStringLiteral("BASSIZ GERI YUKLEME HATA: Kullanim: KelmorBackup.exe /geriyukle <dosya> <dbadi> [tablo ...]");
+    QStringLiteral("BASSIZ GERI YUKLEME HATA: Kullanim: KelmorBackup /geriyukle <dosya> <dbadi> [tablo ...]");
 
 // Two tables with the dump tool's headers, and a line that would switch databases.
 const QByteArray kBetik = "-- dump\n"

@@ -57,6 +57,28 @@ inline bool Isaretle(QWidget* w, const QString& ad)
     return true;
 }
 
+// A step's heading and its first field as a person sees them: the heading no taller than
+// its text at the top of the page, the field close under it. Empty when so, else what is off.
+inline QString BaslikUstte(QWidget* w, const char* baslik, const char* alan)
+{
+    QWidget* sayfa = Bul<QStackedWidget>(w, "pcAdimlar")->currentWidget();
+    QTest::qWait(50); // the layout follows shown and hidden controls in the event loop
+    QWidget* b = Bul<QWidget>(w, baslik);
+    QWidget* a = Bul<QWidget>(w, alan);
+    const QRect bYer(b->mapTo(sayfa, QPoint()), b->size());
+    const QRect aYer(a->mapTo(sayfa, QPoint()), a->size());
+    if (bYer.top() > 30 || bYer.height() > b->sizeHint().height() + 4 || aYer.top() > bYer.bottom() + 80)
+        return QStringLiteral("page %1 high: %2 at %3, %4 high (text %5); %6 at %7")
+            .arg(sayfa->height())
+            .arg(QLatin1String(baslik))
+            .arg(bYer.top())
+            .arg(bYer.height())
+            .arg(b->sizeHint().height())
+            .arg(QLatin1String(alan))
+            .arg(aYer.top());
+    return QString();
+}
+
 // An environment variable for the fake tools, removed at the end of the scope.
 struct GeciciOrtam {
     QByteArray ad;

@@ -112,6 +112,29 @@ private Q_SLOTS:
         QVERIFY(d.istekler.isEmpty());
     }
 
+    // With or without the table list, step 2 keeps its heading and the database at the top.
+    void stepTwoKeepsItsHeadingAtTheTop_data()
+    {
+        QTest::addColumn<QString>("mod");
+        QTest::newRow("full") << "rbTam";
+        QTest::newRow("tables") << "rbTablolar";
+    }
+
+    void stepTwoKeepsItsHeadingAtTheTop()
+    {
+        SUNUCU_GEREKLI();
+        QFETCH(QString, mod);
+        SahteDiyalog d;
+        TfrmBackupWizard w;
+        w.SetAyar(SunucuAyari(QStringLiteral("y")));
+        w.show();
+        Adim2(w, qPrintable(mod));
+        if (QTest::currentTestFailed())
+            return;
+        const QString yer = BaslikUstte(&w, "lblAdim2Baslik", "cbVeritabani");
+        QVERIFY2(yer.isEmpty(), qPrintable(yer));
+    }
+
     void searchAndAllWorkOnTheShownTablesOnly()
     {
         SUNUCU_GEREKLI();
@@ -204,6 +227,8 @@ private Q_SLOTS:
         QCOMPARE(d.istekler[0].Ikon, Diyaloglar::Tur::Hata);
         QVERIFY2(d.istekler[0].Metin.startsWith(QStringLiteral("Veritabanları alinamadı:\r\n")) &&
                      d.istekler[0].Metin.size() > 26,
+                 qPrintable(d.istekler[0].Metin));
+        QVERIFY2(d.istekler[0].Metin.endsWith(QStringLiteral("\r\n\r\nDenenen sunucu: 127.0.0.1, port 1")),
                  qPrintable(d.istekler[0].Metin));
         QCOMPARE(Bul<QLabel>(&w, "lblAdimEtiket")->text(), QStringLiteral("Adım 1 / 3 — Yedek modu"));
     }

@@ -268,7 +268,10 @@ private Q_SLOTS:
     void settingsFileNotWritable()
     {
         SahteDiyalog s;
-        ExeKlasoruAyarla(QStringLiteral("/proc/kelmor-yok"));
+        // Installed among the system's programs, with a settings folder that cannot be made.
+        const QByteArray eski = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", "/proc/kelmor-yok");
+        ExeKlasoruAyarla(QStringLiteral("/usr/bin"));
         {
             TfrmMain w;
             QCOMPARE(s.istekler.size(), 1);
@@ -283,6 +286,11 @@ private Q_SLOTS:
             QTest::qWait(100);
             QVERIFY(!acilan.Yapildi());
         }
+
+        if (eski.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", eski);
 
         // A folder in the file's place: it "exists", reads as the defaults, and cannot be written.
         ExeKlasoruAyarla(m_dir->path());

@@ -168,6 +168,7 @@ private Q_SLOTS:
             return;
         Adim3(w, hedef);
         QCOMPARE(OzetSatirlari(&w).value(1), QStringLiteral("Mod: Sema + veri"));
+        QCOMPARE(OzetSatirlari(&w).value(2), QStringLiteral("Hedef veritabanı: ") + hedef);
 
         d.cevap = [](const Diyaloglar::Istek&) { return Diyaloglar::Cevap{false, {}}; };
         TIKLA(&w, "btnIleri");
@@ -259,6 +260,53 @@ private Q_SLOTS:
         QCOMPARE(Sayfa(&w), 1);
         QCOMPARE(d.Mesajlar().last(), QStringLiteral("Dosya bulunamadı."));
         QCOMPARE(d.istekler.last().Ikon, Diyaloglar::Tur::Hata);
+    }
+
+    // The summary is what the question and the run will use: it follows the target as it
+    // is typed and the check box as it is set on step 3.
+    void summaryFollowsTheTypedTarget()
+    {
+        SahteDiyalog d;
+        TfrmRestoreWizard w;
+        w.SetAyar(UlasilamazAyar());
+        w.show();
+        Adim2(w, d, "rbTam", m_bosDosya);
+        if (QTest::currentTestFailed())
+            return;
+        TIKLA(&w, "btnIleri");
+        QCOMPARE(Sayfa(&w), 2);
+        QCOMPARE(OzetSatirlari(&w).value(2), QStringLiteral("Hedef veritabanı: "));
+        QTest::keyClicks(Bul<QComboBox>(&w, "cbHedef")->lineEdit(), QStringLiteral("muhasebe_2026"));
+        QCOMPARE(OzetSatirlari(&w),
+                 QStringList({QStringLiteral("Kaynak dosya: bos.sql"), QStringLiteral("Mod: Tam yükleme"),
+                              QStringLiteral("Hedef veritabanı: muhasebe_2026"),
+                              QStringLiteral("Hedef DB yoksa otomatik oluşturulacak")}));
+        TIKLA(&w, "chkOlustur");
+        QCOMPARE(OzetSatirlari(&w).size(), 3);
+        QCOMPARE(OzetSatirlari(&w).value(2), QStringLiteral("Hedef veritabanı: muhasebe_2026"));
+    }
+
+    // Without the table list, step 2 keeps its heading and the file field at the top.
+    void stepTwoKeepsItsHeadingAtTheTop_data()
+    {
+        QTest::addColumn<QString>("mod");
+        QTest::newRow("full") << "rbTam";
+        QTest::newRow("schema and data") << "rbSadeceDB";
+        QTest::newRow("tables") << "rbTablolar";
+    }
+
+    void stepTwoKeepsItsHeadingAtTheTop()
+    {
+        QFETCH(QString, mod);
+        SahteDiyalog d;
+        TfrmRestoreWizard w;
+        w.SetAyar(UlasilamazAyar());
+        w.show();
+        TIKLA(&w, qPrintable(mod));
+        TIKLA(&w, "btnIleri");
+        QCOMPARE(Sayfa(&w), 1);
+        const QString yer = BaslikUstte(&w, "lblAdim2Baslik", "edtDosya");
+        QVERIFY2(yer.isEmpty(), qPrintable(yer));
     }
 
     void typedTargetSurvivesTheRefill_data()

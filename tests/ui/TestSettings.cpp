@@ -234,6 +234,10 @@ private Q_SLOTS:
         QVERIFY2(s.istekler[0].Metin.startsWith(QStringLiteral("Baglantı başarısız:\r\n\r\n")),
                  qPrintable(s.istekler[0].Metin));
         QVERIFY2(s.istekler[0].Metin.contains(QStringLiteral("Access denied")), qPrintable(s.istekler[0].Metin));
+        // The server and port tried are named: the client's text names no port.
+        QVERIFY2(
+            s.istekler[0].Metin.endsWith(QStringLiteral("\r\n\r\nDenenen sunucu: %1, port %2").arg(a.Host).arg(a.Port)),
+            qPrintable(s.istekler[0].Metin));
         QVERIFY(!QApplication::overrideCursor());
         Tikla(d, "btnIptal");
         QCOMPARE(d.Ayar(), a);
