@@ -2,7 +2,8 @@
 # The whole test suite on a fresh Debian 12 machine, as CI runs it: installs the
 # dependencies, checks the formatting, builds with warnings as errors and runs every
 # test, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the suite once more (without the 4 GiB archive test). One private MariaDB server on a
+# the suite once more (without the 4 GiB archive test); as root, it also builds the Debian
+# package and installs, uses and removes it on this machine. One private MariaDB server on a
 # free loopback port serves both runs; it is stopped and removed at the end, also when
 # a test fails or the run is interrupted.
 #
@@ -45,6 +46,12 @@ asama "test suite"
 (cd "$BUILD_DIR" && ctest --output-on-failure -j"$(nproc)" --timeout 900 "${ctest_args[@]}")
 
 if [ "$hizli" -eq 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    asama "Debian package: build, install, back up as an ordinary user, remove"
+    bash "$here/scripts/test-deb.sh" --host
+  else
+    asama "Debian package: NOT tested (installing a package needs root; run scripts/test-deb.sh as root)"
+  fi
   asama "build with AddressSanitizer + UndefinedBehaviorSanitizer"
   asan=${ASAN_BUILD_DIR:-$here/build-asan}
   BUILD_DIR=$asan KELMOR_CMAKE_ARGS="-DKELMOR_SANITIZE=ON -DKELMOR_WERROR=ON" bash "$here/scripts/build.sh"
