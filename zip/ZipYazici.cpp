@@ -111,6 +111,13 @@ bool TZipYazici::Baslat(const QString& zipYolu, const QString& girdiAdi, const Q
     return true;
 }
 
+void TZipYazici::ZamaniAyarla(const QDateTime& zaman)
+{
+    const DosZamani dz = DosZamaninaCevir(zaman.toLocalTime());
+    m_dosSaat = dz.Saat;
+    m_dosTarih = dz.Tarih;
+}
+
 bool TZipYazici::Yaz(const char* veri, qint64 boyut)
 {
     if (m_durum != Durum::Yaziyor)

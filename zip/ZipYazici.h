@@ -57,6 +57,9 @@ public:
     bool Baslat(const QString& zipYolu, const QString& girdiAdi, const QDateTime& zaman);
     // Deflates the next piece of the entry's content.
     bool Yaz(const char* veri, qint64 boyut);
+    // The entry's modification time (local time), until Bitir: a file still growing
+    // when the entry started gets its final time.
+    void ZamaniAyarla(const QDateTime& zaman);
     // Ends the entry and the archive. Afterwards Crc, Boyut and SikisikBoyut are final.
     bool Bitir();
     // Abandons an unfinished archive and deletes it; a finished one stays.

@@ -241,10 +241,9 @@ private Q_SLOTS:
             << QStringList{"  Tablolar filtreleniyor...", "  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"};
         QTest::newRow("archive without script") << "t.zip" << QByteArray() << QStringList{"a"} << "ZIP acilamadi"
                                                 << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
-        QTest::newRow("not an archive") << "t.zip" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"}
-                                        << "ZIP acilamadi"
-                                        << QStringList{
-                                               "  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (kod -103)"};
+        QTest::newRow("not an archive")
+            << "t.zip" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"} << "ZIP acilamadi"
+            << QStringList{"  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (arsiv sonu kaydi yok)"};
         // Backups that would restore nothing, or less than they hold, are refused
         // before anything is created or replayed.
         QTest::newRow("empty script in the archive") << "t.zip" << QByteArray("\xEF\xBB\xBF \r\n") << QStringList{"a"}
