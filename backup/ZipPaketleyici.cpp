@@ -25,8 +25,7 @@ constexpr qint64 kIlerlemeAraligiMs = 200;
 TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme)
     : m_kaynak(kaynak), m_zip(zipYolu), m_gecici(zipYolu + QStringLiteral(".tmp")), m_ilerleme(std::move(ilerleme)),
       m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, true}))
-{
-}
+{}
 
 TZipPaketleyici::~TZipPaketleyici()
 {

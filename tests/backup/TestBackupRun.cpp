@@ -6,18 +6,16 @@
 #include "platform/Sinyaller.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
+#include "tests/common/PythonZip.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/SecenekDosyasi.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -159,21 +157,20 @@ private Q_SLOTS:
         QCOMPARE(s.DosyaYolu, zipYolu);
         QCOMPARE(s.Boyut, QFileInfo(zipYolu).size());
 
-        // The archive: one deflated entry under the bare .sql name, UTF-8 flag set.
-        QuaZip z(zipYolu);
-        QVERIFY(z.open(QuaZip::mdUnzip));
-        QCOMPARE(z.getEntriesCount(), 1);
-        QVERIFY(z.goToFirstFile());
-        QuaZipFileInfo64 bilgi;
-        QVERIFY(z.getCurrentFileInfo(&bilgi));
-        QCOMPARE(bilgi.name, sqlAdi);
-        QCOMPARE(bilgi.method, quint16(8));
-        QVERIFY(bilgi.flags & 0x0800);
-        QuaZipFile giris(&z);
-        QVERIFY(giris.open(QIODevice::ReadOnly));
-        const QByteArray sql = giris.readAll();
-        giris.close();
-        QCOMPARE(giris.getZipError(), UNZ_OK);
+        // The archive, packed while the dump ran: one deflated entry under the bare .sql
+        // name, UTF-8 flag set, as Python reads it (CRC checked) and as unzip tests it.
+        QString pyHata;
+        const QList<PyZipGirdi> girdiler = PythonZipOku(zipYolu, pyHata);
+        QVERIFY2(pyHata.isEmpty(), qPrintable(pyHata));
+        QCOMPARE(girdiler.size(), 1);
+        QCOMPARE(girdiler.first().Ad, sqlAdi);
+        QCOMPARE(girdiler.first().Yontem, 8);
+        QVERIFY(girdiler.first().Bayraklar & 0x0800);
+        const QByteArray sql = girdiler.first().Icerik;
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zipYolu});
+        QVERIFY(unzip.waitForFinished(-1));
+        QVERIFY2(unzip.exitCode() == 0, unzip.readAll().constData());
         QVERIFY(sql.contains("çalışkan öğrenci"));
         QVERIFY(!sql.contains("CREATE DATABASE"));
 
