@@ -54,6 +54,12 @@ void TZipPaketleyici::Calis()
     QElapsedTimer saat;
     saat.start();
     qint64 sonBildirim = -kIlerlemeAraligiMs;
+    qint64 bildirilen = -1;
+    auto bildir = [&] {
+        sonBildirim = saat.elapsed();
+        bildirilen = m_paketlenen;
+        IlerlemeBildir(m_ilerleme, TIlerleme::Paketleme, m_paketlenen, m_dosya.size());
+    };
     for (;;) {
         // Whether the tool had ended before this read: then a read that finds nothing
         // new has found the dump's end.
@@ -80,14 +86,15 @@ void TZipPaketleyici::Calis()
                 return;
             }
             m_paketlenen += n;
-            if (m_ilerleme && saat.elapsed() - sonBildirim >= kIlerlemeAraligiMs) {
-                sonBildirim = saat.elapsed();
-                IlerlemeBildir(m_ilerleme, TIlerleme::Paketleme, m_paketlenen, m_dosya.size());
-            }
+            if (m_ilerleme && saat.elapsed() - sonBildirim >= kIlerlemeAraligiMs)
+                bildir();
             continue;
         }
         if (bittiydi)
             return;
+        // Caught up with the tool: what is packed now is all it has written.
+        if (m_ilerleme && bildirilen != m_paketlenen)
+            bildir();
         std::unique_lock<std::mutex> k(m_kilit);
         m_uyandir.wait_for(k, kBekleme, [this] { return m_dumpBitti || m_vazgec; });
     }

@@ -232,9 +232,14 @@ bool TZipYazici::GeriOkuVeDenetle(bool son)
         inflate_state& s = *m_geriAkim;
         s.next_in = reinterpret_cast<uint8_t*>(m_geriGiris.data());
         s.avail_in = quint32(n);
-        while (s.avail_in > 0) {
-            if (m_geriBitti)
-                return Basarisiz(yol + QStringLiteral(": geri okunan veri sikistirilmis akistan uzun"));
+        // Until the piece is taken and nothing waits inside the inflater: a call that
+        // filled the output buffer may have more to give without taking more input.
+        for (;;) {
+            if (m_geriBitti) {
+                if (s.avail_in > 0)
+                    return Basarisiz(yol + QStringLiteral(": geri okunan veri sikistirilmis akistan uzun"));
+                break;
+            }
             s.next_out = reinterpret_cast<uint8_t*>(m_geriCikis.data());
             s.avail_out = quint32(m_geriCikis.size());
             const quint32 onceki = s.avail_in;
@@ -247,8 +252,13 @@ bool TZipYazici::GeriOkuVeDenetle(bool son)
                                         quint64(cikan));
             m_geriBoyut += quint64(cikan);
             m_geriBitti = s.block_state == ISAL_BLOCK_FINISH;
-            if (cikan == 0 && !m_geriBitti && s.avail_in == onceki)
+            if (s.avail_in == 0 && s.avail_out > 0)
+                break;
+            if (cikan == 0 && s.avail_in == onceki) {
+                if (onceki == 0)
+                    break;
                 return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk"));
+            }
         }
         if (m_geriBoyut > m_boyut)
             return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilandan uzun"));

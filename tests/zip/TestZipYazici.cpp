@@ -54,6 +54,12 @@ private Q_SLOTS:
         for (int s = 0; s <= 3; ++s)
             QTest::addRow("3 MiB of text, level %d", s) << s << metin << qint64(65536 + 7) << false;
         QTest::newRow("3 MiB that does not compress") << 1 << rastgele << qint64(1 << 20) << false;
+        // Its data read back ends exactly where the reader's output buffer is full: the
+        // last bytes still wait inside the inflater then.
+        QByteArray satirlar;
+        for (int n = 0; satirlar.size() < (3 << 20); ++n)
+            satirlar += "INSERT INTO `t` VALUES (" + QByteArray::number(n) + ",'çalışkan öğrenci');\n";
+        QTest::newRow("3 MiB of numbered rows") << 1 << satirlar << qint64(65536) << false;
         QTest::newRow("ZIP64 forced") << 1 << metin << qint64(1 << 20) << true;
         QTest::newRow("ZIP64 forced, empty") << 1 << QByteArray() << qint64(1) << true;
     }
@@ -84,6 +90,10 @@ private Q_SLOTS:
         QVERIFY2(okur.YerelBaslikTutarli(g), qPrintable(okur.Hata()));
         QCOMPARE(GirdiIcerigi(okur, g, hata), icerik);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        for (const bool onOku : {false, true}) {
+            QCOMPARE(AkisIcerigi(okur, g, onOku, hata), icerik);
+            QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        }
 
         hata = UnzipTest(zip);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
