@@ -13,11 +13,14 @@
 #     (same options, same server; goal: at most 1.03x)
 #   - what making the backup durable costs: the program's fsync of the .sql and its
 #     folder (from its log) next to "sync FILE" of the bare dump's file
-#   - a whole backup with ZipYap=1 vs the bare dump
+#   - a whole backup with ZipYap=1 (packed while the dump runs) vs the bare dump
+#     (goal: at most 1.25x), its archive tested with unzip -t against the bare dump
 #   - our packing of one finished .sql (ISA-L deflate + read-back check, through
 #     bench/kelmor_zip_paketle) vs zip -6, pigz -6 and igzip -1 on the same file, each
 #     ISA-L level with its own time and size, and the goal: at most 0.2x zip -6's time
 #     with an archive no bigger than zip -6's
+#   - a backup that fails (a database that does not exist) and one stopped with
+#     SIGTERM while the dump runs: neither may leave an archive (or a part of one)
 # Uses ${BUILD_DIR:-build}/app/KelmorBackup and bench/kelmor_zip_paketle (built when
 # missing). Everything it makes lives in one temporary folder that is removed at the end.
 set -euo pipefail
@@ -164,6 +167,27 @@ b=$(now)
 whole_zip_s=$(secs "$a" "$b")
 rss_zip=$(cat "$work/rss_zip")
 inrun_zip_s=$(ms_diff "$(ms_of 'ZIP olusturuluyor')" "$(ms_of 'ZIP tamam')")
+dump_in_zip_s=$(ms_diff "$(ms_of '[|] Komut: ')" "$(ms_of 'Process bitti')")
+zipfile=$(ls "$work"/yedek/*.zip)
+unzip_t=$(unzip -tq "$zipfile" 2>&1 | tail -1)
+# The archive holds the same dump as the bare one, apart from the time stamps in its
+# first and last lines.
+same_dump=$( (unzip -p "$zipfile" | grep -v '^-- \(Dump completed\|Server version\)' | md5sum;
+  grep -v '^-- \(Dump completed\|Server version\)' "$sqlfile" | md5sum) | uniq | wc -l)
+rm -f "$work"/yedek/*
+
+# ---- failed and stopped backups with packing leave no archive ----
+rm -f "$work"/yedek/*
+TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup" /yedek bench_yok_db >/dev/null 2>&1 &&
+  { echo "a backup of a database that does not exist succeeded"; exit 1; }
+failed_left=$(ls -A "$work/yedek" | wc -l)
+TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup" /yedek "$db" >/dev/null 2>&1 &
+pid=$!
+sleep 3
+kill -TERM "$pid"
+wait "$pid" && { echo "a stopped backup reported success"; exit 1; }
+stopped_left=$(ls -A "$work/yedek" | wc -l)
+stopped_line=$(grep -o 'Durdurma sinyali alindi: [A-Z]*' "$exe_dir/kelmor_debug.log" | head -1)
 rm -f "$work"/yedek/*
 
 # ---- packing the same finished .sql: ours, each ISA-L level, zip -6, pigz -6, igzip -1 ----
@@ -220,8 +244,13 @@ echo "  time outside the dump tool (start, settings, log, option file; median): 
   "= $(ratio "$med_own" "$med_bare") of the bare dump"
 echo "  flushing the backup to disk (fsync of the .sql and its folder; median): $med_flush s" \
   "= $(ratio "$med_flush" "$med_bare") of the bare dump; \"sync FILE\" after the bare dump: $med_bsync s"
+whole_verdict=$(awk -v a="$whole_zip_s" -v b="$best_bare" 'BEGIN { print (a <= 1.25 * b) ? "met" : "NOT met" }')
 echo "  whole backup with ZIP (ZipYap=1, one run): $whole_zip_s s = $(ratio "$whole_zip_s" "$best_bare")x" \
-  "the best bare dump; packing and check inside it: $inrun_zip_s s"
+  "the best bare dump (goal at most 1.25x: $whole_verdict); the dump tool inside it $dump_in_zip_s s," \
+  "then the rest of packing, the check and the rename $inrun_zip_s s"
+echo "  its archive: unzip -t: \"$unzip_t\"; same dump as the bare one: $([ "$same_dump" = 1 ] && echo yes || echo NO)"
+echo "  a failed backup (no such database) left $failed_left files; one stopped with SIGTERM after 3 s" \
+  "(\"$stopped_line\") left $stopped_left files (goal: 0 and 0)"
 echo "  peak memory of KelmorBackup: $((rss_ours / 1024)) MB (ZipYap=0), $((rss_zip / 1024)) MB (ZipYap=1)"
 echo
 printf '%-44s %9s %10s %8s %9s\n' "packing $(mb "$sql_size") MB (same file; best of $runs)" "seconds" "MB" "size %" "/ zip -6"
