@@ -1,6 +1,7 @@
 #include "backup/ZipPaketleyici.h"
 
 #include "platform/DiskeIsle.h"
+#include "platform/Sistem.h"
 #include "tools/AracCalistir.h"
 #include "zip/ZipOkuyucu.h"
 #include "zip/ZipYazici.h"
@@ -50,6 +51,9 @@ void TZipPaketleyici::Baslat()
 
 void TZipPaketleyici::Calis()
 {
+    // The dump tool and the server come first: on a busy machine packing falls behind
+    // and catches up once the dump has ended, rather than slowing the dump down.
+    ParcacikOnceliginiDusur();
     QByteArray tampon(kParca, Qt::Uninitialized);
     QElapsedTimer saat;
     saat.start();

@@ -16,3 +16,7 @@ bool DosyaAdlariHarfDuyarli();
 // The system's own text for an error number (errno; GetLastError on Windows), such as
 // "Read-only file system"; the number itself when the system has no text for it.
 QString SistemHataMetni(quint32 kod);
+// For a thread that does background work while the tools run (packing a dump as it
+// grows): the system gives the processor to everything else first, so the dump tool
+// and the server are not slowed by it. Affects the calling thread only.
+void ParcacikOnceliginiDusur();

@@ -539,6 +539,7 @@ struct TZipGirdiAkisi::Ic {
     std::mutex Kilit;
     std::condition_variable Doldu, Bosaldi;
     std::deque<Parca> Kuyruk;
+    std::deque<QByteArray> Bos; // handed-out pieces' buffers, used again (no fresh pages each time)
     bool Durdur = false;
     Parca Elde; // the piece being handed out
     qsizetype EldeKonum = 0;
@@ -547,6 +548,13 @@ struct TZipGirdiAkisi::Ic {
     {
         for (;;) {
             Parca p;
+            {
+                std::lock_guard<std::mutex> k(Kilit);
+                if (!Bos.empty()) {
+                    p.Veri = std::move(Bos.front());
+                    Bos.pop_front();
+                }
+            }
             p.Veri.resize(kParca);
             const qint64 n = Uretici->Uret(p.Veri.data(), p.Veri.size(), p.Neden);
             if (n > 0)
@@ -650,6 +658,8 @@ qint64 TZipGirdiAkisi::readData(char* veri, qint64 boyut)
     if (m->EldeKonum >= m->Elde.Veri.size()) {
         std::unique_lock<std::mutex> k(m->Kilit);
         m->Doldu.wait(k, [&] { return !m->Kuyruk.empty(); });
+        if (m->Elde.Veri.capacity() >= kParca)
+            m->Bos.push_back(std::move(m->Elde.Veri));
         m->Elde = std::move(m->Kuyruk.front());
         m->Kuyruk.pop_front();
         m->EldeKonum = 0;
