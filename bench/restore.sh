@@ -169,7 +169,7 @@ for r in 1 2; do
   timed list_ours "$build/bench/kelmor_tablo_listesi" "$zipfile" >"$work/list_ours" 2>"$work/list_ours.err"
   timed list_grep sh -c 'unzip -p "$1" | grep -c "CREATE TABLE"' sh "$zipfile" >"$work/list_grep"
   timed list_sql "$build/bench/kelmor_tablo_listesi" "$sqlfile" >/dev/null 2>&1
-  timed list_sqlgrep grep -c "CREATE TABLE" "$sqlfile" >/dev/null
+  timed list_sqlgrep grep -c "CREATE TABLE" "$sqlfile" >"$work/list_sqlgrep"
   bl_ours=$(best "$bl_ours" "$t_list_ours") bl_grep=$(best "$bl_grep" "$t_list_grep")
   bl_sql=$(best "$bl_sql" "$t_list_sql") bl_sqlgrep=$(best "$bl_sqlgrep" "$t_list_sqlgrep")
 done
