@@ -20,6 +20,9 @@ constexpr qint64 kParca = 4 << 20;
 constexpr auto kBekleme = std::chrono::milliseconds(50);
 // Progress goes out at most this often.
 constexpr qint64 kIlerlemeAraligiMs = 200;
+// The archive's pages start on their way to the disk after every this many bytes, so
+// that the flush at the end has little left.
+constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
 
 } // namespace
 
@@ -59,6 +62,7 @@ void TZipPaketleyici::Calis()
     saat.start();
     qint64 sonBildirim = -kIlerlemeAraligiMs;
     qint64 bildirilen = -1;
+    quint64 diskeGiden = 0;
     auto bildir = [&] {
         sonBildirim = saat.elapsed();
         bildirilen = m_paketlenen;
@@ -92,6 +96,10 @@ void TZipPaketleyici::Calis()
             m_paketlenen += n;
             if (m_ilerleme && saat.elapsed() - sonBildirim >= kIlerlemeAraligiMs)
                 bildir();
+            if (m_yazici->SikisikBoyut() - diskeGiden >= kDiskeYazmaAraligi) {
+                diskeGiden = m_yazici->SikisikBoyut();
+                DiskeYazmayaBaslat(m_gecici);
+            }
             continue;
         }
         if (bittiydi)
