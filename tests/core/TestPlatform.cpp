@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -114,6 +116,98 @@ private Q_SLOTS:
         QVERIFY(s.Basladi);
         QCOMPARE(s.Stderr, QStringLiteral("girdi\n"));
         QCOMPARE(s.CikisKodu, 128u + 9u);
+    }
+
+    // Standard input through a pipe the run fills: the tool gets every byte in order
+    // while its error stream is read in the same loop; the progress is what went in.
+    void stdinFromAPipeFilledByTheRun()
+    {
+        const QString tool = Betik(m_dir, QStringLiteral("t5"), "cat > \"$1\"; echo read >&2\n");
+        const QString cikti = m_dir.filePath(QStringLiteral("borudan.txt"));
+        QByteArray icerik;
+        for (int n = 0; icerik.size() < (3 << 20); ++n)
+            icerik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ");\n";
+        SurecIstegi i;
+        i.Program = tool;
+        i.Argumanlar = {cikti};
+        i.GirisTuru = SurecIstegi::Giris::Akis;
+        qint64 verilen = 0;
+        i.GirisKaynagi = [&](char* hedef, qint64 boyut) {
+            const qint64 n = std::min<qint64>({boyut, icerik.size() - verilen, 100000});
+            std::memcpy(hedef, icerik.constData() + verilen, size_t(n));
+            verilen += n;
+            return n;
+        };
+        int basladi = 0;
+        i.Basladi = [&] { ++basladi; };
+        QList<qint64> ilerleme;
+        i.Ilerleme = [&](qint64 n) { ilerleme << n; };
+        const SurecSonucu s = SurecCalistir(i);
+        QVERIFY(s.Basladi && s.DurumAlindi);
+        QCOMPARE(s.CikisKodu, 0u);
+        QCOMPARE(s.Stderr, QStringLiteral("read\n"));
+        QVERIFY(!s.GirisKesildi);
+        QCOMPARE(basladi, 1);
+        QVERIFY(DosyaOkuSabit(cikti) == icerik);
+        QVERIFY(!ilerleme.isEmpty());
+        QCOMPARE(ilerleme.last(), qint64(icerik.size()));
+    }
+
+    // A tool that stops reading its input (it ends early) ends nothing here: the run
+    // goes on and reports the tool's own exit code. A source that fails stops the
+    // tool, which must not take the input it got for the whole.
+    void pipeInputThatEndsEarly_data()
+    {
+        QTest::addColumn<QByteArray>("govde");
+        QTest::addColumn<bool>("kaynakBozulur");
+        QTest::addColumn<int>("kod");
+        QTest::newRow("tool reads a little and ends") << QByteArray("head -c 10 >/dev/null; exit 3\n") << false << 3;
+        QTest::newRow("source fails half way")
+            << QByteArray("trap 'exit 9' TERM; while :; do cat >/dev/null; sleep 1; done\n") << true << 9;
+    }
+    void pipeInputThatEndsEarly()
+    {
+        QFETCH(QByteArray, govde);
+        QFETCH(bool, kaynakBozulur);
+        QFETCH(int, kod);
+        SurecIstegi i;
+        i.Program = Betik(m_dir, QStringLiteral("t6"), govde);
+        i.GirisTuru = SurecIstegi::Giris::Akis;
+        qint64 verilen = 0;
+        i.GirisKaynagi = [&](char* hedef, qint64 boyut) -> qint64 {
+            if (kaynakBozulur && verilen >= (1 << 20))
+                return -1;
+            if (verilen >= (64 << 20))
+                return 0;
+            std::memset(hedef, 'x', size_t(boyut));
+            verilen += boyut;
+            return boyut;
+        };
+        QElapsedTimer t;
+        t.start();
+        const SurecSonucu s = SurecCalistir(i);
+        QVERIFY(s.Basladi && s.DurumAlindi);
+        QCOMPARE(s.CikisKodu, quint32(kod));
+        QCOMPARE(s.GirisKesildi, kaynakBozulur);
+        QVERIFY2(t.elapsed() < 4000, "the tool was not stopped at once");
+    }
+
+    // An input file: the tool's position in it, read from the handle it shares with
+    // the run, while it runs.
+    void inputFilePositionWhileTheToolRuns()
+    {
+        DosyaYazSabit(m_dir.filePath(QStringLiteral("konum.txt")), QByteArray(5000, 'k'));
+        SurecIstegi i;
+        i.Program = Betik(m_dir, QStringLiteral("t7"),
+                          "dd bs=1000 count=1 of=/dev/null 2>/dev/null; sleep 1; cat >/dev/null\n");
+        i.GirisTuru = SurecIstegi::Giris::Dosya;
+        i.GirisDosyasi = m_dir.filePath(QStringLiteral("konum.txt"));
+        QList<qint64> ilerleme;
+        i.Ilerleme = [&](qint64 n) { ilerleme << n; };
+        QVERIFY(SurecCalistir(i).DurumAlindi);
+        QVERIFY2(ilerleme.contains(1000), qPrintable(QString::number(ilerleme.size())));
+        QCOMPARE(ilerleme.last(), qint64(5000));
+        QVERIFY(std::is_sorted(ilerleme.cbegin(), ilerleme.cend()));
     }
 
     void failuresToStart_data()
@@ -410,6 +504,11 @@ private:
             qunsetenv(ad);
         else
             qputenv(ad, eski);
+    }
+    static QByteArray DosyaOkuSabit(const QString& yol)
+    {
+        QFile f(yol);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static void DosyaYazSabit(const QString& yol, const QByteArray& b)
     {
