@@ -40,6 +40,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-bench.XXXXXX")
 srv="$work/srv"
 # shellcheck source=../scripts/lib/gecici-sunucu.sh
 source "$here/scripts/lib/gecici-sunucu.sh"
+# shellcheck source=../scripts/lib/test-ayarlari.sh
+source "$here/scripts/lib/test-ayarlari.sh"
 kelmor_gecici_sunucu "$srv" "$work"
 
 now() { date +%s.%N; }
@@ -50,9 +52,7 @@ fsize() { stat -c %s "$1"; }
 
 # The client reads its credentials from an option file, as the program's own runs do.
 cnf="$work/client.cnf"
-printf '[client]\nhost=%s\nport=%s\nuser=%s\npassword="%s"\nprotocol=TCP\n' \
-  "$KELMOR_TEST_HOST" "$KELMOR_TEST_PORT" "$KELMOR_TEST_USER" "$KELMOR_TEST_PASS" >"$cnf"
-chmod 600 "$cnf"
+kelmor_client_cnf "$cnf"
 sql() { mariadb --defaults-extra-file="$cnf" "$@"; }
 
 # ---- sample data: about 220 bytes of dump per row, Turkish text, some variety ----
@@ -82,24 +82,7 @@ echo "  built in $(secs "$t0" "$t1") s"
 exe_dir="$work/exe"
 mkdir -p "$exe_dir" "$work/yedek" "$work/tmp"
 cp "$build/app/KelmorBackup" "$exe_dir/"
-scrambled=$(KELMOR_PW="$KELMOR_TEST_PASS" python3 -c '
-import base64, os
-k = b"MervoQuantil4817^&*"
-p = os.environ["KELMOR_PW"].encode()
-print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(p))).decode())')
-write_ini() {
-  cat >"$exe_dir/ayarlar.ini" <<EOF
-[Baglanti]
-Host=$KELMOR_TEST_HOST
-Port=$KELMOR_TEST_PORT
-Kullanici=$KELMOR_TEST_USER
-Sifre=$scrambled
-BinYolu=/usr/bin
-[Yedek]
-Klasor=$work/yedek
-ZipYap=$1
-EOF
-}
+write_ini() { kelmor_ayar_yaz "$exe_dir/ayarlar.ini" "$work/yedek" "$1"; }
 write_ini 0
 opts=(--single-transaction --quick --no-create-db --default-character-set=utf8mb4 --set-charset
   --routines --triggers --events)

@@ -41,6 +41,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-bench-restore.XXXXXX")
 srv="$work/srv"
 # shellcheck source=../scripts/lib/gecici-sunucu.sh
 source "$here/scripts/lib/gecici-sunucu.sh"
+# shellcheck source=../scripts/lib/test-ayarlari.sh
+source "$here/scripts/lib/test-ayarlari.sh"
 kelmor_gecici_sunucu "$srv" "$work"
 
 now() { date +%s.%N; }
@@ -49,9 +51,7 @@ mb() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1048576 }'; }
 fsize() { stat -c %s "$1"; }
 
 cnf="$work/client.cnf"
-printf '[client]\nhost=%s\nport=%s\nuser=%s\npassword="%s"\nprotocol=TCP\n' \
-  "$KELMOR_TEST_HOST" "$KELMOR_TEST_PORT" "$KELMOR_TEST_USER" "$KELMOR_TEST_PASS" >"$cnf"
-chmod 600 "$cnf"
+kelmor_client_cnf "$cnf"
 sql() { mariadb --defaults-extra-file="$cnf" "$@"; }
 
 # ---- sample data: four tables of different sizes, Turkish text, a view, a routine ----
@@ -95,22 +95,7 @@ echo "  built in $(secs "$t0" "$t1") s"
 exe_dir="$work/exe"
 mkdir -p "$exe_dir" "$work/tmp" "$work/yedek"
 cp "$build/app/KelmorBackup" "$exe_dir/"
-scrambled=$(KELMOR_PW="$KELMOR_TEST_PASS" python3 -c '
-import base64, os
-k = b"MervoQuantil4817^&*"
-p = os.environ["KELMOR_PW"].encode()
-print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(p))).decode())')
-cat >"$exe_dir/ayarlar.ini" <<EOF
-[Baglanti]
-Host=$KELMOR_TEST_HOST
-Port=$KELMOR_TEST_PORT
-Kullanici=$KELMOR_TEST_USER
-Sifre=$scrambled
-BinYolu=/usr/bin
-[Yedek]
-Klasor=$work/yedek
-ZipYap=1
-EOF
+kelmor_ayar_yaz "$exe_dir/ayarlar.ini" "$work/yedek" 1
 ours=(env TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup")
 
 # ---- the backups: ours (.zip), and a bare dump (.sql) with the same options ----

@@ -60,6 +60,8 @@ temizle() {
 }
 # shellcheck source=lib/gecici-sunucu.sh
 source "$here/scripts/lib/gecici-sunucu.sh"
+# shellcheck source=lib/test-ayarlari.sh
+source "$here/scripts/lib/test-ayarlari.sh"
 asama "starting a throwaway MariaDB server"
 kelmor_gecici_sunucu "$(mktemp -d "${TMPDIR:-/tmp}/kelmor-deb-db.XXXXXX")"
 trap temizle EXIT
@@ -67,11 +69,6 @@ db=kelmor_paket
 MYSQL_PWD=$KELMOR_TEST_PASS mariadb --no-defaults --protocol=TCP -h"$KELMOR_TEST_HOST" -P"$KELMOR_TEST_PORT" \
   -u"$KELMOR_TEST_USER" -e "CREATE DATABASE $db; CREATE TABLE $db.musteri (id INT PRIMARY KEY, ad VARCHAR(40));
   INSERT INTO $db.musteri VALUES (1, 'Çağla'), (2, 'Ömer');"
-
-# The password as the settings file keeps it: XOR with the program's key, then Base64.
-sifre=$(perl -MMIME::Base64 -e 'my $k = "MervoQuantil4817^&*"; my $s = shift;
-  my $x = join "", map { chr(ord(substr($s, $_, 1)) ^ ord(substr($k, $_ % length $k, 1))) } 0 .. length($s) - 1;
-  print encode_base64($x, "")' "$KELMOR_TEST_PASS")
 
 # ---- where it runs: "calistir CMD..." runs as root there ----
 if [ "$kip" = chroot ]; then
@@ -126,17 +123,9 @@ else
 fi
 ayarlar=$(yol "$ev/.config/KelmorBackup")
 mkdir -p "$ayarlar"
-cat >"$ayarlar/ayarlar.ini" <<INI
-[Baglanti]
-Host=$KELMOR_TEST_HOST
-Port=$KELMOR_TEST_PORT
-Kullanici=$KELMOR_TEST_USER
-Sifre=$sifre
-BinYolu=/usr/bin
-[Yedek]
-Klasor=~/KelmorYedek
-ZipYap=1
-INI
+# "~/" stays as it is: the program expands it to the user's home folder.
+# shellcheck disable=SC2088
+kelmor_ayar_yaz "$ayarlar/ayarlar.ini" "~/KelmorYedek" 1
 chmod 700 "$(yol "$ev/.config")" "$ayarlar"
 chmod 600 "$ayarlar/ayarlar.ini"
 calistir chown -R "$kullanici:" "$ev/.config"
