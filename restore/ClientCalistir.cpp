@@ -10,11 +10,18 @@ AracIstegi ClientIstegi(const QString& clientYolu, const QString& cnfYolu, const
     istek.Program = clientYolu;
     // The option file comes first: the client reads it before anything else. "--"
     // ends the options, so a database name beginning with "-" stays a name.
+    // A backup file is data from wherever the user found it, but the client also
+    // obeys its own commands in it ("\! cmd", "system cmd", "source file", "tee file"):
+    // in sandbox mode it refuses them and stops with an error. "loose-" because a
+    // client that does not know the option (MySQL's, older MariaDB ones) would stop
+    // at it; such a client only warns and runs as before.
     istek.Argumanlar = {QStringLiteral("--defaults-extra-file=") + cnfYolu,
-                        QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--"), veritabani};
+                        QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--loose-sandbox"),
+                        QStringLiteral("--"), veritabani};
     istek.KomutSatiri = WindowsTirnakla(QDir::toNativeSeparators(clientYolu)) +
                         QStringLiteral(" --defaults-extra-file=") + WindowsTirnakla(QDir::toNativeSeparators(cnfYolu)) +
-                        QStringLiteral(" --default-character-set=utf8mb4 -- ") + WindowsTirnakla(veritabani);
+                        QStringLiteral(" --default-character-set=utf8mb4 --loose-sandbox -- ") +
+                        WindowsTirnakla(veritabani);
     // Its normal output is not kept and never mixes with the error stream.
     return istek;
 }

@@ -120,13 +120,14 @@ private Q_SLOTS:
                                                            QStringLiteral("GERI YUKLEME TAMAM"), kAyirici}));
 
         const QStringList args = Satirlar(QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/args"))));
-        QCOMPARE(args.size(), 4);
+        QCOMPARE(args.size(), 5);
         const QString onEk =
             QStringLiteral("--defaults-extra-file=") + QDir::temp().filePath(QStringLiteral("kelmor_r_"));
         QVERIFY2(args[0].startsWith(onEk) && args[0].endsWith(QStringLiteral(".cnf")), qPrintable(args[0]));
         // "--" ends the options: the database name is never read as one.
-        QCOMPARE(args.mid(1), (QStringList{QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--"),
-                                           QStringLiteral("hedef db")}));
+        QCOMPARE(args.mid(1),
+                 (QStringList{QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--loose-sandbox"),
+                              QStringLiteral("--"), QStringLiteral("hedef db")}));
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), betik);
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf")), CnfIcerigi(i.Ayar));
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf_mode")).trimmed(), QByteArray("600"));
@@ -250,8 +251,8 @@ private Q_SLOTS:
         const QString kaynak = m_dir.filePath(QStringLiteral("kesilen.zip"));
         QByteArray betik;
         for (int n = 0; betik.size() < (24 << 20); ++n)
-            betik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ",'" + QByteArray::number(n * 7919).toHex() +
-                     "');\n";
+            betik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ",'" +
+                     QByteArray::number(qint64(n) * 7919).toHex() + "');\n";
         ZipYaz(kaynak, {{QStringLiteral("kesilen.sql"), betik}}, false);
         qputenv("KELMOR_FAKE_KES", QFile::encodeName(kaynak) + ":" + QByteArray::number(12 << 20));
         const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log);

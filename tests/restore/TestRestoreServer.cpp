@@ -238,6 +238,27 @@ private Q_SLOTS:
         TestSunucu::Sql(QStringLiteral("DROP DATABASE `%1`").arg(hedef));
     }
 
+    void clientCommandsInTheScriptAreRefused()
+    {
+        // The client's own commands run programs and write files as the user who
+        // restores: a backup from elsewhere must not be able to use them.
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_komut"));
+        const QString iz1 = m_dir.filePath(QStringLiteral("iz1")), iz2 = m_dir.filePath(QStringLiteral("iz2")),
+                      iz3 = m_dir.filePath(QStringLiteral("iz3"));
+        const QString betik = m_dir.filePath(QStringLiteral("komut.sql"));
+        DosyaYaz(betik, ("CREATE TABLE t (id INT);\n\\! touch " + iz1 + "\nsystem touch " + iz2 + "\ntee " + iz3 +
+                         "\nINSERT INTO t VALUES (1);\n")
+                            .toUtf8());
+        const TRestoreSonuc s = GeriYukle(Istek(betik, hedef), m_log);
+        QCOMPARE(s.Hata, QStringLiteral("Geri yukleme basarisiz (cikis kodu 1)"));
+        QVERIFY(!QFileInfo::exists(iz1));
+        QVERIFY(!QFileInfo::exists(iz2));
+        QVERIFY(!QFileInfo::exists(iz3));
+        const QString satirlar = m_satirlar.join(QLatin1Char('|'));
+        QVERIFY2(satirlar.contains(QStringLiteral("sandbox")), qPrintable(satirlar));
+        QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM `%1`.t").arg(hedef)), QStringLiteral("0"));
+    }
+
     void echoedStatementIsCutShort()
     {
         // The client echoes a failing statement before its error line: here 5000
