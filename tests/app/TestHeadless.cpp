@@ -5,6 +5,7 @@
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/SistemIzi.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>
@@ -408,13 +409,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("uyku");
         QTest::addColumn<QString>("ad");
         QTest::addColumn<int>("aracKodu");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << "30"
+        const auto sinyal = [](const char* ad) { return TestPlatformu::Sinyal(ad); };
+        QTest::newRow("SIGTERM") << sinyal("SIGTERM") << "30"
                                  << "SIGTERM" << 143;
-        QTest::newRow("SIGINT") << int(SIGINT) << "30"
+        QTest::newRow("SIGINT") << sinyal("SIGINT") << "30"
                                 << "SIGINT" << 143;
-        QTest::newRow("SIGHUP") << int(SIGHUP) << "30"
+        QTest::newRow("SIGHUP") << sinyal("SIGHUP") << "30"
                                 << "SIGHUP" << 143;
-        QTest::newRow("SIGTERM, the tool ignores it") << int(SIGTERM) << "inat30"
+        QTest::newRow("SIGTERM, the tool ignores it") << sinyal("SIGTERM") << "inat30"
                                                       << "SIGTERM" << 137;
     }
 
@@ -424,6 +426,7 @@ private Q_SLOTS:
         QFETCH(QString, uyku);
         QFETCH(QString, ad);
         QFETCH(int, aracKodu);
+        YALNIZ_POSIX("stop signals; Windows stops a console program with console events");
         AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
         const QStringList eski = EskiYedekler(QStringLiteral("shop"), 12);
         DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), QByteArray(100000, 'd'));
@@ -446,7 +449,7 @@ private Q_SLOTS:
         while (!yazildi() && t.elapsed() < 20000)
             QTest::qWait(20);
         QVERIFY(yazildi());
-        QCOMPARE(::kill(pid_t(p.processId()), sinyal), 0);
+        QVERIFY(TestPlatformu::SinyalGonder(p.processId(), sinyal));
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
@@ -761,7 +764,9 @@ private Q_SLOTS:
         const bool pencere = durum == QLatin1String("pencere");
         if (!pencere)
             SUNUCU_GEREKLI();
-        const bool root = ::geteuid() == 0;
+        YALNIZ_POSIX("the XDG places and folders a user cannot write are Linux's; on Windows settings live beside "
+                     "the program");
+        const bool root = TestPlatformu::HerYereYazar();
         const QString etiket = QStringLiteral("%1_%2").arg(durum).arg(m_sayac);
         const QString program = m_dir.filePath(QStringLiteral("prog_") + etiket);
         const QString ev = m_dir.filePath(QStringLiteral("ev_") + etiket);
@@ -836,7 +841,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(xdgIni));
             QCOMPARE(kip(xdgIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QCOMPARE(kip(QFileInfo(xdgIni).absolutePath()), sahibe);
-            QCOMPARE(QFileInfo(xdgIni).ownerId(), root ? 65534u : ::geteuid());
+            QCOMPARE(QFileInfo(xdgIni).ownerId(), root ? 65534u : TestPlatformu::KullaniciNo());
             return;
         }
         QCOMPARE(kod, 0);

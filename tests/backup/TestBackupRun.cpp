@@ -6,6 +6,7 @@
 #include "platform/Sinyaller.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/SecenekDosyasi.h"
 
@@ -609,12 +610,13 @@ private Q_SLOTS:
     // SIGCHLD, so the system reaps it) did not succeed, whatever it wrote.
     void lostExitStatusIsAFailedRun()
     {
+        YALNIZ_POSIX("the status is lost here by ignoring SIGCHLD");
         TYedekIstegi i = SahteIstek();
         Sahte("-- a dump that may be partial\n");
         QStringList cb;
-        ::signal(SIGCHLD, SIG_IGN);
+        TestPlatformu::SigchldYokSay(true);
         const TYedekSonuc s = Calistir(i, cb);
-        ::signal(SIGCHLD, SIG_DFL);
+        TestPlatformu::SigchldYokSay(false);
         QVERIFY(!s.Basarili);
         QCOMPARE(s.Hata, QStringLiteral("Dump basarisiz (cikis kodu alinamadi)"));
         QCOMPARE(cb.last(), QStringLiteral("HATA: Dump basarisiz (cikis kodu alinamadi)"));

@@ -2,6 +2,7 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
 #include "tests/common/SistemIzi.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QRegularExpression>
@@ -134,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(b.AyarSifresi, QString());
         QCOMPARE(b.Host, QStringLiteral("localhost"));
         QCOMPARE(b.Port, 3307);
-        if (::geteuid() != 0) {
+        if (!TestPlatformu::HerYereYazar()) {
             // A file without read permission, for an ordinary user.
             TKelmorAyar a;
             VarsayilanAyar(a);
