@@ -7,6 +7,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <string>
+#include <vector>
 #else
 #include <cerrno>
 #include <csignal>
@@ -233,93 +236,148 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
 
 #else // _WIN32
 
+namespace {
+
+// A handle this function opened, closed on every way out.
+struct Tutamak {
+    HANDLE H = nullptr;
+    Tutamak() = default;
+    explicit Tutamak(HANDLE h) : H(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    Tutamak(const Tutamak&) = delete;
+    Tutamak& operator=(Tutamak&& o) noexcept
+    {
+        if (this != &o) {
+            kapat();
+            H = o.H;
+            o.H = nullptr;
+        }
+        return *this;
+    }
+    ~Tutamak() { kapat(); }
+    void kapat()
+    {
+        if (H)
+            CloseHandle(H);
+        H = nullptr;
+    }
+};
+
+// The native path lives in its own string for as long as the call needs it.
+std::wstring Yerel(const QString& yol) { return QDir::toNativeSeparators(yol).toStdWString(); }
+
+// An inheritable copy of one of this process's standard handles, or the null device where
+// it has none (a window program has no standard handles at all).
+bool StandartKopya(DWORD hangisi, DWORD erisim, Tutamak& t)
+{
+    const HANDLE h = GetStdHandle(hangisi);
+    if (h && h != INVALID_HANDLE_VALUE &&
+        DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &t.H, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        return true;
+    t.H = nullptr;
+    SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    t = Tutamak(CreateFileW(L"NUL", erisim, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    return t.H != nullptr;
+}
+
+} // namespace
+
 SurecSonucu SurecCalistir(const SurecIstegi& istek)
 {
     SurecSonucu s;
+    const auto hata = [&s] {
+        s.SistemHatasi = GetLastError();
+        return s;
+    };
+    // Every handle the tool gets is opened inheritable here, and only these three reach it
+    // (the handle list below): whatever else this process holds open stays here.
     SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE giris = GetStdHandle(STD_INPUT_HANDLE);
-    HANDLE cikis = GetStdHandle(STD_OUTPUT_HANDLE);
-    HANDLE acilanGiris = INVALID_HANDLE_VALUE, acilanCikis = INVALID_HANDLE_VALUE;
-    // The native path lives in its own string for as long as the call needs it.
-    auto yerel = [](const QString& p) { return QDir::toNativeSeparators(p).toStdWString(); };
+    Tutamak giris, cikis, okur, yazar;
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
-        acilanCikis = CreateFileW(yerel(istek.CikisDosyasi).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (acilanCikis == INVALID_HANDLE_VALUE) {
-            s.SistemHatasi = GetLastError();
-            return s;
-        }
-        cikis = acilanCikis;
+        cikis = Tutamak(CreateFileW(Yerel(istek.CikisDosyasi).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!cikis.H)
+            return hata();
     } else if (istek.CikisTuru == SurecIstegi::Cikis::Yok) {
-        acilanCikis = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (acilanCikis == INVALID_HANDLE_VALUE) {
-            s.SistemHatasi = GetLastError();
-            return s;
-        }
-        cikis = acilanCikis;
+        cikis = Tutamak(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!cikis.H)
+            return hata();
+    } else if (!StandartKopya(STD_OUTPUT_HANDLE, GENERIC_WRITE, cikis)) {
+        return hata();
     }
     if (istek.GirisTuru == SurecIstegi::Giris::Dosya) {
-        acilanGiris = CreateFileW(yerel(istek.GirisDosyasi).c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (acilanGiris == INVALID_HANDLE_VALUE) {
-            s.SistemHatasi = GetLastError();
-            if (acilanCikis != INVALID_HANDLE_VALUE)
-                CloseHandle(acilanCikis);
-            return s;
-        }
-        giris = acilanGiris;
+        giris = Tutamak(CreateFileW(Yerel(istek.GirisDosyasi).c_str(), GENERIC_READ, FILE_SHARE_READ, &sa,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!giris.H)
+            return hata();
+    } else if (!StandartKopya(STD_INPUT_HANDLE, GENERIC_READ, giris)) {
+        return hata();
     }
-    auto kapat = [&](HANDLE& h) {
-        if (h != INVALID_HANDLE_VALUE && h != nullptr)
-            CloseHandle(h);
-        h = INVALID_HANDLE_VALUE;
-    };
-    HANDLE okur = nullptr, yazar = nullptr;
-    if (!CreatePipe(&okur, &yazar, &sa, 0)) {
+    if (!CreatePipe(&okur.H, &yazar.H, &sa, 0) || !SetHandleInformation(okur.H, HANDLE_FLAG_INHERIT, 0))
+        return hata();
+
+    SIZE_T boyut = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &boyut);
+    std::vector<char> alan(boyut);
+    auto* liste = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(alan.data());
+    if (!InitializeProcThreadAttributeList(liste, 1, 0, &boyut))
+        return hata();
+    HANDLE miras[3] = {giris.H, cikis.H, yazar.H};
+    const bool listeTamam =
+        UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, miras, sizeof miras, nullptr, nullptr);
+    if (!listeTamam) {
         s.SistemHatasi = GetLastError();
-        kapat(acilanGiris);
-        kapat(acilanCikis);
+        DeleteProcThreadAttributeList(liste);
         return s;
     }
-    SetHandleInformation(okur, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    si.hStdInput = giris;
-    si.hStdOutput = cikis;
-    si.hStdError = yazar;
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof si;
+    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    si.StartupInfo.wShowWindow = SW_HIDE;
+    si.StartupInfo.hStdInput = giris.H;
+    si.StartupInfo.hStdOutput = cikis.H;
+    si.StartupInfo.hStdError = yazar.H;
+    si.lpAttributeList = liste;
     PROCESS_INFORMATION pi{};
     std::wstring komut = istek.KomutSatiri.toStdWString();
-    if (!CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-        s.SistemHatasi = GetLastError();
-        kapat(acilanGiris);
-        kapat(acilanCikis);
-        CloseHandle(okur);
-        CloseHandle(yazar);
+    const BOOL basladi =
+        CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
+                       nullptr, nullptr, &si.StartupInfo, &pi);
+    const DWORD baslamaHatasi = GetLastError();
+    DeleteProcThreadAttributeList(liste);
+    if (!basladi) {
+        s.SistemHatasi = baslamaHatasi;
         return s;
     }
-    CalisanAraciKaydet(reinterpret_cast<qintptr>(pi.hProcess));
-    CloseHandle(yazar);
-    QByteArray hata;
+    Tutamak surec(pi.hProcess), izlek(pi.hThread);
+    // Our copies go now, so the pipe reports its end when the tool (and its children) end.
+    yazar.kapat();
+    giris.kapat();
+    cikis.kapat();
+    if (surec.H)
+        CalisanAraciKaydet(reinterpret_cast<qintptr>(surec.H));
+
+    QByteArray hataAkisi;
     char buf[4096];
     DWORD n = 0;
-    while (ReadFile(okur, buf, 4095, &n, nullptr) && n > 0)
-        hata.append(buf, int(n));
+    while (ReadFile(okur.H, buf, 4095, &n, nullptr) && n > 0)
+        hataAkisi.append(buf, int(n));
+
+    // Only a status read from the process itself counts: without a process handle (the
+    // system started something it cannot follow), or when the wait or the exit code fails,
+    // the status is lost and the run must not pass for a success.
     DWORD kod = 0;
-    if (WaitForSingleObject(pi.hProcess, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(pi.hProcess, &kod))
-        s.DurumAlindi = true;
-    else
+    if (!surec.H)
+        s.SistemHatasi = ERROR_INVALID_HANDLE;
+    else if (WaitForSingleObject(surec.H, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(surec.H, &kod))
         s.SistemHatasi = GetLastError();
-    CalisanAraciUnut();
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    kapat(acilanGiris);
-    kapat(acilanCikis);
-    CloseHandle(okur);
-    s.CikisKodu = kod;
-    s.Stderr = QString::fromLocal8Bit(hata);
+    else
+        s.DurumAlindi = true;
+    if (surec.H)
+        CalisanAraciUnut();
+    s.CikisKodu = s.DurumAlindi ? kod : 0;
+    s.Stderr = QString::fromLocal8Bit(hataAkisi);
     s.Basladi = true;
     return s;
 }

@@ -75,7 +75,9 @@ private Q_SLOTS:
     {
         qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(m_dir.filePath(QStringLiteral("k1"))));
         qputenv("KELMOR_FAKE_STDOUT", QFile::encodeName(Dosya(QStringLiteral("o1"), "out-a b\n")));
-        qputenv("KELMOR_FAKE_STDERR", QFile::encodeName(Dosya(QStringLiteral("e1"), "err ş\"x\n")));
+        // The error stream is text in the system's 8-bit code page ("ö" is in every Latin one).
+        qputenv("KELMOR_FAKE_STDERR",
+                QFile::encodeName(Dosya(QStringLiteral("e1"), QStringLiteral("err ö\"x\n").toLocal8Bit())));
         qputenv("KELMOR_FAKE_EXIT", "7");
         SurecIstegi i = Istek(Dump(), {QStringLiteral("a b"), QStringLiteral("ş\"x"), QStringLiteral("c:\\d\\")});
         i.CikisTuru = SurecIstegi::Cikis::Dosya;
@@ -85,7 +87,7 @@ private Q_SLOTS:
         QVERIFY2(s.Basladi, qPrintable(SistemHataMetni(s.SistemHatasi)));
         QVERIFY(s.DurumAlindi);
         QCOMPARE(s.CikisKodu, 7u);
-        QCOMPARE(s.Stderr, QStringLiteral("err ş\"x\n"));
+        QCOMPARE(s.Stderr, QStringLiteral("err ö\"x\n"));
         QFile f(i.CikisDosyasi);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("out-a b\n"));
@@ -331,8 +333,10 @@ private Q_SLOTS:
         QVERIFY(OzelKlasorOlustur(var + QStringLiteral("/a/b"), hata)); // there already: fine
         DosyaYazSabit(var + QStringLiteral("/dosya"), "x");
         QVERIFY(!OzelKlasorOlustur(var + QStringLiteral("/dosya/c"), hata));
+        QVERIFY2(hata.startsWith(var + QStringLiteral("/dosya")) && hata.contains(QStringLiteral(": ")),
+                 qPrintable(hata));
+        YALNIZ_POSIX("the folder that failed and its error text as POSIX names them; file modes");
         QCOMPARE(hata, var + QStringLiteral("/dosya: ") + SistemHataMetni(TestPlatformu::HataDosyaDegil()));
-        YALNIZ_POSIX("file modes");
         QVERIFY(TestPlatformu::KipAyarla(var, 0755));
         QVERIFY2(OzelKlasorOlustur(var + QStringLiteral("/x/y/"), hata), qPrintable(hata));
         QCOMPARE(TestPlatformu::Kip(var), 0755);

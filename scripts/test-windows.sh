@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Runs every test program of the Windows build under Wine, one after the other, and prints
+# one line per program and a closing "N passed, N failed" line; exits non-zero when one
+# failed. Builds first with scripts/build-windows.sh (--no-build: use the build as it is).
+#
+#   scripts/test-windows.sh [--no-build] [NAME_REGEX]
+#
+# - Wine prefix: ${WINEPREFIX:-<build>/wine}, made once (~15 s). Wine hands no Unix variable
+#   named QT_* to a Windows program, so the offscreen platform is set in the prefix's registry.
+# - QTest's output is lost when Wine's standard output is not a terminal: every program
+#   writes its results with "-o FILE,txt" into <build>/wine-results/.
+# - The tests that need the server talk to the suite's MariaDB on 127.0.0.1 (Connector/C over
+#   TCP): the one in KELMOR_TEST_* when set, else a private one started here.
+# - Wine cannot run the Linux mariadb-dump/mariadb from a Windows process (it starts them
+#   detached: no process handle, no exit code, no error stream), so the tests that need the
+#   real tools skip with that reason, and the fake tools are native Windows programs.
+# - Every program runs with Wine's heap checking (WINEDEBUG=warn+heap): freed memory is
+#   filled, so a use after free shows as a failure instead of working by luck.
+# - Time limit per program: KELMOR_WINE_TIMEOUT seconds (default 600).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${WIN_BUILD_DIR:-$here/build-windows}
+insa=1
+desen=""
+for a in "$@"; do
+  case "$a" in
+  --no-build) insa=0 ;;
+  *) desen=$a ;;
+  esac
+done
+[ "$insa" -eq 0 ] || WIN_BUILD_DIR=$build bash "$here/scripts/build-windows.sh"
+
+wine=/usr/lib/wine/wine64
+pfx=/opt/kelmor-mingw
+export WINEPREFIX=${WINEPREFIX:-$build/wine}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${KELMOR_WINEDEBUG:-warn+heap}
+winyol() { printf 'Z:%s' "${1//\//\\}"; }
+WINEPATH="$(winyol "$pfx/bin");$(winyol "$pfx/lib");$(winyol /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+export WINEPATH="$WINEPATH;$(winyol /usr/x86_64-w64-mingw32/lib)"
+
+if [ ! -f "$WINEPREFIX/.kelmor-hazir" ]; then
+  echo "making the Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  WINEDEBUG=-all "$wine" wineboot -i >/dev/null 2>&1
+  WINEDEBUG=-all "$wine" reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+  touch "$WINEPREFIX/.kelmor-hazir"
+fi
+
+if [ -z "${KELMOR_TEST_PORT:-}" ]; then
+  # shellcheck source=lib/gecici-sunucu.sh
+  source "$here/scripts/lib/gecici-sunucu.sh"
+  kelmor_gecici_sunucu "$(mktemp -d "${TMPDIR:-/tmp}/kelmor-wine-db.XXXXXX")"
+fi
+echo "test server: $KELMOR_TEST_HOST:$KELMOR_TEST_PORT"
+
+# The test programs and their arguments, as CTest knows them (the emulator first).
+mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' -exec grep -h '^add_test(' {} + |
+  sed -E 's/^add_test\(\[=\[([^]]+)\]=\] (.*)\)$/\1 \2/')
+sonuclar=$build/wine-results
+rm -rf "$sonuclar"
+mkdir -p "$sonuclar"
+gecen=0
+kalan=0
+toplam_sure=$(date +%s)
+for satir in "${testler[@]}"; do
+  ad=${satir%% *}
+  [ -z "$desen" ] || [[ $ad =~ $desen ]] || continue
+  eval "komut=(${satir#* })" # the quoted words of add_test
+  komut=("${komut[@]:1}")    # without the emulator: wine64 comes first here
+  program=${komut[0]}
+  klasor=$(dirname "$program")
+  cikti=$sonuclar/$ad.txt
+  bas=$(date +%s%N)
+  set +e
+  (cd "$klasor" && timeout -k 10 "${KELMOR_WINE_TIMEOUT:-600}" "$wine" "${komut[@]}" -o "$(winyol "$cikti"),txt" \
+    >"$sonuclar/$ad.out" 2>"$sonuclar/$ad.err" </dev/null)
+  kod=$?
+  set -e
+  ms=$((($(date +%s%N) - bas) / 1000000))
+  sure=$((ms / 1000)).$((ms % 1000 / 100))
+  toplamlar=$(grep -a '^Totals:' "$cikti" 2>/dev/null | tail -n1 | sed -E 's/^Totals: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped.*/\1 passed, \2 failed, \3 skipped/')
+  [ -n "$toplamlar" ] || toplamlar="no results"
+  if [ "$kod" -eq 0 ]; then
+    durum=PASS
+    gecen=$((gecen + 1))
+  else
+    durum=FAIL
+    kalan=$((kalan + 1))
+    [ "$kod" -eq 124 ] || [ "$kod" -eq 137 ] && toplamlar="$toplamlar; stopped after ${KELMOR_WINE_TIMEOUT:-600} s"
+  fi
+  printf '%s  %-26s %s (%s s)\n' "$durum" "$ad" "$toplamlar" "$sure"
+  # What did not pass, and why a case was skipped, straight from QTest's own output.
+  grep -a -A3 '^FAIL!' "$cikti" 2>/dev/null | sed 's/^/      /' | head -n 40 || true
+  grep -a '^SKIP' "$cikti" 2>/dev/null | sed 's/^/      /' || true
+done
+echo "Wine results: $sonuclar (total $(($(date +%s) - toplam_sure)) s)"
+echo "wine: $gecen passed, $kalan failed"
+[ "$kalan" -eq 0 ]
