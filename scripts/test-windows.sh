@@ -55,8 +55,14 @@ if [ -z "${KELMOR_TEST_PORT:-}" ]; then
 fi
 echo "test server: $KELMOR_TEST_HOST:$KELMOR_TEST_PORT"
 
+# Qt's Turkish texts beside the window tests, where the program finds them in dist/.
+if [ -d "$build/dist/translations" ]; then
+  mkdir -p "$build/tests/ui/translations"
+  cp "$build/dist/translations/"*.qm "$build/tests/ui/translations/"
+fi
+
 # The test programs and their arguments, as CTest knows them (the emulator first).
-mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' -exec grep -h '^add_test(' {} + |
+mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' | sort | xargs grep -h '^add_test(' |
   sed -E 's/^add_test\(\[=\[([^]]+)\]=\] (.*)\)$/\1 \2/')
 sonuclar=$build/wine-results
 rm -rf "$sonuclar"
@@ -74,13 +80,20 @@ for satir in "${testler[@]}"; do
   cikti=$sonuclar/$ad.txt
   bas=$(date +%s%N)
   set +e
-  (cd "$klasor" && timeout -k 10 "${KELMOR_WINE_TIMEOUT:-600}" "$wine" "${komut[@]}" -o "$(winyol "$cikti"),txt" \
+  # QTest programs write their results into a file; the corpus replays are plain programs.
+  sonuc_secenegi=(-o "$(winyol "$cikti"),txt")
+  [[ $ad == fuzz_* ]] && sonuc_secenegi=()
+  (cd "$klasor" && timeout -k 10 "${KELMOR_WINE_TIMEOUT:-600}" "$wine" "${komut[@]}" "${sonuc_secenegi[@]}" \
     >"$sonuclar/$ad.out" 2>"$sonuclar/$ad.err" </dev/null)
   kod=$?
+  [[ $ad == fuzz_* ]] && cp "$sonuclar/$ad.out" "$cikti"
   set -e
   ms=$((($(date +%s%N) - bas) / 1000000))
   sure=$((ms / 1000)).$((ms % 1000 / 100))
-  toplamlar=$(grep -a '^Totals:' "$cikti" 2>/dev/null | tail -n1 | sed -E 's/^Totals: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped.*/\1 passed, \2 failed, \3 skipped/')
+  toplamlar=$( (grep -a '^Totals:' "$cikti" 2>/dev/null || true) | tail -n1 | sed -E 's/^Totals: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped.*/\1 passed, \2 failed, \3 skipped/')
+  if [[ $ad == fuzz_* ]]; then
+    toplamlar=$(tr -d '\r' <"$cikti" | tail -n1)
+  fi
   [ -n "$toplamlar" ] || toplamlar="no results"
   if [ "$kod" -eq 0 ]; then
     durum=PASS
@@ -88,7 +101,9 @@ for satir in "${testler[@]}"; do
   else
     durum=FAIL
     kalan=$((kalan + 1))
-    [ "$kod" -eq 124 ] || [ "$kod" -eq 137 ] && toplamlar="$toplamlar; stopped after ${KELMOR_WINE_TIMEOUT:-600} s"
+    if [ "$kod" -eq 124 ] || [ "$kod" -eq 137 ]; then
+      toplamlar="$toplamlar; stopped after ${KELMOR_WINE_TIMEOUT:-600} s"
+    fi
   fi
   printf '%s  %-26s %s (%s s)\n' "$durum" "$ad" "$toplamlar" "$sure"
   # What did not pass, and why a case was skipped, straight from QTest's own output.

@@ -95,7 +95,7 @@ class TestHeadless : public QObject {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("TMPDIR"), m_tmp);
+        TestPlatformu::GeciciKlasoruAyarla(env, m_tmp);
         // The user's folders are the test's to choose.
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         env.remove(QStringLiteral("XDG_STATE_HOME"));
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("exe")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
-        m_exe = m_dir.filePath(QStringLiteral("exe/KelmorBackup"));
+        m_exe = m_dir.filePath(QStringLiteral("exe/") + QFileInfo(QStringLiteral(KELMOR_EXE)).fileName());
         QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
     }
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void fullBackupReplaysToTheSameData()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("hl"));
         TestSunucu::Sql(
             QStringLiteral(
@@ -294,7 +294,7 @@ private Q_SLOTS:
 
     void successKeepsTheTenNewestOwnBackups()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("hl_ret"));
         TestSunucu::Sql(
             QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (a INT); INSERT INTO %1.t VALUES (1)").arg(db));
@@ -325,7 +325,7 @@ private Q_SLOTS:
 
     void failedRunDeletesNothing()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         AyarYaz([](TKelmorAyar& a) { a.Sifre = QStringLiteral("yanlis-sifre"); });
         QStringList eski;
         for (int i = 0; i < 12; ++i) {
@@ -361,6 +361,7 @@ private Q_SLOTS:
 
     void parentIgnoringSigchld()
     {
+        YALNIZ_POSIX("a parent that ignores SIGCHLD");
         SUNUCU_GEREKLI();
         QFETCH(QString, durum);
         QFETCH(int, kod);
@@ -476,6 +477,7 @@ private Q_SLOTS:
 
     void runFilesArePrivate()
     {
+        YALNIZ_POSIX("file modes, traced with strace");
         SUNUCU_GEREKLI();
         QFETCH(bool, zip);
         const QString db = TestSunucu::YeniAd(QStringLiteral("iz"));
@@ -527,6 +529,7 @@ private Q_SLOTS:
 
     void reportedBackupIsOnDiskFirst()
     {
+        YALNIZ_POSIX("the flushes are traced with strace");
         SUNUCU_GEREKLI();
         QFETCH(bool, zip);
         const QString db = TestSunucu::YeniAd(QStringLiteral("disk"));
@@ -587,6 +590,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, klasor);
         QFETCH(int, kod);
+        if (klasor.startsWith(u'~'))
+            YALNIZ_POSIX("\"~/\" as the home folder");
         const QString ev = m_dir.filePath(QStringLiteral("ev_%1").arg(QTest::currentDataTag()));
         const QString cwd = m_dir.filePath(QStringLiteral("cwd_%1").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(cwd));
@@ -620,8 +625,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("binYolu");
         QTest::addColumn<QString>("son");
         QTest::newRow("control character in the name")
-            << "sh\x01op"
-            << "/usr/bin"
+            << "sh\x01op" << KELMOR_FAKE_TOOLS_DIR "/dump"
             << "BASSIZ YEDEK HATA: Yolda gecersiz karakter var: sh\x01op_tam_.*\\.sql";
         QTest::newRow("quote in the tool folder") << "shop"
                                                   << "/usr/\"bin"
@@ -650,7 +654,7 @@ private Q_SLOTS:
     // stop the others, the exit code says so, and standard error names it.
     void severalDatabasesOneFailing()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString a = TestSunucu::YeniAd(QStringLiteral("cok"));
         const QString yok = TestSunucu::YeniAd(QStringLiteral("cok_yok"));
         const QString b = TestSunucu::YeniAd(QStringLiteral("cok"));

@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(m_tmp));
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         ExeKlasoruAyarla(m_dir.path());
     }
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
         for (const char* ad : {"KELMOR_FAKE_KAYIT", "KELMOR_FAKE_STDERR", "KELMOR_FAKE_STDOUT", "KELMOR_FAKE_ZIP_ENGEL",
                                "KELMOR_FAKE_CNF_KILITLE", "KELMOR_FAKE_EXIT"})
             qunsetenv(ad);
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QVERIFY(LogBaslat());
     }
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
     void realDumpBothChannelsInOrder()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("run"));
         TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (id INT PRIMARY KEY, ad VARCHAR(40)) "
                                        "CHARSET utf8mb4; INSERT INTO %1.t VALUES (1, 'çalışkan öğrenci');")
@@ -208,7 +208,7 @@ private Q_SLOTS:
     // and not the local socket of some other server.
     void localhostMeansTheConfiguredPort()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         TYedekIstegi i;
         i.Ayar = TestSunucu::Ayar();
         i.Ayar.Host = QStringLiteral("localhost");
@@ -319,10 +319,11 @@ private Q_SLOTS:
         } else if (durum == QLatin1String("hedef-bos")) {
             i.HedefKlasor = QStringLiteral("  ");
         } else if (durum == QLatin1String("tmp-yok")) {
-            qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp-yok"))));
+            TestPlatformu::GeciciKlasoruAyarla(m_dir.filePath(QStringLiteral("tmp-yok")));
         } else if (durum == QLatin1String("calismaz")) {
             i.Ayar.BinYolu = YeniKlasor(QStringLiteral("calismaz"));
-            DosyaYaz(i.Ayar.BinYolu + QStringLiteral("/mariadb-dump"), "#!/bin/sh\nexit 0\n"); // not executable
+            DosyaYaz(i.Ayar.BinYolu + QStringLiteral("/mariadb-dump") + TestPlatformu::ExeUzantisi(),
+                     "#!/bin/sh\nexit 0\n"); // not executable, and no program of Windows
         } else if (durum == QLatin1String("kod2")) {
             Sahte("-- dump\n", QByteArray(), 2);
         } else if (durum == QLatin1String("kod255")) {
@@ -335,7 +336,7 @@ private Q_SLOTS:
 
         QStringList cb;
         const TYedekSonuc s = Calistir(i, cb);
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QVERIFY(!s.Basarili);
         QVERIFY(s.DosyaYolu.isEmpty());
         QCOMPARE(s.Boyut, 0);
@@ -552,7 +553,7 @@ private Q_SLOTS:
 
     void namesThatLookLikeOptions()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         QFETCH(QString, db);
         QFETCH(QStringList, tablolar);
         const QString kurban = m_dir.filePath(QStringLiteral("kurban"));
@@ -585,7 +586,7 @@ private Q_SLOTS:
     // comment there. The real tool logs in as the user whose name holds it.
     void userWithHashLogsIn()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("kul"));
         const QString kullanici = QStringLiteral("ke#l_%1").arg(QCoreApplication::applicationPid());
         TestSunucu::Sql(
@@ -643,6 +644,7 @@ private Q_SLOTS:
         QFETCH(QString, ne);
         QFETCH(QStringList, kalan);
         QFETCH(bool, aracCalisti);
+        YALNIZ_POSIX("stop signals; on Windows they are console events");
         DurdurmaSinyalleriniYakala();
         TYedekIstegi i = SahteIstek();
         i.ZipYap = true;
@@ -686,6 +688,7 @@ private Q_SLOTS:
     void filesAndFoldersArePrivate()
     {
         QFETCH(bool, zip);
+        YALNIZ_POSIX("file modes");
         TYedekIstegi i = SahteIstek();
         i.ZipYap = zip;
         const QString var = i.HedefKlasor;

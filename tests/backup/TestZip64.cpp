@@ -1,6 +1,7 @@
 // A dump over 4 GiB needs ZIP64 fields; the archive must still pass unzip -t.
 // The dump is a sparse file of zeros, so it costs no disk and compresses fast.
 #include "backup/uBackupLogic.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QElapsedTimer>
@@ -40,6 +41,7 @@ private Q_SLOTS:
         QCOMPARE(bilgi.uncompressedSize, quint64(boyut));
         z.close();
 
+        LINUX_ARACI_GEREKLI("unzip");
         QProcess p;
         p.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
         QVERIFY(p.waitForFinished(-1));

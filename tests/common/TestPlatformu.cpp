@@ -1,3 +1,7 @@
+#ifdef _WIN32
+#include <winsock2.h> // before anything brings in windows.h
+#endif
+
 #include "tests/common/TestPlatformu.h"
 
 #include <QCoreApplication>
@@ -5,9 +9,9 @@
 #include <QFile>
 
 #ifdef _WIN32
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 #else
 #include <arpa/inet.h>
 #include <cerrno>
@@ -67,10 +71,16 @@ GeciciKlasor::~GeciciKlasor()
     }
 }
 
+QString ExeUzantisi() { return Posix() ? QString() : QStringLiteral(".exe"); }
+
+QString ProgramCiktisi(const QByteArray& ham)
+{
+    return QString::fromLocal8Bit(ham).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
 QString SahteArac(const QString& takim, const QString& ad)
 {
-    return QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/") + takim + u'/' + ad +
-           (Posix() ? QString() : QStringLiteral(".exe"));
+    return QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/") + takim + u'/' + ad + ExeUzantisi();
 }
 
 #ifdef _WIN32
@@ -88,7 +98,10 @@ QString Surucu(const QString& exe)
 }
 } // namespace
 
-QString VarsayilanBinYolu(const QString& exe) { return Surucu(exe) + QStringLiteral("\\KelmorOrtakData\\mariadb\\bin"); }
+QString VarsayilanBinYolu(const QString& exe)
+{
+    return Surucu(exe) + QStringLiteral("\\KelmorOrtakData\\mariadb\\bin");
+}
 QString VarsayilanYedekKlasoru(const QString& exe) { return Surucu(exe) + QStringLiteral("\\KelmorYedek"); }
 
 quint32 HataDosyaYok() { return ERROR_FILE_NOT_FOUND; }
@@ -114,7 +127,8 @@ void YabanciProgramYaz(const QString& yol)
         QFile f(yol);
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(yol));
-        f.write("\x7f" "ELF not a Windows program");
+        f.write("\x7f"
+                "ELF not a Windows program");
     }
 }
 
@@ -172,9 +186,9 @@ quint32 KullaniciNo() { return quint32(::geteuid()); }
 int Sinyal(const char* ad)
 {
     const QByteArray a(ad);
-    for (const auto& [isim, no] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGINT", SIGINT},
-                                   std::pair{"SIGHUP", SIGHUP}, std::pair{"SIGKILL", SIGKILL},
-                                   std::pair{"SIGCHLD", SIGCHLD}})
+    for (const auto& [isim, no] :
+         {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGINT", SIGINT}, std::pair{"SIGHUP", SIGHUP},
+          std::pair{"SIGKILL", SIGKILL}, std::pair{"SIGCHLD", SIGCHLD}})
         if (a == isim)
             return no;
     return -1;

@@ -33,6 +33,12 @@ private:
     QList<QPair<QByteArray, QByteArray>> m_eski;
 };
 
+// The extension of programs on this system: ".exe" on Windows, else empty.
+QString ExeUzantisi();
+// What a program of ours wrote to standard output or error, as text: in the system's
+// 8-bit code page, with Windows' CR LF line ends read as LF.
+QString ProgramCiktisi(const QByteArray& ham);
+
 // A fake tool's path: `ad` ("mariadb-dump", "mariadb") in the build's fake-tools/<takim>
 // folder, with the system's extension.
 QString SahteArac(const QString& takim, const QString& ad);
@@ -43,8 +49,8 @@ QString VarsayilanBinYolu(const QString& exe);
 QString VarsayilanYedekKlasoru(const QString& exe);
 
 // Error numbers as the system reports them (errno; GetLastError on Windows).
-quint32 HataDosyaYok();  // a missing file
-quint32 HataKlasorYok(); // a missing folder on the way to a file
+quint32 HataDosyaYok();   // a missing file
+quint32 HataKlasorYok();  // a missing folder on the way to a file
 quint32 HataDosyaDegil(); // a file where a folder must be (ENOTDIR; ERROR_PATH_NOT_FOUND)
 
 // Whether the user may write everywhere (root), so a read-only folder proves nothing.
@@ -116,6 +122,12 @@ private:
 } // namespace TestPlatformu
 
 // Skips the running test where the system lacks what it checks, saying why in the output.
+#define LINUX_ARACI_GEREKLI(araclar)                                                                                   \
+    do {                                                                                                               \
+        if (!TestPlatformu::Posix())                                                                                   \
+            QSKIP("needs " araclar ", Linux programs here: Wine cannot run them from a Windows program");              \
+    } while (false)
+
 #define YALNIZ_POSIX(neden)                                                                                            \
     do {                                                                                                               \
         if (!TestPlatformu::Posix())                                                                                   \

@@ -33,8 +33,8 @@
 // the same way a real tool does. Its few system calls are the ones below the #ifdef.
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -118,8 +118,8 @@ void IkiliKip()
 fs::path CiktiDosyasi()
 {
     wchar_t buf[MAX_PATH * 2];
-    const DWORD n = GetFinalPathNameByHandleW(GetStdHandle(STD_OUTPUT_HANDLE), buf, DWORD(std::size(buf)),
-                                              FILE_NAME_NORMALIZED);
+    const DWORD n =
+        GetFinalPathNameByHandleW(GetStdHandle(STD_OUTPUT_HANDLE), buf, DWORD(std::size(buf)), FILE_NAME_NORMALIZED);
     std::wstring w(buf, n < std::size(buf) ? n : 0);
     if (w.rfind(L"\\\\?\\", 0) == 0)
         w.erase(0, 4);
@@ -357,8 +357,8 @@ int Calis(const std::string& kendi, const std::vector<std::string>& args)
 {
     IkiliKip();
     if (const std::string t = Ortam("KELMOR_FAKE_TUTAMAK"); !t.empty())
-        Yaz(stderr, "tutamak " + t + ": " + (TutamakAcik(std::strtoull(t.c_str(), nullptr, 10)) ? "acik" : "kapali") +
-                        "\n");
+        Yaz(stderr,
+            "tutamak " + t + ": " + (TutamakAcik(std::strtoull(t.c_str(), nullptr, 10)) ? "acik" : "kapali") + "\n");
     const fs::path yol = Yol(kendi);
     std::string ad = Kucuk(Ad(yol.filename()));
     if (ad.size() > 4 && ad.compare(ad.size() - 4, 4, ".exe") == 0)

@@ -3,6 +3,7 @@
 #include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
@@ -78,14 +79,17 @@ private Q_SLOTS:
         const QString a = GeciciKlasorOlustur();
         const QString b = GeciciKlasorOlustur();
         QVERIFY(a != b);
+        QList<int> izinler;
         for (const QString& k : {a, b}) {
             const QFileInfo fi(k);
             QVERIFY(fi.isDir());
             QVERIFY(fi.fileName().startsWith(QStringLiteral("kelmor_restore_")));
             QCOMPARE(fi.absolutePath(), QDir(m_tmp.Yol()).absolutePath());
-            QCOMPARE(int(fi.permissions() & 0x7077), 0x7000); // owner only
+            izinler << int(fi.permissions() & 0x7077);
             QDir(k).removeRecursively();
         }
+        YALNIZ_POSIX("file modes");
+        QCOMPARE(izinler, (QList<int>{0x7000, 0x7000})); // owner only
     }
 
     void zipPicksEntry_data()

@@ -1,6 +1,7 @@
 // The tool layer under both engines: finding the tools, the option file, sizes,
 // the Windows command-line quoting, the clean-up guard and the backup file names.
 #include "core/Ortak.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/AracCalistir.h"
 #include "tools/Araclar.h"
@@ -48,7 +49,7 @@ private Q_SLOTS:
     {
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(m_tmp));
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QCOMPARE(QDir::tempPath(), m_tmp);
     }
 
@@ -201,9 +202,9 @@ private Q_SLOTS:
         // A TMPDIR that names no folder: Qt reports an empty temporary path, which
         // must not turn into the root folder.
         const QStringList kokteOnce = CnfDosyalari(QStringLiteral("/"));
-        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("yok/alt"))));
+        TestPlatformu::GeciciKlasoruAyarla(m_dir.filePath(QStringLiteral("yok/alt")));
         QVERIFY_THROWS_EXCEPTION(KelmorHata, CnfOlustur(Ayar("h", 1, "u", "p")));
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QVERIFY(CnfDosyalari(m_tmp).isEmpty());
         QCOMPARE(CnfDosyalari(QStringLiteral("/")), kokteOnce);
     }

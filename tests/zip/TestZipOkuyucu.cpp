@@ -1,6 +1,7 @@
 // Reading archives: those other tools write (several entries, stored ones, data
 // descriptors, ZIP64, data in front, a code page 437 name) compared with Python's
 // reading of them, and damaged archives, which must give an error and never a crash.
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/zip/ZipTestYardimci.h"
 
@@ -53,6 +54,7 @@ class TestZipOkuyucu : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        LINUX_ARACI_GEREKLI("python3 (it writes the archives of other tools read here)");
         const AracSonucu s =
             Calistir(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kUretici), m_dir.path()});
         QVERIFY2(s.Kod == 0, qPrintable(s.Cikti));

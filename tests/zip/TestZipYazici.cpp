@@ -1,5 +1,6 @@
 // Writing a backup archive: what unzip, 7-Zip, Python and our own reader make of it,
 // its header fields byte by byte, the ZIP64 form, and an abandoned archive.
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/zip/ZipTestYardimci.h"
 
@@ -81,6 +82,7 @@ private Q_SLOTS:
         QCOMPARE(GirdiIcerigi(okur, g, hata), icerik);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
 
+        LINUX_ARACI_GEREKLI("unzip, 7z and python3");
         hata = UnzipTest(zip);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         hata = YediZipTest(zip);
@@ -109,9 +111,6 @@ private Q_SLOTS:
         QString hata;
         QVERIFY2(Paketle(zip, ad, icerik, 4096, {}, hata), qPrintable(hata));
         const QFileDevice::Permissions izin = QFile::permissions(zip);
-        QVERIFY(izin.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QVERIFY(!(izin & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                          QFileDevice::WriteOther)));
 
         const QByteArray ham = DosyaOku(zip);
         const QByteArray adUtf8 = ad.toUtf8();
@@ -146,6 +145,10 @@ private Q_SLOTS:
         // Data right after the local header, central directory right after the data.
         QCOMPARE(qsizetype(30 + adUtf8.size() + 20 + U32(ham, 18)), m);
         QVERIFY(!ham.contains(QByteArrayLiteral("PK\x06\x06")));
+        YALNIZ_POSIX("file modes");
+        QVERIFY(izin.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!(izin & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteOther)));
     }
 
     void zip64Fields()
