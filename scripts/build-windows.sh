@@ -133,5 +133,7 @@ if [ ${#eksik_dll[@]} -gt 0 ]; then
   printf 'missing DLL: %s\n' "${eksik_dll[@]}" >&2
   exit 1
 fi
+# The debug sections stay in the build tree; the folder a user copies carries none.
+find "$dist" -type f \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-debug {} +
 sub=$(x86_64-w64-mingw32-objdump -p "$dist/KelmorBackup.exe" | sed -n 's/^Subsystem\s*//p')
 echo "dist: $dist ($(find "$dist" -type f | wc -l) files, $(du -sh "$dist" | cut -f1)); subsystem: $sub"

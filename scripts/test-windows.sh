@@ -17,6 +17,11 @@
 # - Every program runs with Wine's heap checking (WINEDEBUG=warn+heap): freed memory is
 #   filled, so a use after free shows as a failure instead of working by luck.
 # - Time limit per program: KELMOR_WINE_TIMEOUT seconds (default 600).
+# - A program that used Qt's regular expressions (PCRE2 with its JIT) on a worker thread does
+#   not end under Wine after its last test: its last thread waits in the process exit for
+#   ever (Qt 6.4.2 for MinGW, Wine 8.0; nothing of ours still runs, and without the JIT it
+#   ends at once). Such programs (JIT_KAPALI below) run with QT_ENABLE_REGEXP_JIT=0, and the
+#   script says so on their line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${WIN_BUILD_DIR:-$here/build-windows}
@@ -61,6 +66,8 @@ if [ -d "$build/dist/translations" ]; then
   cp "$build/dist/translations/"*.qm "$build/tests/ui/translations/"
 fi
 
+JIT_KAPALI=" ui_testrestorewizard "
+
 # The test programs and their arguments, as CTest knows them (the emulator first).
 mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' | sort | xargs grep -h '^add_test(' |
   sed -E 's/^add_test\(\[=\[([^]]+)\]=\] (.*)\)$/\1 \2/')
@@ -83,9 +90,15 @@ for satir in "${testler[@]}"; do
   # QTest programs write their results into a file; the corpus replays are plain programs.
   sonuc_secenegi=(-o "$(winyol "$cikti"),txt")
   [[ $ad == fuzz_* ]] && sonuc_secenegi=()
+  not=""
+  if [[ $JIT_KAPALI == *" $ad "* ]]; then
+    WINEDEBUG=-all "$wine" reg add 'HKCU\Environment' /v QT_ENABLE_REGEXP_JIT /d 0 /f >/dev/null 2>&1
+    not="; regexp JIT off (see above)"
+  fi
   (cd "$klasor" && timeout -k 10 "${KELMOR_WINE_TIMEOUT:-600}" "$wine" "${komut[@]}" "${sonuc_secenegi[@]}" \
     >"$sonuclar/$ad.out" 2>"$sonuclar/$ad.err" </dev/null)
   kod=$?
+  [ -z "$not" ] || WINEDEBUG=-all "$wine" reg delete 'HKCU\Environment' /v QT_ENABLE_REGEXP_JIT /f >/dev/null 2>&1
   [[ $ad == fuzz_* ]] && cp "$sonuclar/$ad.out" "$cikti"
   set -e
   ms=$((($(date +%s%N) - bas) / 1000000))
@@ -105,7 +118,7 @@ for satir in "${testler[@]}"; do
       toplamlar="$toplamlar; stopped after ${KELMOR_WINE_TIMEOUT:-600} s"
     fi
   fi
-  printf '%s  %-26s %s (%s s)\n' "$durum" "$ad" "$toplamlar" "$sure"
+  printf '%s  %-26s %s (%s s%s)\n' "$durum" "$ad" "$toplamlar" "$sure" "$not"
   # What did not pass, and why a case was skipped, straight from QTest's own output.
   grep -a -A3 '^FAIL!' "$cikti" 2>/dev/null | sed 's/^/      /' | head -n 40 || true
   grep -a '^SKIP' "$cikti" 2>/dev/null | sed 's/^/      /' || true

@@ -321,6 +321,8 @@ private Q_SLOTS:
         } else if (durum == QLatin1String("tmp-yok")) {
             TestPlatformu::GeciciKlasoruAyarla(m_dir.filePath(QStringLiteral("tmp-yok")));
         } else if (durum == QLatin1String("calismaz")) {
+            YALNIZ_POSIX("a tool file without the execute bit (under Wine a file that is no Windows program starts "
+                         "as a Linux one: TestPlatform covers that)");
             i.Ayar.BinYolu = YeniKlasor(QStringLiteral("calismaz"));
             DosyaYaz(i.Ayar.BinYolu + QStringLiteral("/mariadb-dump") + TestPlatformu::ExeUzantisi(),
                      "#!/bin/sh\nexit 0\n"); // not executable, and no program of Windows
@@ -427,7 +429,6 @@ private Q_SLOTS:
         QVERIFY(!DosyaOku(kayit + QStringLiteral(".env")).contains("Sifre"));
         QVERIFY(!DosyaOku(LogDosyasi()).contains(sifre));
         QCOMPARE(DosyaOku(kayit + QStringLiteral(".cnf")), CnfIcerigi(i.Ayar));
-        QCOMPARE(DosyaOku(kayit + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
 
         // The tool got exactly the arguments the logged command line shows, unsplit.
         QString cnf;
@@ -439,8 +440,11 @@ private Q_SLOTS:
             QString::fromUtf8(DosyaOku(kayit + QStringLiteral(".args"))).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(args, DumpArgumanlari(i, cnf));
         QVERIFY(args.last() == QStringLiteral(" my \"db\" "));
-        QVERIFY(LogSatirlari().contains(QStringLiteral("Komut: ") +
-                                        DumpKomutuOlustur(i, cnf, kSahteBin + "/mariadb-dump")));
+        QVERIFY(LogSatirlari().contains(
+            QStringLiteral("Komut: ") +
+            DumpKomutuOlustur(i, cnf, kSahteBin + "/mariadb-dump" + TestPlatformu::ExeUzantisi())));
+        YALNIZ_POSIX("file modes");
+        QCOMPARE(DosyaOku(kayit + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
     }
 
     void withoutCallbackTheLogIsTheSame()
@@ -725,6 +729,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, hedef);
         QFETCH(QString, hata);
+        if (hedef.startsWith(u'~'))
+            YALNIZ_POSIX("\"~/\" as the home folder");
         const QString ev = YeniKlasor(QStringLiteral("ev"));
         QVERIFY(QDir().mkpath(ev + QStringLiteral("/cwd")));
         const QByteArray eskiHome = qgetenv("HOME");

@@ -3,6 +3,7 @@
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -35,7 +36,7 @@ private Q_SLOTS:
                      .match(s.at(2))
                      .hasMatch(),
                  qPrintable(s.at(2)));
-        QCOMPARE(s.at(3), QStringLiteral("Exe: ") + ExeYolu());
+        QCOMPARE(s.at(3), QStringLiteral("Exe: ") + QDir::toNativeSeparators(ExeYolu()));
         QCOMPARE(s.at(4), QString(43, QLatin1Char('=')));
         QCOMPARE(s.at(5), QString());
         const QRegularExpression damga(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\| "));

@@ -1,6 +1,7 @@
 // The tool layer under both engines: finding the tools, the option file, sizes,
 // the Windows command-line quoting, the clean-up guard and the backup file names.
 #include "core/Ortak.h"
+#include "platform/Sistem.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/AracCalistir.h"
@@ -14,9 +15,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(TKelmorAyar)
 
@@ -58,14 +56,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dosyalar");
         QTest::addColumn<QString>("dump");
         QTest::addColumn<QString>("client");
-        QTest::newRow("both of each") << QStringList{"mariadb-dump", "mysqldump", "mariadb", "mysql"} << "mariadb-dump"
-                                      << "mariadb";
-        QTest::newRow("only the old names") << QStringList{"mysqldump", "mysql"} << "mysqldump"
-                                            << "mysql";
-        QTest::newRow("neither") << QStringList{"mariadb-dump.exe", "other"} << ""
+        // The tools' names carry the system's extension (".exe" on Windows); a name with
+        // another one is no tool.
+        const QString x = TestPlatformu::ExeUzantisi();
+        QTest::newRow("both of each") << QStringList{"mariadb-dump" + x, "mysqldump" + x, "mariadb" + x, "mysql" + x}
+                                      << "mariadb-dump" + x << "mariadb" + x;
+        QTest::newRow("only the old names")
+            << QStringList{"mysqldump" + x, "mysql" + x} << "mysqldump" + x << "mysql" + x;
+        QTest::newRow("neither") << QStringList{x.isEmpty() ? "mariadb-dump.exe" : "mariadb-dump", "other"} << ""
                                  << "";
-        QTest::newRow("folder of that name is no tool") << QStringList{"mariadb-dump/", "mysql"} << ""
-                                                        << "mysql";
+        QTest::newRow("folder of that name is no tool") << QStringList{"mariadb-dump" + x + "/", "mysql" + x} << ""
+                                                        << "mysql" + x;
     }
 
     void toolLookup()
@@ -89,12 +90,13 @@ private Q_SLOTS:
 
     void toolLookupFollowsLinksAndNeedsAFolder()
     {
+        QCOMPARE(DumpExeBul(QString()), QString());
+        QCOMPARE(ClientExeBul(QString()), QString());
+        YALNIZ_POSIX("symbolic links (Qt makes a shortcut on Windows)");
         QTemporaryDir bin;
         DosyaYaz(m_dir.filePath(QStringLiteral("gercek")), "x");
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gercek")), bin.filePath(QStringLiteral("mysqldump"))));
         QCOMPARE(DumpExeBul(bin.path()), bin.filePath(QStringLiteral("mysqldump")));
-        QCOMPARE(DumpExeBul(QString()), QString());
-        QCOMPARE(ClientExeBul(QString()), QString());
     }
 
     void pathJoin_data()
@@ -171,7 +173,12 @@ private Q_SLOTS:
     {
         QFETCH(TKelmorAyar, ayar);
         QFETCH(QByteArray, beklenen);
-        QCOMPARE(CnfIcerigi(ayar), beklenen);
+        // The rows are written as Linux has them: UTF-8 (its 8-bit code page) and TCP asked
+        // for; elsewhere the system's code page, and TCP is what "localhost" means anyway.
+        QString metin = QString::fromUtf8(beklenen);
+        if (!LocalhostYerelSokettir())
+            metin.remove(QStringLiteral("protocol=TCP\r\n"));
+        QCOMPARE(CnfIcerigi(ayar), metin.toLocal8Bit());
     }
 
     void optionFileIsNewPrivateAndNamedByTick()
@@ -184,9 +191,7 @@ private Q_SLOTS:
                  qPrintable(yol));
         QCOMPARE(QFileInfo(yol).absolutePath(), m_tmp);
         QCOMPARE(DosyaOku(yol), CnfIcerigi(a));
-        struct stat st;
-        QCOMPARE(::stat(QFile::encodeName(yol).constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 0777), 0600);
+        const int kip = TestPlatformu::Kip(yol);
 
         // A name already taken is never reused or overwritten.
         const QString ikinci = CnfOlustur(a);
@@ -195,6 +200,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(yol));
         QVERIFY(QFile::remove(ikinci));
         QVERIFY(CnfDosyalari(m_tmp).isEmpty());
+        YALNIZ_POSIX("file modes");
+        QCOMPARE(kip & 0777, 0600);
     }
 
     void optionFileFailureRaisesAndLeavesNothing()

@@ -402,7 +402,9 @@ private Q_SLOTS:
         SUNUCU_GEREKLI();
         SahteDiyalog d;
         TfrmRestoreWizard w;
-        w.SetAyar(SunucuAyari());
+        TKelmorAyar a = SunucuAyari();
+        a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/ui"); // never reached: the database fails first
+        w.SetAyar(a);
         w.show();
         Adim2(w, d, "rbTam", m_sql);
         if (QTest::currentTestFailed())
