@@ -123,6 +123,43 @@ for satir in "${testler[@]}"; do
   grep -a -A3 '^FAIL!' "$cikti" 2>/dev/null | sed 's/^/      /' | head -n 40 || true
   grep -a '^SKIP' "$cikti" 2>/dev/null | sed 's/^/      /' || true
 done
+# ---- dist/ as a user gets it: a copy of the folder alone (no WINEPATH: only its own DLLs),
+# settings beside it, a headless restore into a new database. The program logs in to the
+# test server through Connector/C (the database is made there), then runs the client (the
+# native stand-in); the database is then looked for from the Linux side.
+if [ -z "$desen" ] || [[ dist_login =~ $desen ]]; then
+  kopya=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-dist.XXXXXX")
+  cp -r "$build/dist" "$kopya/KelmorBackup"
+  db=kt_dist_$$
+  sifre=$(KELMOR_SIFRE=$KELMOR_TEST_PASS python3 -c 'import base64, os
+k = b"MervoQuantil4817^&*"; d = os.environ["KELMOR_SIFRE"].encode()
+print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(d))).decode())')
+  printf '[Baglanti]\r\nHost=%s\r\nPort=%s\r\nKullanici=%s\r\nSifre=%s\r\nBinYolu=%s\r\n' \
+    "$KELMOR_TEST_HOST" "$KELMOR_TEST_PORT" "$KELMOR_TEST_USER" "$sifre" \
+    "$(winyol "$build/tests/fake-tools/client")" >"$kopya/KelmorBackup/ayarlar.ini"
+  printf 'CREATE TABLE t (x INT);\n' >"$kopya/yedek.sql"
+  bas=$(date +%s%N)
+  set +e
+  (cd "$kopya/KelmorBackup" && WINEPATH="" WINEDEBUG=-all timeout -k 10 120 "$wine" KelmorBackup.exe /geriyukle \
+    "$(winyol "$kopya/yedek.sql")" "$db" >"$sonuclar/dist_login.out" 2>"$sonuclar/dist_login.err" </dev/null)
+  kod=$?
+  set -e
+  ms=$((($(date +%s%N) - bas) / 1000000))
+  cp "$kopya/KelmorBackup/kelmor_debug.log" "$sonuclar/dist_login.txt" 2>/dev/null || true
+  var=$(MYSQL_PWD=$KELMOR_TEST_PASS mariadb --no-defaults --protocol=TCP -h "$KELMOR_TEST_HOST" -P "$KELMOR_TEST_PORT" \
+    -u "$KELMOR_TEST_USER" -N -B -e "SHOW DATABASES LIKE '$db'; DROP DATABASE IF EXISTS \`$db\`" 2>&1 || true)
+  if [ "$kod" -eq 0 ] && [ "$var" = "$db" ]; then
+    printf 'PASS  %-26s %s (%s s)\n' dist_login "a copy of dist/ alone logged in and made the database" \
+      "$((ms / 1000)).$((ms % 1000 / 100))"
+    gecen=$((gecen + 1))
+  else
+    printf 'FAIL  %-26s exit code %s, database %s\n' dist_login "$kod" "${var:-not made}"
+    tr -d '\r' <"$sonuclar/dist_login.txt" 2>/dev/null | tail -n 5 | sed 's/^/      /' || true
+    kalan=$((kalan + 1))
+  fi
+  rm -rf "$kopya"
+fi
+
 echo "Wine results: $sonuclar (total $(($(date +%s) - toplam_sure)) s)"
 echo "wine: $gecen passed, $kalan failed"
 [ "$kalan" -eq 0 ]
