@@ -90,8 +90,14 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log)
 }
 
 AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
-                           const QString& ciktiDosyasi)
+                           const QString& ciktiDosyasi, const std::function<void()>& basladi)
 {
     // Standard input stays the program's own; the dump goes straight into the file.
-    return AracCalistir({exeYolu, argumanlar, komutSatiri, QString(), ciktiDosyasi});
+    AracIstegi istek;
+    istek.Program = exeYolu;
+    istek.Argumanlar = argumanlar;
+    istek.KomutSatiri = komutSatiri;
+    istek.CiktiDosyasi = ciktiDosyasi;
+    istek.Basladi = basladi;
+    return AracCalistir(istek);
 }

@@ -1,6 +1,7 @@
 // One backup of one database: the dump tool writes straight into a new timestamped
 // .sql file, the run judges the outcome and packs the file when asked. Two channels:
 // the debug log gets a technical trace, the callback the lines meant for the user.
+#include "backup/ZipPaketleyici.h"
 #include "backup/uBackupLogic.h"
 
 #include "core/Metin.h"
@@ -70,7 +71,7 @@ QString YedekModAdi(TYedekMod mod)
     return QStringLiteral("yedek");
 }
 
-TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
+TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme)
 {
     const TKelmorAyar& a = istek.Ayar;
     LogYaz(QStringLiteral("---------- YedekAl baslatildi ----------"));
@@ -151,7 +152,17 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
     if (durduruldu())
         return sonuc;
 
-    const AracSonucu arac = ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu);
+    // With packing, the archive grows with the dump: a packer follows the file from the
+    // moment the tool runs, so when the tool ends only the tail is left. Whatever way
+    // the run leaves, an archive that was not finished goes with the packer.
+    const QString zipYolu = sqlYolu.chopped(4) + QStringLiteral(".zip");
+    std::unique_ptr<TZipPaketleyici> paketleyici;
+    if (istek.ZipYap)
+        paketleyici = std::make_unique<TZipPaketleyici>(sqlYolu, zipYolu, ilerleme);
+    const AracSonucu arac = ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu, [&] {
+        if (paketleyici)
+            paketleyici->Baslat();
+    });
     const QString sistemHatasi = QStringLiteral(" GetLastError=") + QString::number(arac.SistemHatasi) +
                                  QStringLiteral(" (") + arac.SistemHataMetni + QLatin1Char(')');
     if (!arac.Basladi) {
@@ -197,10 +208,11 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log)
     Bildir(log, QStringLiteral("  SQL tamam: ") + QString::number(sqlBoyut / 1024) + QStringLiteral(" KB"));
     QString kalan = sqlYolu;
     bool diskte = false;
-    if (istek.ZipYap) {
-        const QString zipYolu = sqlYolu.chopped(4) + QStringLiteral(".zip");
+    if (paketleyici) {
         Bildir(log, QStringLiteral("  ZIP olusturuluyor..."));
-        if (ZipOlustur(sqlYolu, zipYolu, log)) {
+        const bool paketlendi = paketleyici->Bitir(log);
+        paketleyici.reset();
+        if (paketlendi) {
             Bildir(log, QStringLiteral("  ZIP tamam: ") + QString::number(DosyaBoyutu(zipYolu) / 1024) +
                             QStringLiteral(" KB"));
             // The archive is on disk under its name: only now may the dump go.

@@ -39,12 +39,15 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log);
 
 // --- Backup run ---
 QString YedekModAdi(TYedekMod mod);
-// Runs the dump tool with standard output into `ciktiDosyasi` (created anew, owner only).
+// Runs the dump tool with standard output into `ciktiDosyasi` (created anew, owner only);
+// `basladi` is called once the tool runs and the file exists.
 AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
-                           const QString& ciktiDosyasi);
+                           const QString& ciktiDosyasi, const std::function<void()>& basladi = {});
 // Packs `kaynak` into `zipYolu`: written under a temporary name next to it (owner only),
 // read back and checked, flushed to disk, then renamed, and the folder flushed too. So
 // the archive's name never stands for a half-written or unverified archive, and once
 // this returns true it survives a power cut. A stop signal ends the packing.
 bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& log);
-TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log);
+// With ZipYap the dump is packed while the tool writes it; `ilerleme` hears how far
+// packing has come (TIlerleme::Paketleme).
+TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme = {});

@@ -5,7 +5,7 @@
 #   bench/backup.sh [SIZE_MB] [RUNS]
 #
 # SIZE_MB  approximate size of the dump to build (default 500)
-# RUNS     timed runs of each dump variant; the best one counts (default 2)
+# RUNS     timed runs of each dump variant, taken in turns; the best one counts (default 2)
 #
 # Starts a private MariaDB server of its own (scripts/mariadb-server.sh), fills a
 # sample database, then prints side by side:
@@ -13,11 +13,14 @@
 #     (same options, same server; goal: at most 1.03x)
 #   - what making the backup durable costs: the program's fsync of the .sql and its
 #     folder (from its log) next to "sync FILE" of the bare dump's file
-#   - a whole backup with ZipYap=1 vs the bare dump
+#   - a whole backup with ZipYap=1 (packed while the dump runs) vs the bare dump
+#     (goal: at most 1.25x), its archive tested with unzip -t and compared with the dump
 #   - our packing of one finished .sql (ISA-L deflate + read-back check, through
 #     bench/kelmor_zip_paketle) vs zip -6, pigz -6 and igzip -1 on the same file, each
 #     ISA-L level with its own time and size, and the goal: at most 0.2x zip -6's time
 #     with an archive no bigger than zip -6's
+#   - a backup that fails (a database that does not exist) and one stopped with
+#     SIGTERM while the dump runs: neither may leave an archive (or a part of one)
 # Uses ${BUILD_DIR:-build}/app/KelmorBackup and bench/kelmor_zip_paketle (built when
 # missing). Everything it makes lives in one temporary folder that is removed at the end.
 set -euo pipefail
@@ -107,7 +110,10 @@ ms_diff() { awk -v a="$1" -v b="$2" 'BEGIN { d = b - a; if (d < 0) d += 86400000
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 minimum() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
-bare_t="" ours_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 bare_size=0 ours_size=0
+bare_t="" ours_t="" zip_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 rss_zip=0 bare_size=0 ours_size=0
+whole_zip_s="" dump_in_zip_s="" inrun_zip_s=""
+sqlfile="$work/dump.sql"
+zipfile="$work/dump.zip"
 run_bare() {
   rm -f "$work/bare.sql"
   sync
@@ -125,6 +131,7 @@ run_bare() {
   rm -f "$work/bare.sql"
 }
 run_ours() {
+  write_ini 0
   rm -f "$work"/yedek/*
   sync
   local a b tool
@@ -140,30 +147,62 @@ run_ours() {
   flush=$(ms_diff "$(ms_of 'Process bitti')" "$(ms_of 'YedekAl BASARILI')")
   rss_ours=$(cat "$work/rss")
   ours_size=$(fsize "$work"/yedek/*.sql)
+  mv "$work"/yedek/*.sql "$sqlfile"
+}
+# A whole backup with packing (ZipYap=1): the log lines around the tool and packing split it.
+run_zip() {
+  write_ini 1
+  rm -f "$work"/yedek/*
+  sync
+  local a b
+  a=$(now)
+  TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$work/rss_zip" \
+    "$exe_dir/KelmorBackup" /yedek "$db" >/dev/null || { echo "KelmorBackup failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
+  b=$(now)
+  t_zip=$(secs "$a" "$b")
+  rss_zip=$(cat "$work/rss_zip")
+  if [ -z "$whole_zip_s" ] || awk -v a="$t_zip" -v b="$whole_zip_s" 'BEGIN { exit !(a < b) }'; then
+    whole_zip_s=$t_zip
+    dump_in_zip_s=$(ms_diff "$(ms_of '[|] Komut: ')" "$(ms_of 'Process bitti')")
+    inrun_zip_s=$(ms_diff "$(ms_of 'Process bitti')" "$(ms_of 'YedekAl BASARILI')")
+  fi
+  mv "$work"/yedek/*.zip "$zipfile"
 }
 for r in $(seq 1 "$runs"); do
-  # Alternate who goes first, so that neither always meets a warmer cache.
-  if [ $((r % 2)) = 1 ]; then run_bare; run_ours; else run_ours; run_bare; fi
-  bare_t="$bare_t $t_bare" ours_t="$ours_t $t_ours" own_t="$own_t $own" flush_t="$flush_t $flush" bsync_t="$bsync_t $t_bsync"
-  echo "  run $r: bare $t_bare s (+ sync $t_bsync s), ours $t_ours s (of which outside the dump tool: $own s, flushing to disk: $flush s)"
+  # Take turns at going first, so that none always meets a warmer cache or a busier machine.
+  case $((r % 3)) in
+  1) run_bare; run_ours; run_zip ;;
+  2) run_ours; run_zip; run_bare ;;
+  0) run_zip; run_bare; run_ours ;;
+  esac
+  bare_t="$bare_t $t_bare" ours_t="$ours_t $t_ours" zip_t="$zip_t $t_zip" own_t="$own_t $own" flush_t="$flush_t $flush"
+  bsync_t="$bsync_t $t_bsync"
+  echo "  run $r: bare $t_bare s (+ sync $t_bsync s), ours $t_ours s (of which outside the dump tool: $own s," \
+    "flushing to disk: $flush s), ours with ZIP $t_zip s"
 done
 best_bare=$(echo "$bare_t" | minimum) best_ours=$(echo "$ours_t" | minimum)
 med_bare=$(echo "$bare_t" | median) med_ours=$(echo "$ours_t" | median) med_own=$(echo "$own_t" | median)
-med_flush=$(echo "$flush_t" | median) med_bsync=$(echo "$bsync_t" | median)
-sqlfile="$work/dump.sql"
-mv "$work"/yedek/*.sql "$sqlfile"
+med_flush=$(echo "$flush_t" | median) med_bsync=$(echo "$bsync_t" | median) med_zip=$(echo "$zip_t" | median)
+unzip_t=$(unzip -tq "$zipfile" 2>&1 | tail -1)
+# The archive holds the same dump as the program's unpacked one, apart from the time
+# stamps in the tool's closing comment.
+same_dump=$( (unzip -p "$zipfile" | grep -v '^-- Dump completed' | md5sum;
+  grep -v '^-- Dump completed' "$sqlfile" | md5sum) | uniq | wc -l)
+rm -f "$zipfile"
 
-# ---- a whole backup with packing (ZipYap=1); the log lines around packing give its time ----
+# ---- failed and stopped backups with packing leave no archive ----
 write_ini 1
 rm -f "$work"/yedek/*
-sync
-a=$(now)
-TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$work/rss_zip" \
-  "$exe_dir/KelmorBackup" /yedek "$db" >/dev/null
-b=$(now)
-whole_zip_s=$(secs "$a" "$b")
-rss_zip=$(cat "$work/rss_zip")
-inrun_zip_s=$(ms_diff "$(ms_of 'ZIP olusturuluyor')" "$(ms_of 'ZIP tamam')")
+TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup" /yedek bench_yok_db >/dev/null 2>&1 &&
+  { echo "a backup of a database that does not exist succeeded"; exit 1; }
+failed_left=$(ls -A "$work/yedek" | wc -l)
+TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup" /yedek "$db" >/dev/null 2>&1 &
+pid=$!
+sleep 3
+kill -TERM "$pid"
+wait "$pid" && { echo "a stopped backup reported success"; exit 1; }
+stopped_left=$(ls -A "$work/yedek" | wc -l)
+stopped_line=$(grep -o 'Durdurma sinyali alindi: [A-Z]*' "$exe_dir/kelmor_debug.log" | head -1)
 rm -f "$work"/yedek/*
 
 # ---- packing the same finished .sql: ours, each ISA-L level, zip -6, pigz -6, igzip -1 ----
@@ -220,8 +259,14 @@ echo "  time outside the dump tool (start, settings, log, option file; median): 
   "= $(ratio "$med_own" "$med_bare") of the bare dump"
 echo "  flushing the backup to disk (fsync of the .sql and its folder; median): $med_flush s" \
   "= $(ratio "$med_flush" "$med_bare") of the bare dump; \"sync FILE\" after the bare dump: $med_bsync s"
-echo "  whole backup with ZIP (ZipYap=1, one run): $whole_zip_s s = $(ratio "$whole_zip_s" "$best_bare")x" \
-  "the best bare dump; packing and check inside it: $inrun_zip_s s"
+whole_verdict=$(awk -v a="$whole_zip_s" -v b="$best_bare" 'BEGIN { print (a <= 1.25 * b) ? "met" : "NOT met" }')
+echo "  whole backup with ZIP (ZipYap=1, best of $runs): $whole_zip_s s = $(ratio "$whole_zip_s" "$best_bare")x" \
+  "the best bare dump (goal at most 1.25x: $whole_verdict); median $med_zip s = $(ratio "$med_zip" "$med_bare")x" \
+  "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing, the check," \
+  "the flush and the rename $inrun_zip_s s"
+echo "  its archive: unzip -t: \"$unzip_t\"; same dump as the program's unpacked one: $([ "$same_dump" = 1 ] && echo yes || echo NO)"
+echo "  a failed backup (no such database) left $failed_left files; one stopped with SIGTERM after 3 s" \
+  "(\"$stopped_line\") left $stopped_left files (goal: 0 and 0)"
 echo "  peak memory of KelmorBackup: $((rss_ours / 1024)) MB (ZipYap=0), $((rss_zip / 1024)) MB (ZipYap=1)"
 echo
 printf '%-44s %9s %10s %8s %9s\n' "packing $(mb "$sql_size") MB (same file; best of $runs)" "seconds" "MB" "size %" "/ zip -6"

@@ -8,17 +8,20 @@
 # RUNS     whole restores of each kind, alternating which goes first (default 2)
 #
 # Starts a private MariaDB server of its own (scripts/mariadb-server.sh), fills a
-# sample database of several tables, dumps it with mariadb-dump as the backup run
-# does, packs the dump with zip, then prints side by side, each with its time and
-# peak memory (/usr/bin/time -f %M):
+# sample database of several tables, backs it up with the program itself
+# ("KelmorBackup /yedek", ZIP on: the archive a user restores from) and with a bare
+# mariadb-dump (the .sql the plain tools work on), then prints side by side, each with
+# its time and peak memory (/usr/bin/time -f %M), with the goals and whether each is met:
 #   - listing the tables of the .zip: ours (as the restore wizard lists them) vs
-#     unzip -p | grep -c 'CREATE TABLE'
-#   - a one-table restore from the .zip: "KelmorBackup /geriyukle f.zip db urun" vs
-#     cutting that table's section out by hand (awk) and mariadb db < section.sql
-#   - a whole restore: "KelmorBackup /geriyukle f.zip db" vs mariadb db < f.sql; the
-#     program's run is split, from its debug log, into the time before the client
-#     (extraction, checks, clean-up) and the client's own
-# Goal: the peak memory of every restore at most 64 MiB, whatever the dump size.
+#     unzip -p | grep -c 'CREATE TABLE' (goal: at most 0.5x); the .sql too
+#   - a one-table restore from the .zip: "KelmorBackup /geriyukle f.zip db urun" vs the
+#     client alone on that table's section (cut out beforehand; goal: at most 1.5x)
+#   - a whole restore: "KelmorBackup /geriyukle f.zip db" (and f.sql) vs mariadb db <
+#     f.sql; the program's run split, from its debug log, into the time before the
+#     client gets its first byte (the check of the script) and the client's own; every
+#     table compared with CHECKSUM TABLE against the source
+#   - the archive tested with unzip -t
+# Goal for memory: the peak of every restore at most 64 MiB, whatever the dump size.
 # Uses ${BUILD_DIR:-build}/app/KelmorBackup and bench/kelmor_tablo_listesi (built when
 # missing). Everything it makes lives in one temporary folder removed at the end.
 set -euo pipefail
@@ -30,7 +33,7 @@ build=${BUILD_DIR:-$here/build}
 if [ ! -x "$build/app/KelmorBackup" ] || [ ! -x "$build/bench/kelmor_tablo_listesi" ]; then
   BUILD_DIR=$build bash "$here/scripts/build.sh" >/dev/null
 fi
-for t in zip unzip /usr/bin/time; do
+for t in unzip /usr/bin/time; do
   command -v "$t" >/dev/null || { echo "missing: $t (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
@@ -88,18 +91,9 @@ fill kategori 30 0.001 "seq, CONCAT('Kategori ', seq)"
 t1=$(now)
 echo "  built in $(secs "$t0" "$t1") s"
 
-# ---- the dump, as the backup run makes it, packed with zip ----
-sqlfile="$work/yedek.sql"
-zipfile="$work/yedek.zip"
-mariadb-dump --defaults-extra-file="$cnf" --single-transaction --quick --no-create-db \
-  --default-character-set=utf8mb4 --set-charset --routines --triggers --events "$db" >"$sqlfile"
-(cd "$work" && zip -q -1 "$zipfile" "$(basename "$sqlfile")")
-sql_size=$(fsize "$sqlfile")
-echo "  dump: $(mb "$sql_size") MB, zip: $(mb "$(fsize "$zipfile")") MB"
-
 # ---- the program next to its settings ----
 exe_dir="$work/exe"
-mkdir -p "$exe_dir" "$work/tmp"
+mkdir -p "$exe_dir" "$work/tmp" "$work/yedek"
 cp "$build/app/KelmorBackup" "$exe_dir/"
 scrambled=$(KELMOR_PW="$KELMOR_TEST_PASS" python3 -c '
 import base64, os
@@ -113,7 +107,28 @@ Port=$KELMOR_TEST_PORT
 Kullanici=$KELMOR_TEST_USER
 Sifre=$scrambled
 BinYolu=/usr/bin
+[Yedek]
+Klasor=$work/yedek
+ZipYap=1
 EOF
+ours=(env TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup")
+
+# ---- the backups: ours (.zip), and a bare dump (.sql) with the same options ----
+"${ours[@]}" /yedek "$db" >/dev/null || { echo "KelmorBackup /yedek failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
+zipfile="$work/yedek.zip"
+mv "$work"/yedek/*.zip "$zipfile"
+sqlfile="$work/yedek.sql"
+mariadb-dump --defaults-extra-file="$cnf" --single-transaction --quick --no-create-db \
+  --default-character-set=utf8mb4 --set-charset --routines --triggers --events "$db" >"$sqlfile"
+sql_size=$(fsize "$sqlfile")
+unzip_t=$(unzip -tq "$zipfile" 2>&1 | tail -1)
+echo "  dump: $(mb "$sql_size") MB, our zip: $(mb "$(fsize "$zipfile")") MB; unzip -t: $unzip_t"
+# The client alone gets what the per-table restore feeds it: the preamble and the
+# table's sections, cut out here beforehand (not timed).
+awk '/^-- (Table structure for table|Dumping data for table|Temporary table structure for view|Final view structure for view) `/ {
+    split($0, p, "`"); name = p[2]; seen = 1 }
+  !seen || name == "urun"' "$sqlfile" >"$work/urun.sql"
+section_size=$(fsize "$work/urun.sql")
 
 # timed NAME CMD...: runs CMD under /usr/bin/time; sets t_NAME (s) and m_NAME (KiB).
 timed() {
@@ -126,7 +141,6 @@ timed() {
   printf -v "t_$name" '%s' "$(secs "$a" "$b")"
   printf -v "m_$name" '%s' "$(tail -1 "$work/rss")"
 }
-ours=(env TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup")
 check_ours() {
   grep -q "BASSIZ GERI YUKLEME OK" "$exe_dir/kelmor_debug.log" ||
     { echo "KelmorBackup $* failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
@@ -141,31 +155,41 @@ split_log() {
   printf -v "c_$1" '%s' "$(ms_diff "$(ms_of 'SQL calistiriliyor')" "$(ms_of 'GERI YUKLEME TAMAM')")"
 }
 rows_of() { sql -N -e "SELECT COUNT(*) FROM \`$1\`.\`$2\`"; }
+checksum_of() { sql -N -e "CHECKSUM TABLE \`$1\`.\`$2\`" | awk '{ print $NF }'; }
+same_tables() { # DB TABLE...: whether every table has the source's checksum
+  local t
+  for t in "${@:2}"; do [ "$(checksum_of "$1" "$t")" = "$(checksum_of "$db" "$t")" ] || return 1; done
+}
 
 echo "listing ..."
-timed list_ours "$build/bench/kelmor_tablo_listesi" "$zipfile" >"$work/list_ours" 2>"$work/list_ours.err"
-timed list_grep sh -c 'unzip -p "$1" | grep -c "CREATE TABLE"' sh "$zipfile" >"$work/list_grep"
+# Each twice, the better counts (the first may meet a cold cache).
+best() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 < a + 0) print b; else print a }'; }
+bl_ours="" bl_grep="" bl_sql="" bl_sqlgrep=""
+for r in 1 2; do
+  timed list_ours "$build/bench/kelmor_tablo_listesi" "$zipfile" >"$work/list_ours" 2>"$work/list_ours.err"
+  timed list_grep sh -c 'unzip -p "$1" | grep -c "CREATE TABLE"' sh "$zipfile" >"$work/list_grep"
+  timed list_sql "$build/bench/kelmor_tablo_listesi" "$sqlfile" >/dev/null 2>&1
+  timed list_sqlgrep grep -c "CREATE TABLE" "$sqlfile" >"$work/list_sqlgrep"
+  bl_ours=$(best "$bl_ours" "$t_list_ours") bl_grep=$(best "$bl_grep" "$t_list_grep")
+  bl_sql=$(best "$bl_sql" "$t_list_sql") bl_sqlgrep=$(best "$bl_sqlgrep" "$t_list_sqlgrep")
+done
 
 echo "one table (urun) ..."
+sql -e "DROP DATABASE IF EXISTS bench_bir; DROP DATABASE IF EXISTS bench_elle; CREATE DATABASE bench_elle"
+timed one_client sh -c 'mariadb --defaults-extra-file="$1" --default-character-set=utf8mb4 bench_elle <"$2"' \
+  sh "$cnf" "$work/urun.sql"
 timed one_ours "${ours[@]}" /geriyukle "$zipfile" bench_bir urun
 check_ours /geriyukle urun
 split_log one
-timed one_cut sh -c 'unzip -p "$1" | awk '\''
-  /^-- (Table structure for table|Dumping data for table|Temporary table structure for view|Final view structure for view) `/ {
-    split($0, p, "`"); name = p[2]; seen = 1 }
-  !seen || name == "urun"'\'' >"$2"' sh "$zipfile" "$work/urun.sql"
-sql -e "CREATE DATABASE bench_elle"
-timed one_client sh -c 'mariadb --defaults-extra-file="$1" --default-character-set=utf8mb4 bench_elle <"$2"' \
-  sh "$cnf" "$work/urun.sql"
-section_size=$(fsize "$work/urun.sql")
+same_tables bench_bir urun && one_same=yes || one_same=NO
 [ "$(rows_of bench_bir urun)" = "$(rows_of bench_elle urun)" ] || { echo "urun: row counts differ"; exit 1; }
 sql -e "DROP DATABASE bench_bir; DROP DATABASE bench_elle"
 
 echo "whole ..."
 # Both whole restores RUNS times, alternating which goes first (the server may still
 # be writing out the previous one); the best time of each counts.
-best() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 < a + 0) print b; else print a }'; }
-b_ours="" b_client="" mb_ours=0 mb_client=0 bp_all="" bc_all=""
+tables=(hareket kategori musteri urun)
+b_ours="" b_client="" mb_ours=0 mb_client=0 bp_all="" bc_all="" all_same=yes
 whole_ours() {
   sql -e "DROP DATABASE IF EXISTS bench_tam"
   timed all_ours "${ours[@]}" /geriyukle "$zipfile" bench_tam
@@ -174,6 +198,7 @@ whole_ours() {
   [ "$(best "$b_ours" "$t_all_ours")" = "$t_all_ours" ] && { bp_all=$p_all; bc_all=$c_all; }
   b_ours=$(best "$b_ours" "$t_all_ours")
   mb_ours=$((m_all_ours > mb_ours ? m_all_ours : mb_ours))
+  same_tables bench_tam "${tables[@]}" || all_same=NO
 }
 whole_client() {
   sql -e "DROP DATABASE IF EXISTS bench_tam_elle; CREATE DATABASE bench_tam_elle"
@@ -186,24 +211,38 @@ for r in $(seq 1 "$runs"); do
   if [ $((r % 2)) = 1 ]; then whole_ours; whole_client; else whole_client; whole_ours; fi
   echo "  run $r: ours $t_all_ours s, client $t_all_client s"
 done
-for t in musteri hareket urun kategori; do
-  [ "$(rows_of bench_tam "$t")" = "$(rows_of bench_tam_elle "$t")" ] || { echo "$t: row counts differ"; exit 1; }
-done
+# The .sql once: the client reads the user's file itself (nothing to remove).
+sql -e "DROP DATABASE IF EXISTS bench_tam"
+timed sqlall_ours "${ours[@]}" /geriyukle "$sqlfile" bench_tam
+check_ours /geriyukle whole-sql
+split_log sqlall
+same_tables bench_tam "${tables[@]}" || all_same=NO
+sql -e "DROP DATABASE bench_tam; DROP DATABASE bench_tam_elle"
 
-sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a + b }'; }
-row() { printf '%-52s %9s %10s\n' "$1" "$2" "$(awk -v k="$3" 'BEGIN { printf "%.1f", k / 1024 }')"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+goal() { awk -v a="$1" -v b="$2" -v g="$3" 'BEGIN { print (b > 0 && a <= g * b) ? "met" : "NOT met" }'; }
+mem_goal() { awk -v k="$1" 'BEGIN { print (k <= 65536) ? "met" : "NOT met" }'; }
+row() { printf '%-58s %9s %10s\n' "$1" "$2" "$(awk -v k="$3" 'BEGIN { printf "%.1f", k / 1024 }')"; }
 echo
-echo "dump: $(mb "$sql_size") MB of SQL in a $(mb "$(fsize "$zipfile")") MB zip; table urun's section:" \
-  "$(mb "$section_size") MB; $(nproc) cores"
-printf '%-52s %9s %10s\n' "" "seconds" "peak MiB"
-row "list tables: ours ($(wc -l <"$work/list_ours") names)" "$t_list_ours" "$m_list_ours"
-row "list tables: unzip -p | grep -c ($(cat "$work/list_grep") lines)" "$t_list_grep" "$m_list_grep"
+echo "dump: $(mb "$sql_size") MB of SQL in our $(mb "$(fsize "$zipfile")") MB zip (unzip -t: $unzip_t);" \
+  "table urun's section: $(mb "$section_size") MB; $(nproc) cores"
+printf '%-58s %9s %10s\n' "" "seconds" "peak MiB"
+row "list tables of the .zip: ours ($(wc -l <"$work/list_ours") names)" "$bl_ours" "$m_list_ours"
+row "list tables of the .zip: unzip -p | grep -c ($(cat "$work/list_grep") lines)" "$bl_grep" "$m_list_grep"
+echo "  ratio $(ratio "$bl_ours" "$bl_grep") (goal at most 0.5: $(goal "$bl_ours" "$bl_grep" 0.5))"
+row "list tables of the .sql: ours" "$bl_sql" "$m_list_sql"
+row "list tables of the .sql: grep -c" "$bl_sqlgrep" "$m_list_sqlgrep"
 row "one table: KelmorBackup /geriyukle f.zip db urun" "$t_one_ours" "$m_one_ours"
-printf '%-52s %9s\n' "  of which before the client (unzip, filter, clean)" "$p_one" "  of which the client" "$c_one"
-row "one table: by hand, unzip -p | awk > section.sql" "$t_one_cut" "$m_one_cut"
-row "one table: by hand, mariadb db < section.sql" "$t_one_client" "$m_one_client"
-row "one table: by hand, both steps" "$(sum "$t_one_cut" "$t_one_client")" "$m_one_client"
-row "whole: KelmorBackup /geriyukle f.zip db (best)" "$b_ours" "$mb_ours"
-printf '%-52s %9s\n' "  of which before the client (unzip, checks, clean)" "$bp_all" "  of which the client" "$bc_all"
-row "whole: mariadb db < f.sql (best)" "$b_client" "$mb_client"
-echo "  peak memory is the larger of the program and the client it starts (/usr/bin/time -f %M)"
+printf '%-58s %9s\n' "  of which before the client (check, filter, clean)" "$p_one" "  of which the client" "$c_one"
+row "one table: the client alone on the section" "$t_one_client" "$m_one_client"
+echo "  ratio $(ratio "$t_one_ours" "$t_one_client") (goal at most 1.5: $(goal "$t_one_ours" "$t_one_client" 1.5));" \
+  "CHECKSUM TABLE equal: $one_same; memory $(mem_goal "$m_one_ours")"
+row "whole: KelmorBackup /geriyukle f.zip db (best of $runs)" "$b_ours" "$mb_ours"
+printf '%-58s %9s\n' "  of which before the client (inflate and check)" "$bp_all" "  of which the client" "$bc_all"
+row "whole: KelmorBackup /geriyukle f.sql db" "$t_sqlall_ours" "$m_sqlall_ours"
+printf '%-58s %9s\n' "  of which before the client (check)" "$p_sqlall" "  of which the client" "$c_sqlall"
+row "whole: mariadb db < f.sql (best of $runs)" "$b_client" "$mb_client"
+echo "  ratio .zip $(ratio "$b_ours" "$b_client"), .sql $(ratio "$t_sqlall_ours" "$b_client");" \
+  "CHECKSUM TABLE of every table equal to the source: $all_same;" \
+  "memory .zip $(mem_goal "$mb_ours"), .sql $(mem_goal "$m_sqlall_ours")"
+echo "  peak memory is the larger of the program and the client it starts (/usr/bin/time -f %M); goal at most 64 MiB"

@@ -15,6 +15,27 @@ inline void Bildir(const TLogProc& log, const QString& satir)
         log(satir);
 }
 
+// How far a long step of a run has come, for a window that shows it.
+struct TIlerleme {
+    enum Asama : quint8 {
+        Paketleme,     // backup: the dump grows and is packed as it grows (Yapilan: bytes packed; Toplam: the
+                       // dump's size so far)
+        BetikKontrolu, // restore: the script is read through once before anything is replayed
+        Istemci,       // restore: the client reads the script
+    };
+    Asama Adim = Paketleme;
+    qint64 Yapilan = 0;
+    qint64 Toplam = 0; // 0: not known
+};
+// Called from any thread of a run, a few times a second at most; may be empty.
+using TIlerlemeProc = std::function<void(const TIlerleme&)>;
+
+inline void IlerlemeBildir(const TIlerlemeProc& p, TIlerleme::Asama adim, qint64 yapilan, qint64 toplam)
+{
+    if (p)
+        p(TIlerleme{adim, yapilan, toplam});
+}
+
 // The program's own error: what() in UTF-8, Mesaj() as the text the user sees.
 class KelmorHata : public std::exception {
 public:

@@ -40,6 +40,8 @@ bool KlasorDiskeIsle(const QString&, QString& hata)
     return true;
 }
 
+void DiskeYazmayaBaslat(const QString&) {}
+
 #else
 
 namespace {
@@ -75,6 +77,19 @@ bool DosyaDiskeIsle(const QString& yol, QString& hata) { return DiskeIsle(yol, O
 bool KlasorDiskeIsle(const QString& klasor, QString& hata)
 {
     return DiskeIsle(klasor, O_RDONLY | O_DIRECTORY, true, hata);
+}
+
+void DiskeYazmayaBaslat(const QString& yol)
+{
+#ifdef __linux__
+    const int fd = ::open(QFile::encodeName(yol).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+#else
+    (void)yol;
+#endif
 }
 
 #endif

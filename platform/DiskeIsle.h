@@ -11,3 +11,8 @@ bool DosyaDiskeIsle(const QString& yol, QString& hata);
 // crash. A file system that cannot sync a folder, and Windows, whose file system logs
 // its names itself, count as done.
 bool KlasorDiskeIsle(const QString& klasor, QString& hata);
+// Starts writing the file's changed pages to the disk without waiting for them, so that
+// a later DosyaDiskeIsle finds little left to do. Nothing is promised; a file that
+// cannot be opened is left alone. Nothing to do on Windows, which writes in the
+// background on its own.
+void DiskeYazmayaBaslat(const QString& yol);

@@ -5,9 +5,13 @@
 #include <windows.h>
 #else
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #ifdef _WIN32
+void ParcacikOnceliginiDusur() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
 QString AracUzantisi() { return QStringLiteral(".exe"); }
 bool LocalhostYerelSokettir() { return false; }
 bool DosyaAdlariHarfDuyarli() { return false; }
@@ -41,6 +45,12 @@ void UstKonsolaBaglan()
         freopen_s(&f, "CONOUT$", "w", stderr);
 }
 #else
+#ifdef __linux__
+// On Linux a thread's nice value is its own (a thread id is a process id to setpriority).
+void ParcacikOnceliginiDusur() { ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 10); }
+#else
+void ParcacikOnceliginiDusur() {}
+#endif
 QString AracUzantisi() { return QString(); }
 bool LocalhostYerelSokettir() { return true; }
 #ifdef __APPLE__

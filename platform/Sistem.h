@@ -26,3 +26,7 @@ bool EkranVar();
 // prompt, a script), unless the caller redirected them already, so that --help and the
 // error lines of the headless commands reach it. Nothing to do elsewhere.
 void UstKonsolaBaglan();
+// For a thread that does background work while the tools run (packing a dump as it
+// grows): the system gives the processor to everything else first, so the dump tool
+// and the server are not slowed by it. Affects the calling thread only.
+void ParcacikOnceliginiDusur();

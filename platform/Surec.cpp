@@ -5,17 +5,21 @@
 #include <QDir>
 #include <QFile>
 
-#ifdef _WIN32
-#include <windows.h>
+#include <algorithm>
 
+#ifdef _WIN32
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
+#include <windows.h>
 #else
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,20 +52,25 @@ qint64 SimdiMs()
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Follows the stop of a run: once one was asked for, the tool has a few seconds to end,
-// then it is killed.
+// Follows the stop of a run: once one was asked for (a stop signal, or the run's own
+// reason), the tool has a few seconds to end, then it is killed.
 struct Durdurma {
     pid_t Pid;
     qint64 Son = -1; // when the tool must have ended; -1: no stop asked for
     bool Olduruldu = false;
 
+    void Iste()
+    {
+        if (Son >= 0)
+            return;
+        Son = SimdiMs() + kDurmaSuresiMs;
+        ::kill(Pid, SIGTERM);
+    }
     // Whether a stop is on; sends SIGKILL when the time is up.
     bool Denetle()
     {
-        if (Son < 0 && !DurdurmaSinyali().isEmpty()) {
-            Son = SimdiMs() + kDurmaSuresiMs;
-            ::kill(Pid, SIGTERM); // the signal handler sent one too; twice does no harm
-        }
+        if (Son < 0 && !DurdurmaSinyali().isEmpty())
+            Iste(); // the signal handler sent a SIGTERM too; twice does no harm
         if (Son >= 0 && !Olduruldu && SimdiMs() >= Son) {
             ::kill(Pid, SIGKILL);
             Olduruldu = true;
@@ -77,12 +86,58 @@ struct Durdurma {
     }
 };
 
+// Feeds the tool's standard input pipe from the run's source without ever blocking:
+// the error stream is read in the same loop.
+struct GirisBesleyici {
+    Fd Yazar;
+    const std::function<qint64(char*, qint64)>* Kaynak = nullptr;
+    QByteArray Tampon;
+    qsizetype Bas = 0, Son = 0;
+    qint64 Yazilan = 0;
+    bool Kesildi = false;
+
+    static constexpr qint64 kParca = 256 * 1024;
+
+    // Writes what the pipe takes now, at most a few pieces; false when the source failed.
+    bool Besle()
+    {
+        for (int tur = 0; tur < 8 && Yazar.No >= 0; ++tur) {
+            if (Bas == Son) {
+                if (Tampon.isEmpty())
+                    Tampon.resize(kParca);
+                const qint64 n = (*Kaynak)(Tampon.data(), kParca);
+                if (n <= 0) {
+                    Yazar.kapat(); // the end of the input, or a source that failed
+                    Kesildi = n < 0;
+                    return n == 0;
+                }
+                Bas = 0;
+                Son = qsizetype(n);
+            }
+            const ssize_t w = ::write(Yazar.No, Tampon.constData() + Bas, size_t(Son - Bas));
+            if (w > 0) {
+                Bas += w;
+                Yazilan += w;
+                continue;
+            }
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0 && errno == EAGAIN)
+                return true;
+            Yazar.kapat(); // EPIPE: the tool stopped reading; its exit code tells why
+            return true;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 SurecSonucu SurecCalistir(const SurecIstegi& istek)
 {
     SurecSonucu s;
     Fd giris, cikis, okur, yazar;
+    GirisBesleyici besleyici;
 
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
         // What a tool writes for us (a dump) is private from its first byte.
@@ -106,6 +161,15 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
             s.SistemHatasi = quint32(errno);
             return s;
         }
+    } else if (istek.GirisTuru == SurecIstegi::Giris::Akis) {
+        int boru[2];
+        if (::pipe2(boru, O_CLOEXEC) != 0) {
+            s.SistemHatasi = quint32(errno);
+            return s;
+        }
+        giris.No = boru[0];
+        besleyici.Yazar.No = boru[1];
+        besleyici.Kaynak = &istek.GirisKaynagi;
     }
     int boru[2];
     if (::pipe2(boru, O_CLOEXEC) != 0) {
@@ -155,40 +219,107 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     }
     CalisanAraciKaydet(pid);
     // Our copies go now, so the pipe reports its end when the tool (and its children) end.
+    // An input file stays open: the tool shares its position with us.
     yazar.kapat();
-    giris.kapat();
     cikis.kapat();
+    if (istek.GirisTuru != SurecIstegi::Giris::Dosya)
+        giris.kapat();
+    if (besleyici.Yazar.No >= 0)
+        ::fcntl(besleyici.Yazar.No, F_SETFL, ::fcntl(besleyici.Yazar.No, F_GETFL) | O_NONBLOCK);
+    if (istek.Basladi)
+        istek.Basladi();
 
-    // The error stream until the tool closes it. A stop wakes the wait through the
-    // stop descriptor; the tool then has a few seconds, and the stream is not waited
-    // for any longer than that (a child of the tool may still hold it open).
+    // A tool that stops reading its input must not end this process: SIGPIPE stays
+    // pending on this thread instead of ending it (write() reports EPIPE), and goes
+    // again below.
+    sigset_t boruSinyali, eskiMaske;
+    sigemptyset(&boruSinyali);
+    sigaddset(&boruSinyali, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &boruSinyali, &eskiMaske);
+    sigset_t bekleyen;
+    sigpending(&bekleyen);
+    const bool boruSinyaliVardi = sigismember(&bekleyen, SIGPIPE) == 1;
+
+    auto ilerlemeBildir = [&] {
+        if (!istek.Ilerleme)
+            return;
+        qint64 konum = -1;
+        if (istek.GirisTuru == SurecIstegi::Giris::Dosya)
+            konum = qint64(::lseek(giris.No, 0, SEEK_CUR));
+        else if (istek.GirisTuru == SurecIstegi::Giris::Akis)
+            konum = besleyici.Yazilan;
+        istek.Ilerleme(konum);
+    };
+    constexpr qint64 kIlerlemeAraligi = 250;
+    qint64 sonrakiIlerleme = SimdiMs();
+
+    // The error stream until the tool closes it (and the input pipe until it is fed or
+    // broken). A stop wakes the wait through the stop descriptor; the tool then has a
+    // few seconds, and the stream is not waited for any longer than that (a child of
+    // the tool may still hold it open).
     Durdurma durdurma{pid};
     const int uyari = DurdurmaUyarisi();
     QByteArray hata;
     char buf[4096];
-    for (;;) {
+    while (okur.No >= 0 || besleyici.Yazar.No >= 0) {
         if (durdurma.Denetle() && durdurma.Olduruldu)
             break;
-        pollfd p[2] = {{okur.No, POLLIN, 0}, {uyari, POLLIN, 0}};
-        const int n = ::poll(p, uyari >= 0 ? 2 : 1, durdurma.Sure(-1));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        if (uyari >= 0 && (p[1].revents & POLLIN))
-            DurdurmaUyarisiniBosalt();
-        if (p[0].revents == 0)
-            continue;
-        const ssize_t r = ::read(okur.No, buf, sizeof buf);
-        if (r > 0) {
-            hata.append(buf, r);
-            continue;
+        if (istek.Ilerleme && SimdiMs() >= sonrakiIlerleme) {
+            ilerlemeBildir();
+            sonrakiIlerleme = SimdiMs() + kIlerlemeAraligi;
         }
+        pollfd p[3];
+        nfds_t n = 0;
+        int iOkur = -1, iUyari = -1, iYazar = -1;
+        if (okur.No >= 0) {
+            iOkur = int(n);
+            p[n++] = {okur.No, POLLIN, 0};
+        }
+        if (uyari >= 0) {
+            iUyari = int(n);
+            p[n++] = {uyari, POLLIN, 0};
+        }
+        if (besleyici.Yazar.No >= 0) {
+            iYazar = int(n);
+            p[n++] = {besleyici.Yazar.No, POLLOUT, 0};
+        }
+        int sure = durdurma.Sure(-1);
+        if (istek.Ilerleme) {
+            const int kalan = int(qBound<qint64>(0, sonrakiIlerleme - SimdiMs(), kIlerlemeAraligi));
+            sure = sure < 0 ? kalan : std::min(sure, kalan);
+        }
+        const int r = ::poll(p, n, sure);
         if (r < 0 && errno == EINTR)
             continue;
-        break;
+        if (r < 0)
+            break;
+        if (iUyari >= 0 && (p[iUyari].revents & POLLIN))
+            DurdurmaUyarisiniBosalt();
+        if (iYazar >= 0 && p[iYazar].revents != 0 && !besleyici.Besle())
+            durdurma.Iste();
+        if (iOkur < 0 || p[iOkur].revents == 0)
+            continue;
+        const ssize_t k = ::read(okur.No, buf, sizeof buf);
+        if (k > 0) {
+            hata.append(buf, k);
+            continue;
+        }
+        if (k < 0 && errno == EINTR)
+            continue;
+        okur.kapat();
     }
     okur.kapat();
+    besleyici.Yazar.kapat();
+    ilerlemeBildir();
+    giris.kapat();
+    if (!boruSinyaliVardi) {
+        sigpending(&bekleyen);
+        if (sigismember(&bekleyen, SIGPIPE) == 1) {
+            const timespec hemen{};
+            sigtimedwait(&boruSinyali, nullptr, &hemen);
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &eskiMaske, nullptr);
 
     // The tool's end. It is waited for without being reaped first, so that its process
     // id is never taken by another process while a stop could still be sent to it.
@@ -230,6 +361,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         s.DurumAlindi = true;
     }
     s.Stderr = QString::fromLocal8Bit(hata);
+    s.GirisKesildi = besleyici.Kesildi;
     s.Basladi = true;
     return s;
 }
@@ -293,6 +425,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     // (the handle list below): whatever else this process holds open stays here.
     SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Tutamak giris, cikis, okur, yazar;
+    Tutamak girisYazar; // Akis: our end of the input pipe
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
         cikis = Tutamak(CreateFileW(Yerel(istek.CikisDosyasi).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -307,9 +440,15 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         return hata();
     }
     if (istek.GirisTuru == SurecIstegi::Giris::Dosya) {
+        // A synchronous handle the tool inherits shares its file position with ours: that
+        // position is how far the tool has read.
         giris = Tutamak(CreateFileW(Yerel(istek.GirisDosyasi).c_str(), GENERIC_READ, FILE_SHARE_READ, &sa,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!giris.H)
+            return hata();
+    } else if (istek.GirisTuru == SurecIstegi::Giris::Akis) {
+        if (!CreatePipe(&giris.H, &girisYazar.H, &sa, 1 << 20) ||
+            !SetHandleInformation(girisYazar.H, HANDLE_FLAG_INHERIT, 0))
             return hata();
     } else if (!StandartKopya(STD_INPUT_HANDLE, GENERIC_READ, giris)) {
         return hata();
@@ -352,32 +491,96 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     }
     Tutamak surec(pi.hProcess), izlek(pi.hThread);
     // Our copies go now, so the pipe reports its end when the tool (and its children) end.
+    // An input file stays open for the progress below; the read end of an input pipe is the
+    // tool's alone.
     yazar.kapat();
-    giris.kapat();
     cikis.kapat();
+    if (istek.GirisTuru != SurecIstegi::Giris::Dosya)
+        giris.kapat();
+    // A tool without a process handle cannot be followed or stopped: it gets no input
+    // (the pipe ends at once) rather than one nobody can tell it took whole.
+    if (!surec.H)
+        girisYazar.kapat();
     if (surec.H)
         CalisanAraciKaydet(reinterpret_cast<qintptr>(surec.H));
+    if (istek.Basladi)
+        istek.Basladi();
 
+    // The error stream and the input pipe each on a thread of their own (pipes cannot be
+    // waited for together); this one waits for the tool and tells the progress.
     QByteArray hataAkisi;
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(okur.H, buf, 4095, &n, nullptr) && n > 0)
-        hataAkisi.append(buf, int(n));
+    std::thread hataOkuyucu([&] {
+        char buf[4096];
+        DWORD n = 0;
+        while (ReadFile(okur.H, buf, 4095, &n, nullptr) && n > 0)
+            hataAkisi.append(buf, int(n));
+    });
+    std::atomic<qint64> yazilan{0};
+    std::atomic<bool> kesildi{false};
+    std::thread besleyici;
+    if (girisYazar.H) {
+        besleyici = std::thread([&] {
+            QByteArray tampon(256 * 1024, Qt::Uninitialized);
+            for (;;) {
+                const qint64 n = istek.GirisKaynagi(tampon.data(), tampon.size());
+                if (n < 0) {
+                    kesildi = true;
+                    TerminateProcess(surec.H, 1); // a cut-short input must not pass for the whole one
+                    break;
+                }
+                if (n == 0)
+                    break;
+                DWORD w = 0;
+                qint64 bas = 0;
+                while (bas < n && WriteFile(girisYazar.H, tampon.constData() + bas, DWORD(n - bas), &w, nullptr)) {
+                    bas += w;
+                    yazilan += w;
+                }
+                if (bas < n)
+                    break; // the tool stopped reading; its exit code tells why
+            }
+            girisYazar.kapat();
+        });
+    }
+    // How far the tool has read: the shared position of its input file, or what went into
+    // its input pipe; -1 when the position cannot be read (nothing is guessed).
+    auto ilerlemeBildir = [&] {
+        if (!istek.Ilerleme)
+            return;
+        qint64 konum = -1;
+        LARGE_INTEGER yer{};
+        if (istek.GirisTuru == SurecIstegi::Giris::Dosya && giris.H &&
+            SetFilePointerEx(giris.H, LARGE_INTEGER{}, &yer, FILE_CURRENT))
+            konum = yer.QuadPart;
+        else if (istek.GirisTuru == SurecIstegi::Giris::Akis)
+            konum = yazilan;
+        istek.Ilerleme(konum);
+    };
 
     // Only a status read from the process itself counts: without a process handle (the
     // system started something it cannot follow), or when the wait or the exit code fails,
     // the status is lost and the run must not pass for a success.
+    DWORD bekleme = WAIT_FAILED;
+    if (surec.H) {
+        while ((bekleme = WaitForSingleObject(surec.H, istek.Ilerleme ? 250 : INFINITE)) == WAIT_TIMEOUT)
+            ilerlemeBildir();
+    }
     DWORD kod = 0;
     if (!surec.H)
         s.SistemHatasi = ERROR_INVALID_HANDLE;
-    else if (WaitForSingleObject(surec.H, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(surec.H, &kod))
+    else if (bekleme != WAIT_OBJECT_0 || !GetExitCodeProcess(surec.H, &kod))
         s.SistemHatasi = GetLastError();
     else
         s.DurumAlindi = true;
+    hataOkuyucu.join();
+    if (besleyici.joinable())
+        besleyici.join();
+    ilerlemeBildir();
     if (surec.H)
         CalisanAraciUnut();
     s.CikisKodu = s.DurumAlindi ? kod : 0;
     s.Stderr = QString::fromLocal8Bit(hataAkisi);
+    s.GirisKesildi = kesildi;
     s.Basladi = true;
     return s;
 }

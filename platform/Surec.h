@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Runs one external tool to its end with chosen standard handles, the way both
 // engines need it: the tool's output never passes through the program, its error
 // stream is read through a pipe until the tool closes it (so megabytes of messages
@@ -18,21 +20,36 @@ struct SurecIstegi {
     QStringList Argumanlar; // arguments after the program name (POSIX)
     QString KomutSatiri;    // Windows: the whole command line handed to CreateProcess
 
-    enum class Giris { Miras, Dosya };
-    Giris GirisTuru = Giris::Miras; // Dosya: the file GirisDosyasi is standard input
+    enum class Giris { Miras, Dosya, Akis };
+    // Dosya: the file GirisDosyasi is standard input. Akis: standard input is a pipe
+    // that the run fills from GirisKaynagi (on a thread of the run): up to `boyut` bytes
+    // into `hedef`, 0 at the end (the pipe is closed, so the tool reads its end), -1
+    // when the source failed; the tool is then stopped, since it must not take a
+    // cut-short input for the whole one.
+    Giris GirisTuru = Giris::Miras;
     QString GirisDosyasi;
+    std::function<qint64(char* hedef, qint64 boyut)> GirisKaynagi;
 
     enum class Cikis { Miras, Dosya, Yok };
     Cikis CikisTuru = Cikis::Miras; // Dosya: created anew (emptied when present); Yok: discarded
     QString CikisDosyasi;
+
+    // Once the tool runs (its output file exists), on the calling thread.
+    std::function<void()> Basladi;
+    // About four times a second while the tool runs, on a thread of the run: how many
+    // bytes of its standard input the tool has taken so far. For an input file that is
+    // the position of the file handle the tool shares with us (it costs one system
+    // call); for a pipe, what went into it. -1 while the input is not ours.
+    std::function<void(qint64 okunan)> Ilerleme;
 };
 
 struct SurecSonucu {
-    bool Basladi = false;     // the tool was started and has ended
-    bool DurumAlindi = false; // its exit status was collected; when not, CikisKodu means nothing
-    quint32 CikisKodu = 0;    // 128 + signal number when a signal ended it
-    QString Stderr;           // everything the tool wrote to its error stream
-    quint32 SistemHatasi = 0; // errno / GetLastError of the step that failed
+    bool Basladi = false;      // the tool was started and has ended
+    bool DurumAlindi = false;  // its exit status was collected; when not, CikisKodu means nothing
+    quint32 CikisKodu = 0;     // 128 + signal number when a signal ended it
+    QString Stderr;            // everything the tool wrote to its error stream
+    quint32 SistemHatasi = 0;  // errno / GetLastError of the step that failed
+    bool GirisKesildi = false; // Akis: the source failed, the tool was stopped
 };
 
 SurecSonucu SurecCalistir(const SurecIstegi& istek);

@@ -1,3 +1,4 @@
+#include "restore/BetikGecisi.h"
 #include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -186,14 +188,11 @@ private:
 
 } // namespace
 
-QStringList SqldekiTablolar(const QString& sqlYolu)
+QStringList BetiktekiTablolar(SatirOkuyucu& okuyucu)
 {
     QStringList sonuc;
-    if (!DosyaVar(sqlYolu))
-        return sonuc;
     const QRegularExpression kalip = OlusturmaKalibi();
     QSet<QString> gorulen;
-    SatirOkuyucu okuyucu(sqlYolu);
     DeyimOkuyucu deyim;
     QByteArrayView satir, ham;
     while (okuyucu.Sonraki(satir, ham)) {
@@ -215,83 +214,211 @@ QStringList SqldekiTablolar(const QString& sqlYolu)
     return sonuc;
 }
 
+QStringList SqldekiTablolar(const QString& sqlYolu)
+{
+    if (!DosyaVar(sqlYolu))
+        return {};
+    SatirOkuyucu okuyucu(sqlYolu);
+    return BetiktekiTablolar(okuyucu);
+}
+
+// ---------------------------------------------------------------- passes
+
+void TBetikDenetimi::Satir(QByteArrayView satir)
+{
+    // The dump tool's first comment line comes first, or second after its
+    // "/*M!999999\- enable the sandbox mode */" line; a few lines are looked at.
+    if (m_satir++ < 5 && (satir.startsWith("-- MariaDB dump") || satir.startsWith("-- MySQL dump")))
+        m_dumpAraci = true;
+    for (const char c : satir) {
+        if (uchar(c) > 32) {
+            m_bos = false;
+            m_sonTamam = satir.startsWith("-- Dump completed");
+            return;
+        }
+    }
+}
+
+bool TTemizleyici::Sil(const DeyimOkuyucu& deyim, QByteArrayView satir)
+{
+    // Only lines that begin a statement between statements: a line inside a string
+    // literal or a routine body, or a data line whose values mention these words, must
+    // reach the server intact.
+    bool sil = m_siliyor;
+    if (!sil && deyim.BasindaSerbest()) {
+        if (!deyim.Baslangiclar().isEmpty())
+            sil = VeritabaniDeyimi(satir.sliced(deyim.Baslangiclar().first()));
+        else
+            sil = deyim.Komut() == "use" && !deyim.KomutArgumani().isEmpty();
+    }
+    // Such a statement of several lines goes with all its lines.
+    m_siliyor = sil && deyim.SonundaAcik();
+    return sil;
+}
+
+TGecisIlerlemesi::TGecisIlerlemesi(const TIlerlemeProc& ilerleme, qint64 toplam)
+    : m_ilerleme(ilerleme), m_toplam(toplam)
+{
+    m_saat.start();
+}
+
+void TGecisIlerlemesi::Bildir(qint64 okunan)
+{
+    if (!m_ilerleme)
+        return;
+    const qint64 simdi = m_saat.elapsed();
+    if (m_son >= 0 && simdi - m_son < 200)
+        return;
+    m_son = simdi;
+    IlerlemeBildir(m_ilerleme, TIlerleme::BetikKontrolu, okunan, m_toplam);
+}
+
+TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
+                            TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
+{
+    TFiltreSonucu sonuc;
+    // One pass, line by line. A header block is three lines, so up to two lines wait
+    // until it is known whether they begin a section; they are short (a header's first
+    // two lines), every other line is copied or skipped at once. Everything is copied
+    // byte for byte with its own line end.
+    TamponluYazici yazici(ciktiYolu);
+    yazici.Ekle(kUtf8Bom);
+    DeyimOkuyucu deyim;
+    bool kopyala = true; // the preamble is kept
+    QByteArray ilk, ikinci;
+    bool ilkVar = false, ikinciVar = false;
+    QString ad;
+    auto ver = [&](QByteArrayView b) {
+        if (kopyala)
+            yazici.Ekle(b);
+    };
+    QByteArrayView satir, ham;
+    while (okuyucu.Sonraki(satir, ham)) {
+        if (denetim)
+            denetim->Satir(satir);
+        if (ilerleme)
+            ilerleme->Bildir(okuyucu.Okunan());
+        deyim.Oku(satir);
+        if (ikinciVar) {
+            ikinciVar = ilkVar = false;
+            if (satir.startsWith("--")) {
+                // A new section begins with the header's first line.
+                if (!sonuc.Bolumler.contains(ad))
+                    sonuc.Bolumler << ad;
+                kopyala = secili.contains(ad);
+                ver(ilk);
+                ver(ikinci);
+                ver(ham);
+                continue;
+            }
+            ver(ilk);
+            ver(ikinci);
+        } else if (ilkVar) {
+            if (BaslikAdi(satir, ham, ad)) {
+                ikinci = ham.toByteArray();
+                ikinciVar = true;
+                continue;
+            }
+            ilkVar = false;
+            ver(ilk);
+        }
+        // A header stands between statements: not in a string literal, a comment or a
+        // routine body.
+        if (deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
+            ilk = ham.toByteArray();
+            ilkVar = true;
+            continue;
+        }
+        ver(ham);
+    }
+    if (ilkVar)
+        ver(ilk);
+    if (ikinciVar)
+        ver(ikinci);
+    yazici.Bosalt();
+    sonuc.BaslikVar = !sonuc.Bolumler.isEmpty();
+    return sonuc;
+}
+
+TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
+{
+    TTemizlikSayimi sayim;
+    sayim.TemizBoyut = kUtf8Bom.size();
+    DeyimOkuyucu deyim;
+    TTemizleyici temizleyici;
+    QByteArrayView satir, ham;
+    while (okuyucu.Sonraki(satir, ham)) {
+        if (denetim)
+            denetim->Satir(satir);
+        if (ilerleme)
+            ilerleme->Bildir(okuyucu.Okunan());
+        deyim.Oku(satir);
+        if (temizleyici.Sil(deyim, satir))
+            ++sayim.Silinen;
+        else
+            sayim.TemizBoyut += satir.size() + 2;
+    }
+    return sayim;
+}
+
+TTemizAkis::TTemizAkis(std::unique_ptr<QIODevice> kaynak) : m_okuyucu(std::move(kaynak)), m_bekleyen(kUtf8Bom) {}
+
+qint64 TTemizAkis::Oku(char* hedef, qint64 boyut)
+{
+    if (!m_hata.isEmpty())
+        return -1;
+    try {
+        // Whole lines are made until there is enough; a long line waits in part.
+        while (!m_bitti && m_bekleyen.size() - m_bas < boyut) {
+            if (m_bas > 0) {
+                m_bekleyen.remove(0, m_bas);
+                m_bas = 0;
+            }
+            QByteArrayView satir, ham;
+            if (!m_okuyucu.Sonraki(satir, ham)) {
+                m_bitti = true;
+                break;
+            }
+            m_deyim.Oku(satir);
+            if (m_temizleyici.Sil(m_deyim, satir))
+                continue;
+            m_bekleyen.append(satir.data(), satir.size());
+            m_bekleyen.append("\r\n", 2);
+        }
+    } catch (const std::exception& e) {
+        m_hata = HataMesaji(e);
+        return -1;
+    }
+    const qint64 n = std::min<qint64>(boyut, m_bekleyen.size() - m_bas);
+    std::memcpy(hedef, m_bekleyen.constData() + m_bas, size_t(n));
+    m_bas += n;
+    return n;
+}
+
+// ---------------------------------------------------------------- the operations
+
 QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const TLogProc& log, QStringList* bolumAdlari)
 {
-    const QStringList secili = tablolar;
     const QString klasor = GeciciKlasorOlustur();
     // The folder goes again when no header was found or when anything below fails.
     TemizlikBekcisi bekci(klasor);
     const QString yol = klasor + QStringLiteral("/filtreli.sql");
-    QStringList adlar;
+    TFiltreSonucu sonuc;
     try {
-        // One pass, line by line. A header block is three lines, so up to two lines
-        // wait until it is known whether they begin a section; they are short (a
-        // header's first two lines), every other line is copied or skipped at once.
-        // Everything is copied byte for byte with its own line end.
         SatirOkuyucu okuyucu(sqlYolu);
-        TamponluYazici yazici(yol);
-        yazici.Ekle(kUtf8Bom);
-        DeyimOkuyucu deyim;
-        bool kopyala = true; // the preamble is kept
-        QByteArray ilk, ikinci;
-        bool ilkVar = false, ikinciVar = false;
-        QString ad;
-        auto ver = [&](QByteArrayView b) {
-            if (kopyala)
-                yazici.Ekle(b);
-        };
-        QByteArrayView satir, ham;
-        while (okuyucu.Sonraki(satir, ham)) {
-            deyim.Oku(satir);
-            if (ikinciVar) {
-                ikinciVar = ilkVar = false;
-                if (satir.startsWith("--")) {
-                    // A new section begins with the header's first line.
-                    if (!adlar.contains(ad))
-                        adlar << ad;
-                    kopyala = secili.contains(ad);
-                    ver(ilk);
-                    ver(ikinci);
-                    ver(ham);
-                    continue;
-                }
-                ver(ilk);
-                ver(ikinci);
-            } else if (ilkVar) {
-                if (BaslikAdi(satir, ham, ad)) {
-                    ikinci = ham.toByteArray();
-                    ikinciVar = true;
-                    continue;
-                }
-                ilkVar = false;
-                ver(ilk);
-            }
-            // A header stands between statements: not in a string literal, a
-            // comment or a routine body.
-            if (deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
-                ilk = ham.toByteArray();
-                ilkVar = true;
-                continue;
-            }
-            ver(ham);
-        }
-        if (ilkVar)
-            ver(ilk);
-        if (ikinciVar)
-            ver(ikinci);
-        yazici.Bosalt();
+        sonuc = BetikFiltrele(okuyucu, tablolar, yol);
     } catch (const std::bad_alloc& e) {
         Bildir(log, QStringLiteral("  HATA: Filtreleme: ") + HataMesaji(e));
         return QString();
     }
     if (bolumAdlari)
-        *bolumAdlari = adlar;
-    if (adlar.isEmpty()) {
+        *bolumAdlari = sonuc.Bolumler;
+    if (!sonuc.BaslikVar) {
         Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
         return QString();
     }
     bekci.Birak();
-    Bildir(log, QStringLiteral("  ") + QString::number(secili.size()) + QStringLiteral(" tablo seçildi"));
+    Bildir(log, QStringLiteral("  ") + QString::number(tablolar.size()) + QStringLiteral(" tablo seçildi"));
     return yol;
 }
 
@@ -309,23 +436,11 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
         TamponluYazici yazici(yol);
         yazici.Ekle(kUtf8Bom);
         DeyimOkuyucu deyim;
-        bool siliyor = false;
+        TTemizleyici temizleyici;
         QByteArrayView satir, ham;
         while (okuyucu.Sonraki(satir, ham)) {
             deyim.Oku(satir);
-            // Only lines that begin a statement between statements: a line inside a
-            // string literal or a routine body, or a data line whose values mention
-            // these words, must reach the server intact.
-            bool sil = siliyor;
-            if (!sil && deyim.BasindaSerbest()) {
-                if (!deyim.Baslangiclar().isEmpty())
-                    sil = VeritabaniDeyimi(satir.sliced(deyim.Baslangiclar().first()));
-                else
-                    sil = deyim.Komut() == "use" && !deyim.KomutArgumani().isEmpty();
-            }
-            // Such a statement of several lines goes with all its lines.
-            siliyor = sil && deyim.SonundaAcik();
-            if (sil) {
+            if (temizleyici.Sil(deyim, satir)) {
                 ++silinen;
                 continue;
             }

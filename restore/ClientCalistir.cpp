@@ -2,8 +2,9 @@
 
 #include <QDir>
 
-AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
-                          const QString& sqlYolu)
+namespace {
+
+AracIstegi ClientIstegi(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani)
 {
     AracIstegi istek;
     istek.Program = clientYolu;
@@ -14,9 +15,27 @@ AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, con
     istek.KomutSatiri = WindowsTirnakla(QDir::toNativeSeparators(clientYolu)) +
                         QStringLiteral(" --defaults-extra-file=") + WindowsTirnakla(QDir::toNativeSeparators(cnfYolu)) +
                         QStringLiteral(" --default-character-set=utf8mb4 -- ") + WindowsTirnakla(veritabani);
-    // The script is the client's standard input; its normal output is not kept and
-    // never mixes with the error stream.
-    istek.GirisDosyasi = sqlYolu;
+    // Its normal output is not kept and never mixes with the error stream.
+    return istek;
+}
 
+} // namespace
+
+AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
+                          const QString& sqlYolu, const std::function<void(qint64)>& okunan)
+{
+    AracIstegi istek = ClientIstegi(clientYolu, cnfYolu, veritabani);
+    // The script is the client's standard input.
+    istek.GirisDosyasi = sqlYolu;
+    istek.Ilerleme = okunan;
+    return AracCalistir(istek);
+}
+
+AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
+                          const std::function<qint64(char*, qint64)>& kaynak, const std::function<void(qint64)>& okunan)
+{
+    AracIstegi istek = ClientIstegi(clientYolu, cnfYolu, veritabani);
+    istek.GirisKaynagi = kaynak;
+    istek.Ilerleme = okunan;
     return AracCalistir(istek);
 }

@@ -1,3 +1,5 @@
+#include "restore/BetikGecisi.h"
+#include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
@@ -57,7 +59,7 @@ QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol)
     return yol;
 }
 
-TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
+TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme)
 {
     TRestoreSonuc sonuc;
 
@@ -81,59 +83,115 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
     // Everything the run leaves in the temporary folder goes when it ends, however it
     // ends: the option file first, then the work folders in the order they were made.
     TemizlikBekcisi temizlik;
-    QString betik = istek.KaynakDosya;
 
-    if (AsciiSonEk(istek.KaynakDosya, u".zip")) {
-        const QString cikan = ZipAc(istek.KaynakDosya, log);
-        if (cikan.isEmpty()) {
-            sonuc.Hata = QStringLiteral("ZIP acilamadi");
-            return sonuc;
-        }
-        betik = cikan;
-        temizlik.KlasorEkle(UstKlasor(cikan));
+    // A .zip's script is read as it is inflated; nothing is extracted.
+    TBetikKaynagi kaynak;
+    QString hataSatiri;
+    if (!kaynak.Ac(istek.KaynakDosya, hataSatiri)) {
+        Bildir(log, hataSatiri);
+        sonuc.Hata = QStringLiteral("ZIP acilamadi");
+        return sonuc;
     }
+    const bool tablolar = istek.RestoreMod == rmTablolar;
+    if (tablolar && istek.SeciliTablolar.isEmpty()) {
+        for (const QString& satir : kaynak.AcilisSatirlari())
+            Bildir(log, satir);
+        sonuc.Hata = QStringLiteral("Tablolar modunda en az bir tablo secilmeli");
+        return sonuc;
+    }
+
+    // One pass through the whole script before anything is created or replayed: the
+    // checks below, and either the chosen tables' sections into a small work file or
+    // the count of what the clean-up removes. A .zip is checked by it too: its damage
+    // shows before the client gets a byte.
+    TBetikDenetimi denetim;
+    TGecisIlerlemesi gecis(ilerleme, kaynak.Boyut());
+    TFiltreSonucu filtre;
+    TTemizlikSayimi sayim;
+    QString filtreli, filtreHatasi;
+    try {
+        SatirOkuyucu okuyucu(kaynak.Cihaz());
+        if (tablolar) {
+            const QString klasor = GeciciKlasorOlustur();
+            temizlik.KlasorEkle(klasor);
+            filtreli = klasor + QStringLiteral("/filtreli.sql");
+            try {
+                filtre = BetikFiltrele(okuyucu, istek.SeciliTablolar, filtreli, &denetim, &gecis);
+            } catch (const std::bad_alloc& e) {
+                filtreHatasi = HataMesaji(e);
+            }
+        } else {
+            sayim = TemizlikSay(okuyucu, &denetim, &gecis);
+        }
+    } catch (const KaynakOkumaHatasi& e) {
+        if (!kaynak.Arsivden())
+            throw;
+        const QString onEk = istek.KaynakDosya + QStringLiteral(": ");
+        Bildir(log, QStringLiteral("  HATA: ZIP acilamadi: ") +
+                        (e.Mesaj().startsWith(onEk) ? e.Mesaj().mid(onEk.size()) : e.Mesaj()));
+        sonuc.Hata = QStringLiteral("ZIP acilamadi");
+        return sonuc;
+    }
+    for (const QString& satir : kaynak.AcilisSatirlari())
+        Bildir(log, satir);
 
     // A backup that holds nothing, or a dump that stopped early, is not replayed:
     // either would end in a database that looks restored and is not.
-    if (SqlBosMu(betik)) {
-        sonuc.Hata = QStringLiteral("SQL betigi bos: ") + QFileInfo(betik).fileName();
+    if (denetim.Bos()) {
+        sonuc.Hata = QStringLiteral("SQL betigi bos: ") + kaynak.Ad();
         return sonuc;
     }
-    if (!SqlTamMi(betik)) {
-        sonuc.Hata = QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: ") +
-                     QFileInfo(betik).fileName();
+    if (denetim.Eksik()) {
+        sonuc.Hata =
+            QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: ") + kaynak.Ad();
         return sonuc;
     }
 
-    if (istek.RestoreMod == rmTablolar) {
-        if (istek.SeciliTablolar.isEmpty()) {
-            sonuc.Hata = QStringLiteral("Tablolar modunda en az bir tablo secilmeli");
-            return sonuc;
-        }
+    // What the client reads: a file (the user's own .sql, or a small work file), or
+    // else the script through a pipe, cleaned on its way when it has to be.
+    QString betik;
+    qint64 betikBoyutu = 0;
+    bool temizleyerek = false;
+    if (tablolar) {
         Bildir(log, QStringLiteral("  Tablolar filtreleniyor..."));
-        QStringList bolumler;
-        const QString filtreli = SqlFiltrele(betik, istek.SeciliTablolar, log, &bolumler);
-        if (filtreli.isEmpty()) {
+        if (!filtreHatasi.isEmpty()) {
+            Bildir(log, QStringLiteral("  HATA: Filtreleme: ") + filtreHatasi);
             sonuc.Hata = QStringLiteral("Tablo filtreleme basarisiz");
             return sonuc;
         }
-        betik = filtreli;
-        temizlik.KlasorEkle(UstKlasor(filtreli));
+        if (!filtre.BaslikVar) {
+            Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
+            sonuc.Hata = QStringLiteral("Tablo filtreleme basarisiz");
+            return sonuc;
+        }
+        Bildir(log,
+               QStringLiteral("  ") + QString::number(istek.SeciliTablolar.size()) + QStringLiteral(" tablo seçildi"));
         // A name the backup does not hold would restore nothing and look like success.
         QStringList eksik;
         for (const QString& t : istek.SeciliTablolar)
-            if (!bolumler.contains(t) && !eksik.contains(t))
+            if (!filtre.Bolumler.contains(t) && !eksik.contains(t))
                 eksik << t;
         if (!eksik.isEmpty()) {
             sonuc.Hata = QStringLiteral("Yedekte bulunmayan tablolar: ") + eksik.join(QStringLiteral(", "));
             return sonuc;
         }
-    }
-
-    const QString temiz = SqlTemizle(betik, log);
-    if (temiz != betik) {
-        betik = temiz;
-        temizlik.KlasorEkle(UstKlasor(temiz));
+        betik = filtreli;
+        const QString temiz = SqlTemizle(betik, log);
+        if (temiz != betik) {
+            betik = temiz;
+            temizlik.KlasorEkle(UstKlasor(temiz));
+        }
+        betikBoyutu = DosyaBoyutu(betik);
+    } else if (sayim.Silinen > 0) {
+        Bildir(log, QStringLiteral("  ") + QString::number(sayim.Silinen) +
+                        QStringLiteral(" satir temizlendi (CREATE DATABASE / USE)"));
+        temizleyerek = true;
+        betikBoyutu = sayim.TemizBoyut;
+    } else if (!kaynak.Arsivden()) {
+        betik = istek.KaynakDosya;
+        betikBoyutu = DosyaBoyutu(betik);
+    } else {
+        betikBoyutu = kaynak.Boyut();
     }
 
     if (istek.DBOlustur && !TDB::VeritabaniVarMi(istek.Ayar, istek.HedefVeritabani)) {
@@ -162,10 +220,41 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
     temizlik.DosyaEkle(cnf);
 
     if (log)
-        Bildir(log, QStringLiteral("  SQL calistiriliyor (") + QString::number(DosyaBoyutu(betik) / 1024) +
+        Bildir(log, QStringLiteral("  SQL calistiriliyor (") + QString::number(betikBoyutu / 1024) +
                         QStringLiteral(" KB)..."));
 
-    const AracSonucu arac = ClientCalistir(client, cnf, istek.HedefVeritabani, betik);
+    std::function<void(qint64)> okunan;
+    if (ilerleme)
+        okunan = [&](qint64 n) { IlerlemeBildir(ilerleme, TIlerleme::Istemci, n, betikBoyutu); };
+    AracSonucu arac;
+    QString akisHatasi;
+    if (!betik.isEmpty()) {
+        arac = ClientCalistir(client, cnf, istek.HedefVeritabani, betik, okunan);
+    } else if (temizleyerek) {
+        TTemizAkis akis(kaynak.Cihaz());
+        arac = ClientCalistir(
+            client, cnf, istek.HedefVeritabani,
+            [&](char* hedef, qint64 boyut) {
+                const qint64 n = akis.Oku(hedef, boyut);
+                if (n < 0)
+                    akisHatasi = akis.Hata();
+                return n;
+            },
+            okunan);
+    } else {
+        const std::unique_ptr<QIODevice> ham = kaynak.Cihaz();
+        if (!ham->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw KaynakOkumaHatasi(ham->errorString());
+        arac = ClientCalistir(
+            client, cnf, istek.HedefVeritabani,
+            [&](char* hedef, qint64 boyut) {
+                const qint64 n = ham->read(hedef, boyut);
+                if (n < 0)
+                    akisHatasi = ham->errorString();
+                return n;
+            },
+            okunan);
+    }
     if (!arac.Basladi) {
         sonuc.Hata = QStringLiteral("mysql client baslatilamadi");
         return sonuc;
@@ -177,6 +266,12 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log)
     }
     if (durduruldu())
         return sonuc;
+    // The script could not be read to its end on its way to the client (a file that
+    // changed, damaged data): the client was stopped, and nothing counts as restored.
+    if (arac.GirisKesildi) {
+        sonuc.Hata = QStringLiteral("Geri yukleme yarida kesildi, betik okunamadi: ") + akisHatasi;
+        return sonuc;
+    }
     // A status that could not be collected is never taken for a clean exit.
     if (!arac.DurumAlindi) {
         sonuc.Hata = QStringLiteral("Geri yukleme basarisiz (cikis kodu alinamadi)");

@@ -1,13 +1,25 @@
 #include "restore/SatirOkuyucu.h"
 
-#include "core/Ortak.h"
+#include <QFile>
 
 #include <cstring>
 
-SatirOkuyucu::SatirOkuyucu(const QString& yol) : m_dosya(yol)
+SatirOkuyucu::SatirOkuyucu(const QString& yol) : m_cihaz(std::make_unique<QFile>(yol)), m_ad(yol)
 {
-    if (!m_dosya.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw KelmorHata(yol + QStringLiteral(": ") + m_dosya.errorString());
+    if (!m_cihaz->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        Hata();
+}
+
+SatirOkuyucu::SatirOkuyucu(std::unique_ptr<QIODevice> cihaz) : m_cihaz(std::move(cihaz))
+{
+    if (!m_cihaz->isOpen() && !m_cihaz->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        Hata();
+}
+
+void SatirOkuyucu::Hata() const
+{
+    throw KaynakOkumaHatasi(m_ad.isEmpty() ? m_cihaz->errorString()
+                                           : m_ad + QStringLiteral(": ") + m_cihaz->errorString());
 }
 
 bool SatirOkuyucu::Doldur()
@@ -23,15 +35,16 @@ bool SatirOkuyucu::Doldur()
     const qsizetype eski = m_tampon.size();
     char* hedef;
     if (m_utf16) {
-        m_okunan.resize(kOkumaTamponu);
-        hedef = m_okunan.data();
+        m_hamParca.resize(kOkumaTamponu);
+        hedef = m_hamParca.data();
     } else {
         m_tampon.resize(eski + kOkumaTamponu);
         hedef = m_tampon.data() + eski;
     }
-    const qint64 n = m_dosya.read(hedef, kOkumaTamponu);
+    const qint64 n = m_cihaz->read(hedef, kOkumaTamponu);
     if (n < 0)
-        throw KelmorHata(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
+        Hata();
+    m_okunan += n;
     if (!m_utf16)
         m_tampon.resize(eski + n);
     if (n == 0) {
@@ -46,9 +59,9 @@ bool SatirOkuyucu::Doldur()
         } else if (parca.startsWith("\xFF\xFE") || parca.startsWith("\xFE\xFF")) {
             m_utf16.emplace(parca.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                             QStringConverter::Flag::ConvertInitialBom);
-            m_okunan = parca.sliced(2).toByteArray();
+            m_hamParca = parca.sliced(2).toByteArray();
             m_tampon.resize(eski);
-            parca = m_okunan;
+            parca = m_hamParca;
         }
     }
     if (m_utf16)

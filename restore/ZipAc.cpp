@@ -1,76 +1,15 @@
+#include "restore/BetikGecisi.h"
+#include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
 #include "tools/Araclar.h"
 #include "tools/TemizlikBekcisi.h"
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-QString ZipHataMetni(int kod, const QString& ayrinti = QString())
-{
-    QString metin;
-    switch (kod) {
-    case UNZ_BADZIPFILE:
-        metin = QStringLiteral("gecerli bir ZIP arsivi degil");
-        break;
-    case UNZ_CRCERROR:
-        metin = QStringLiteral("CRC uyusmuyor, arsiv bozuk");
-        break;
-    case Z_DATA_ERROR:
-        metin = QStringLiteral("sikistirilmis veri bozuk");
-        break;
-    case Z_MEM_ERROR:
-        metin = QStringLiteral("bellek yetersiz");
-        break;
-    case UNZ_PARAMERROR:
-        metin = QStringLiteral("gecersiz parametre");
-        break;
-    case UNZ_INTERNALERROR:
-        metin = QStringLiteral("ic hata");
-        break;
-    case UNZ_OPENERROR:
-        metin = QStringLiteral("dosya acilamadi");
-        break;
-    case UNZ_ERRNO:
-        metin = QStringLiteral("okuma hatasi");
-        break;
-    default:
-        metin = QStringLiteral("hata");
-        break;
-    }
-    metin += QStringLiteral(" (kod ") + QString::number(kod) + QLatin1Char(')');
-    if (!ayrinti.isEmpty())
-        metin += QStringLiteral(": ") + ayrinti;
-    return metin;
-}
-
-// Why an archive could not be opened: the file itself, or what is in it.
-QString AcmaHatasi(const QuaZip& zip, const QString& yol)
-{
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly))
-        return ZipHataMetni(UNZ_OPENERROR, f.errorString());
-    return ZipHataMetni(zip.getZipError() == UNZ_OPENERROR ? UNZ_BADZIPFILE : zip.getZipError());
-}
-
-// An archive with no entry at all: nothing but the end-of-directory record (22 bytes
-// and an optional comment). The ZIP library refuses to open such a file.
-bool BosArsivMi(const QString& yol)
-{
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || f.size() > 22 + 0xFFFF)
-        return false;
-    const QByteArray b = f.readAll();
-    auto u16 = [&b](int i) { return uint(uchar(b[i])) | uint(uchar(b[i + 1])) << 8; };
-    return b.startsWith("PK\x05\x06") && u16(8) == 0 && u16(10) == 0 && 22 + u16(20) == uint(b.size()) &&
-           b.mid(12, 8) == QByteArray(8, '\0');
-}
 
 // The entry's bare file name: folders dropped ("/" and "\" both separate), so the
 // file always lands directly in the work folder. Empty when nothing usable is left.
@@ -88,83 +27,134 @@ QString YalinAd(const QString& girdi)
     return ad;
 }
 
-// Copies the current entry to `hedef`, reading it to its end so that the CRC is
-// checked when the entry is closed.
-void GirdiyiCikar(QuaZip& zip, const QString& hedef)
+const QString kAcilamadi = QStringLiteral("  HATA: ZIP acilamadi: ");
+const QString kBetikYok = QStringLiteral("  HATA: ZIP icinde .sql dosyasi yok");
+
+QString AcilisSatiri(const QString& ad) { return QStringLiteral("  ZIP acildi: ") + ad; }
+
+QString UyariSatiri(const QString& kullanilan, const QStringList& kullanilmayan)
 {
-    QuaZipFile girdi(&zip);
-    if (!girdi.open(QIODevice::ReadOnly))
-        throw KelmorHata(ZipHataMetni(girdi.getZipError()));
-    QFile cikti(hedef);
-    if (!cikti.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw KelmorHata(hedef + QStringLiteral(": ") + cikti.errorString());
-    static constexpr qint64 kParca = 64 * 1024;
-    QByteArray buf(kParca, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = girdi.read(buf.data(), kParca);
-        if (n < 0)
-            throw KelmorHata(ZipHataMetni(girdi.getZipError() != UNZ_OK ? girdi.getZipError() : UNZ_ERRNO));
-        if (n == 0)
-            break;
-        if (cikti.write(buf.constData(), n) != n)
-            throw KelmorHata(hedef + QStringLiteral(": ") + cikti.errorString());
-    }
-    girdi.close();
-    if (girdi.getZipError() != UNZ_OK)
-        throw KelmorHata(ZipHataMetni(girdi.getZipError()));
-    if (!cikti.flush())
-        throw KelmorHata(hedef + QStringLiteral(": ") + cikti.errorString());
-    cikti.close();
+    return QStringLiteral("  UYARI: ZIP icinde birden fazla .sql dosyasi var; kullanilan: ") + kullanilan +
+           QStringLiteral(", kullanilmayan: ") + kullanilmayan.join(QStringLiteral(", "));
+}
+
+// A reader's message without the archive's path in front (the run names the file).
+QString Neden(const QString& mesaj, const QString& yol)
+{
+    const QString onEk = yol + QStringLiteral(": ");
+    return mesaj.startsWith(onEk) ? mesaj.mid(onEk.size()) : mesaj;
 }
 
 } // namespace
 
+int ZipBetigiSec(const TZipOkuyucu& zip, QString& ad, QStringList& kullanilmayan)
+{
+    // The first usable script; the walk goes on through the directory only to name
+    // the other scripts, which are not used.
+    int secilen = -1;
+    ad.clear();
+    kullanilmayan.clear();
+    for (int i = 0; i < zip.Girdiler().size(); ++i) {
+        const QString& girdiAdi = zip.Girdiler().at(i).Ad;
+        if (!AsciiSonEk(girdiAdi, u".sql"))
+            continue;
+        const QString yalin = YalinAd(girdiAdi);
+        if (yalin.isEmpty() || secilen >= 0) {
+            kullanilmayan << girdiAdi;
+            continue;
+        }
+        secilen = i;
+        ad = yalin;
+    }
+    return secilen;
+}
+
+bool TBetikKaynagi::Ac(const QString& yol, QString& hataSatiri)
+{
+    m_yol = yol;
+    m_arsiv = AsciiSonEk(yol, u".zip");
+    if (!m_arsiv) {
+        m_ad = QFileInfo(yol).fileName();
+        m_boyut = DosyaBoyutu(yol);
+        return true;
+    }
+    if (!m_zip.Ac(yol)) {
+        hataSatiri = kAcilamadi + m_zip.Neden();
+        return false;
+    }
+    m_girdi = ZipBetigiSec(m_zip, m_ad, m_kullanilmayan);
+    if (m_girdi < 0) {
+        hataSatiri = kBetikYok;
+        return false;
+    }
+    m_boyut = qint64(m_zip.Girdiler().at(m_girdi).Boyut);
+    return true;
+}
+
+QStringList TBetikKaynagi::AcilisSatirlari() const
+{
+    if (!m_arsiv)
+        return {};
+    QStringList satirlar{AcilisSatiri(m_ad)};
+    if (!m_kullanilmayan.isEmpty())
+        satirlar << UyariSatiri(m_zip.Girdiler().at(m_girdi).Ad, m_kullanilmayan);
+    return satirlar;
+}
+
+std::unique_ptr<QIODevice> TBetikKaynagi::Cihaz()
+{
+    if (!m_arsiv)
+        return std::make_unique<QFile>(m_yol);
+    std::unique_ptr<QIODevice> cihaz = m_zip.GirdiAkisi(m_zip.Girdiler().at(m_girdi), true);
+    if (!cihaz)
+        throw KaynakOkumaHatasi(m_zip.Hata());
+    return cihaz;
+}
+
 QString ZipAc(const QString& zipYolu, const TLogProc& log)
 {
+    TZipOkuyucu zip;
+    if (!zip.Ac(zipYolu)) {
+        Bildir(log, kAcilamadi + zip.Neden());
+        return QString();
+    }
+    QString ad;
+    QStringList kullanilmayan;
+    const int secilen = ZipBetigiSec(zip, ad, kullanilmayan);
+    if (secilen < 0) {
+        Bildir(log, kBetikYok);
+        return QString();
+    }
+    const TZipGirdi& girdi = zip.Girdiler().at(secilen);
     QString klasor;
     try {
-        QuaZip zip(zipYolu);
-        if (!zip.open(QuaZip::mdUnzip)) {
-            if (BosArsivMi(zipYolu)) {
-                Bildir(log, QStringLiteral("  HATA: ZIP icinde .sql dosyasi yok"));
-                return QString();
-            }
-            throw KelmorHata(AcmaHatasi(zip, zipYolu));
-        }
-        // The first usable script is extracted; the walk goes on through the
-        // directory only to name the other scripts, which are not used.
-        QString yol, kullanilan;
-        QStringList kullanilmayan;
-        for (bool var = zip.goToFirstFile(); var; var = zip.goToNextFile()) {
-            const QString girdiAdi = zip.getCurrentFileName();
-            if (!AsciiSonEk(girdiAdi, u".sql"))
-                continue;
-            const QString ad = YalinAd(girdiAdi);
-            if (ad.isEmpty() || !yol.isEmpty()) {
-                kullanilmayan << girdiAdi;
-                continue;
-            }
-            klasor = GeciciKlasorOlustur();
-            yol = klasor + QLatin1Char('/') + ad;
-            GirdiyiCikar(zip, yol);
-            kullanilan = girdiAdi;
-        }
-        const int kod = zip.getZipError();
-        if (kod != UNZ_OK && kod != UNZ_END_OF_LIST_OF_FILE)
-            throw KelmorHata(ZipHataMetni(kod));
-        if (!yol.isEmpty()) {
-            Bildir(log, QStringLiteral("  ZIP acildi: ") + QFileInfo(yol).fileName());
-            if (!kullanilmayan.isEmpty())
-                Bildir(log, QStringLiteral("  UYARI: ZIP icinde birden fazla .sql dosyasi var; kullanilan: ") +
-                                kullanilan + QStringLiteral(", kullanilmayan: ") +
-                                kullanilmayan.join(QStringLiteral(", ")));
-            return yol;
-        }
-        Bildir(log, QStringLiteral("  HATA: ZIP icinde .sql dosyasi yok"));
+        klasor = GeciciKlasorOlustur();
+        const QString yol = klasor + QLatin1Char('/') + ad;
+        QFile cikti(yol);
+        if (!cikti.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw KelmorHata(yol + QStringLiteral(": ") + cikti.errorString());
+        QString yazmaHatasi;
+        const bool tamam = zip.GirdiyiOku(girdi, [&](const char* veri, qint64 n) {
+            if (cikti.write(veri, n) == n)
+                return true;
+            yazmaHatasi = yol + QStringLiteral(": ") + cikti.errorString();
+            return false;
+        });
+        if (!yazmaHatasi.isEmpty())
+            throw KelmorHata(yazmaHatasi);
+        if (!tamam)
+            throw KelmorHata(zip.Neden());
+        if (!cikti.flush())
+            throw KelmorHata(yol + QStringLiteral(": ") + cikti.errorString());
+        cikti.close();
+        Bildir(log, AcilisSatiri(ad));
+        if (!kullanilmayan.isEmpty())
+            Bildir(log, UyariSatiri(girdi.Ad, kullanilmayan));
+        return yol;
     } catch (const std::exception& e) {
         // A half-written script must never be replayed: its folder goes with it.
         KlasorSil(klasor);
-        Bildir(log, QStringLiteral("  HATA: ZIP acilamadi: ") + HataMesaji(e));
+        Bildir(log, kAcilamadi + HataMesaji(e));
     }
     return QString();
 }
@@ -175,9 +165,22 @@ QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
         return {};
     if (!AsciiSonEk(dosya, u".zip"))
         return SqldekiTablolar(dosya);
-    const QString betik = ZipAc(dosya, log);
-    if (betik.isEmpty())
+    // The archive's script is read as it is inflated; nothing is extracted.
+    TBetikKaynagi kaynak;
+    QString hataSatiri;
+    if (!kaynak.Ac(dosya, hataSatiri)) {
+        Bildir(log, hataSatiri);
         return {};
-    TemizlikBekcisi bekci(QFileInfo(betik).absolutePath());
-    return SqldekiTablolar(betik);
+    }
+    QStringList tablolar;
+    try {
+        SatirOkuyucu okuyucu(kaynak.Cihaz());
+        tablolar = BetiktekiTablolar(okuyucu);
+    } catch (const KaynakOkumaHatasi& e) {
+        Bildir(log, kAcilamadi + Neden(e.Mesaj(), dosya));
+        return {};
+    }
+    for (const QString& satir : kaynak.AcilisSatirlari())
+        Bildir(log, satir);
+    return tablolar;
 }

@@ -44,7 +44,19 @@ bool SqlTamMi(const QString& sqlYolu);
 
 // --- Restore run ---
 QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol);
-// Runs the client with the script as standard input.
+// Runs the client with the script file as standard input; `okunan` hears, about four
+// times a second, how much of it the client has read.
 AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
-                          const QString& sqlYolu);
-TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log);
+                          const QString& sqlYolu, const std::function<void(qint64 okunan)>& okunan = {});
+// The same with the script coming from `kaynak` through a pipe (see AracIstegi).
+AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
+                          const std::function<qint64(char* hedef, qint64 boyut)>& kaynak,
+                          const std::function<void(qint64 okunan)>& okunan = {});
+// Replays a backup. A .zip's script is read as it is inflated, never extracted; the
+// checks (an empty script, a dump cut short, chosen tables it lacks) read it through
+// once before anything is created or replayed. The client then reads the user's .sql
+// itself when nothing needs removing, or a small filtered work file, or else the
+// cleaned script through a pipe. `ilerleme` hears how far the check has come
+// (TIlerleme::BetikKontrolu) and how much of the script the client has read
+// (TIlerleme::Istemci).
+TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme = {});

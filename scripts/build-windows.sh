@@ -3,7 +3,7 @@
 # KelmorBackup.exe with every DLL and Qt plugin it needs into ${WIN_BUILD_DIR:-build-windows}/dist,
 # a folder a Windows user can copy as it is.
 #
-# Needs the MinGW prefix of the shared windows/ folder (Qt, QuaZip, Connector/C in
+# Needs the MinGW prefix of the shared windows/ folder (Qt, Connector/C in
 # /opt/kelmor-mingw): made by its build-prefix.sh when /opt/kelmor-mingw/.ready is missing
 # (unpacked from mingw-prefix.tar.zst when that lies beside it, else built from source, ~45
 # minutes). The shared folder is KELMOR_SHARED_DIR, by default ../shared beside this repository,

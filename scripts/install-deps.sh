@@ -4,7 +4,7 @@
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libquazip1-qt6-dev libpcre2-dev zlib1g-dev libmariadb-dev libisal-dev
+  qt6-base-dev libpcre2-dev libmariadb-dev libisal-dev python3
   qt6-translations-l10n qt6-qpa-plugins
   mariadb-server mariadb-client
   unzip zip pigz isal p7zip-full xvfb xauth fonts-dejavu-core dbus

@@ -10,10 +10,15 @@ AracSonucu AracCalistir(const AracIstegi& istek)
     s.Program = istek.Program;
     s.Argumanlar = istek.Argumanlar;
     s.KomutSatiri = istek.KomutSatiri;
-    if (!istek.GirisDosyasi.isEmpty()) {
+    if (istek.GirisKaynagi) {
+        s.GirisTuru = SurecIstegi::Giris::Akis;
+        s.GirisKaynagi = istek.GirisKaynagi;
+    } else if (!istek.GirisDosyasi.isEmpty()) {
         s.GirisTuru = SurecIstegi::Giris::Dosya;
         s.GirisDosyasi = istek.GirisDosyasi;
     }
+    s.Basladi = istek.Basladi;
+    s.Ilerleme = istek.Ilerleme;
     if (istek.CiktiDosyasi.isEmpty()) {
         s.CikisTuru = SurecIstegi::Cikis::Yok;
     } else {
@@ -31,6 +36,7 @@ AracSonucu AracCalistir(const AracIstegi& istek)
     sonuc.DurumAlindi = r.DurumAlindi;
     sonuc.CikisKodu = r.CikisKodu;
     sonuc.Stderr = r.Stderr;
+    sonuc.GirisKesildi = r.GirisKesildi;
     return sonuc;
 }
 

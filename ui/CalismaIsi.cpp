@@ -14,6 +14,11 @@ TCalismaIsi::~TCalismaIsi()
 
 bool TCalismaIsi::Baslat(Is is)
 {
+    return Baslat(IlerlemeliIs([is = std::move(is)](const TLogProc& log, const TIlerlemeProc&) { is(log); }));
+}
+
+bool TCalismaIsi::Baslat(IlerlemeliIs is)
+{
     if (m_thread)
         return false;
     m_kacanHata.clear();
@@ -21,8 +26,11 @@ bool TCalismaIsi::Baslat(Is is)
         // Emitted on the worker; the receivers live on the window's thread, so each
         // line is queued there, in order, ahead of the thread's finished signal.
         const TLogProc log = [this](const QString& s) { Q_EMIT Satir(s); };
+        const TIlerlemeProc ilerleme = [this](const TIlerleme& i) {
+            Q_EMIT Ilerleme(int(i.Adim), i.Yapilan, i.Toplam);
+        };
         try {
-            is(log);
+            is(log, ilerleme);
         } catch (const std::exception& e) {
             m_kacanHata = HataMesaji(e);
             if (m_kacanHata.isEmpty())

@@ -23,6 +23,11 @@ TSihirbazPenceresi::TSihirbazPenceresi(QWidget* owner, const QStringList& adimEt
     connect(FIs, &TCalismaIsi::Satir, this, &TSihirbazPenceresi::LogSatiriEkle);
 }
 
+void TSihirbazPenceresi::IlerlemeBaglantisi()
+{
+    connect(FIs, &TCalismaIsi::Ilerleme, FGosterge, &TCalismaGostergesi::IlerlemeGoster);
+}
+
 void TSihirbazPenceresi::SetAyar(const TKelmorAyar& ayar) { FAyar = ayar; }
 TKelmorAyar TSihirbazPenceresi::Ayar() const { return FAyar; }
 
@@ -66,6 +71,7 @@ QWidget* TSihirbazPenceresi::SonucKur()
     d->addWidget(memLog, 1);
     auto* satir = new QHBoxLayout;
     FGosterge = new TCalismaGostergesi(s);
+    IlerlemeBaglantisi();
     satir->addWidget(FGosterge, 1);
     satir->addStretch(0); // keeps the buttons at the right while the bar is hidden
     SonucDugmeleriKur(s, satir);
@@ -164,6 +170,12 @@ bool TSihirbazPenceresi::Calisiyor() const { return FIs->Calisiyor(); }
 
 void TSihirbazPenceresi::IsiBaslat(TCalismaIsi::Is is, std::function<void(const QString& kacanHata)> bitti)
 {
+    IsiBaslat(TCalismaIsi::IlerlemeliIs([is = std::move(is)](const TLogProc& log, const TIlerlemeProc&) { is(log); }),
+              std::move(bitti));
+}
+
+void TSihirbazPenceresi::IsiBaslat(TCalismaIsi::IlerlemeliIs is, std::function<void(const QString& kacanHata)> bitti)
+{
     auto baglanti = std::make_shared<QMetaObject::Connection>();
     *baglanti = connect(FIs, &TCalismaIsi::Bitti, this, [this, baglanti, bitti = std::move(bitti)](const QString& h) {
         disconnect(*baglanti);
@@ -188,7 +200,7 @@ bool TSihirbazPenceresi::SonucSayfasinaGec()
     return true;
 }
 
-void TSihirbazPenceresi::CalismayiBaslat(const QString& izlenenKlasor, TCalismaIsi::Is is,
+void TSihirbazPenceresi::CalismayiBaslat(const QString& izlenenKlasor, TCalismaIsi::IlerlemeliIs is,
                                          std::function<void(const QString& kacanHata)> bitti)
 {
     FGosterge->Baslat(izlenenKlasor);

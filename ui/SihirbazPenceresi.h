@@ -64,13 +64,14 @@ protected:
     // escaped it (empty when none did). A close box pressed meanwhile closes the
     // window after `bitti`.
     void IsiBaslat(TCalismaIsi::Is is, std::function<void(const QString& kacanHata)> bitti);
+    void IsiBaslat(TCalismaIsi::IlerlemeliIs is, std::function<void(const QString& kacanHata)> bitti);
     // Turns to the result page: empty log, "Sonuç..." in the window's text colour,
     // no "Kapat". False, and nothing done, while a job runs.
     bool SonucSayfasinaGec();
-    // The run itself: the gauge (watching `izlenenKlasor` when given) while it goes;
-    // then an escaped error goes to the log, `bitti` has its say and "Kapat"
-    // becomes the default button.
-    void CalismayiBaslat(const QString& izlenenKlasor, TCalismaIsi::Is is,
+    // The run itself: the gauge (watching `izlenenKlasor` when given, and showing what
+    // the run reports through its TIlerlemeProc) while it goes; then an escaped error
+    // goes to the log, `bitti` has its say and "Kapat" becomes the default button.
+    void CalismayiBaslat(const QString& izlenenKlasor, TCalismaIsi::IlerlemeliIs is,
                          std::function<void(const QString& kacanHata)> bitti);
     // The result page's headline: green with `basariMetni`, or red with `hataMetni`.
     void SonucBasligi(bool basarili, const QString& basariMetni, const QString& hataMetni);
@@ -85,6 +86,7 @@ protected:
 
 private:
     QWidget* SonucKur();
+    void IlerlemeBaglantisi();
 
     const QStringList FAdimEtiketleri;
     const QString FSonDugme;

@@ -262,7 +262,8 @@ void TfrmBackupWizard::YedeklemeyiBaslat()
 
     auto sonuc = std::make_shared<TYedekSonuc>();
     CalismayiBaslat(
-        istek.HedefKlasor, [istek, sonuc](const TLogProc& log) { *sonuc = YedekAl(istek, log); },
+        istek.HedefKlasor,
+        [istek, sonuc](const TLogProc& log, const TIlerlemeProc& ilerleme) { *sonuc = YedekAl(istek, log, ilerleme); },
         [this, sonuc, klasor = istek.HedefKlasor, zip = istek.ZipYap](const QString& h) {
             YedeklemeBitti(*sonuc, h, klasor, zip);
         });

@@ -291,7 +291,10 @@ void TfrmRestoreWizard::RestoreYap()
 
     auto sonuc = std::make_shared<TRestoreSonuc>();
     CalismayiBaslat(
-        QString(), [istek, sonuc](const TLogProc& log) { *sonuc = GeriYukle(istek, log); },
+        QString(),
+        [istek, sonuc](const TLogProc& log, const TIlerlemeProc& ilerleme) {
+            *sonuc = GeriYukle(istek, log, ilerleme);
+        },
         [this, sonuc](const QString& h) { RestoreBitti(*sonuc, h); });
 }
 

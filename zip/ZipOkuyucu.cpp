@@ -8,7 +8,12 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace ZipBicimi;
 
@@ -101,6 +106,106 @@ QString IsalHatasi(int kod)
         return QStringLiteral("isal ") + QString::number(kod);
     }
 }
+
+// Produces one entry's content piece by piece from a file whose position is at the
+// entry's data: inflated (or, for a stored entry, copied) straight into the caller's
+// buffer. Keeps the count and the CRC and checks both at the end.
+class GirdiUretici {
+public:
+    GirdiUretici(QFile& dosya, const TZipGirdi& girdi) : m_dosya(dosya), m_girdi(girdi), m_kalan(girdi.SikisikBoyut)
+    {
+        m_ad = QStringLiteral(": ") + girdi.Ad;
+        if (girdi.Yontem == kYontemDeflate) {
+            m_giris.resize(kParca);
+            m_durum = std::make_unique<inflate_state>();
+            isal_inflate_init(m_durum.get());
+            m_durum->crc_flag = ISAL_DEFLATE;
+            m_durum->avail_in = 0;
+        }
+    }
+
+    // Up to `boyut` bytes of content into `hedef`: how many, 0 once the content has
+    // ended with the stated size and CRC, -1 with `neden` set on failure.
+    qint64 Uret(char* hedef, qint64 boyut, QString& neden)
+    {
+        if (m_bitti)
+            return 0;
+        boyut = std::min<qint64>(boyut, kParca);
+        qint64 n = 0;
+        if (!m_durum) {
+            n = qint64(std::min<quint64>(m_kalan, quint64(boyut)));
+            if (n > 0 && !Oku(hedef, n, neden))
+                return -1;
+            m_kalan -= quint64(n);
+        } else if (m_durum->block_state != ISAL_BLOCK_FINISH) {
+            inflate_state& s = *m_durum;
+            for (;;) {
+                if (s.avail_in == 0 && m_kalan > 0) {
+                    const qint64 k = qint64(std::min<quint64>(m_kalan, quint64(kParca)));
+                    if (!Oku(m_giris.data(), k, neden))
+                        return -1;
+                    m_kalan -= quint64(k);
+                    s.next_in = reinterpret_cast<uint8_t*>(m_giris.data());
+                    s.avail_in = quint32(k);
+                }
+                const quint32 onceki = s.avail_in;
+                s.next_out = reinterpret_cast<uint8_t*>(hedef);
+                s.avail_out = quint32(boyut);
+                const int r = isal_inflate(&s);
+                if (r < 0) {
+                    neden = QStringLiteral("sikistirilmis veri bozuk (") + IsalHatasi(r) + QLatin1Char(')') + m_ad;
+                    return -1;
+                }
+                n = boyut - qint64(s.avail_out);
+                if (n > 0 || s.block_state == ISAL_BLOCK_FINISH)
+                    break;
+                if (s.avail_in == onceki && (s.avail_in > 0 || m_kalan == 0)) {
+                    neden = QStringLiteral("sikistirilmis veri eksik veya bozuk") + m_ad;
+                    return -1;
+                }
+            }
+        }
+        if (quint64(n) > m_girdi.Boyut - m_uretilen) {
+            neden = QStringLiteral("girdi belirtilen boyuttan uzun") + m_ad;
+            return -1;
+        }
+        m_uretilen += quint64(n);
+        m_crc = crc32_gzip_refl(m_crc, reinterpret_cast<const unsigned char*>(hedef), quint64(n));
+        if (n > 0)
+            return n;
+        // Nothing more comes: the content has ended.
+        if (m_uretilen != m_girdi.Boyut) {
+            neden = QStringLiteral("girdi belirtilen boyuttan kisa") + m_ad;
+            return -1;
+        }
+        if (m_crc != m_girdi.Crc) {
+            neden = QStringLiteral("CRC uyusmuyor, arsiv bozuk") + m_ad;
+            return -1;
+        }
+        m_bitti = true;
+        return 0;
+    }
+
+private:
+    bool Oku(char* hedef, qint64 n, QString& neden)
+    {
+        if (m_dosya.read(hedef, n) != n) {
+            neden = QStringLiteral("okuma hatasi: ") + m_dosya.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    QFile& m_dosya;
+    const TZipGirdi m_girdi;
+    QString m_ad;
+    QByteArray m_giris;
+    std::unique_ptr<inflate_state> m_durum;
+    quint64 m_kalan; // compressed bytes not yet read
+    quint64 m_uretilen = 0;
+    quint32 m_crc = 0;
+    bool m_bitti = false;
+};
 
 } // namespace
 
@@ -353,86 +458,225 @@ bool TZipOkuyucu::YerelBaslikTutarli(const TZipGirdi& girdi)
     return true;
 }
 
-bool TZipOkuyucu::GirdiyiOku(const TZipGirdi& girdi, const TAlici& alici)
+QString TZipOkuyucu::Neden() const
+{
+    const QString onEk = m_dosya.fileName() + QStringLiteral(": ");
+    return m_hata.startsWith(onEk) ? m_hata.mid(onEk.size()) : m_hata;
+}
+
+bool TZipOkuyucu::OkunabilirMi(const TZipGirdi& girdi)
 {
     const QString ad = QStringLiteral(": ") + girdi.Ad;
     if (girdi.Bayraklar & kBayrakSifreli)
         return Basarisiz(QStringLiteral("sifreli girdiler desteklenmiyor") + ad);
     if (girdi.Yontem != kYontemSaklanan && girdi.Yontem != kYontemDeflate)
         return Basarisiz(QStringLiteral("desteklenmeyen sikistirma yontemi ") + QString::number(girdi.Yontem) + ad);
-    QByteArray baslik;
-    quint64 veriBas = 0;
-    if (!YerelBaslikOku(girdi, baslik, veriBas))
-        return false;
     if (girdi.Yontem == kYontemSaklanan && girdi.SikisikBoyut != girdi.Boyut)
         return Basarisiz(QStringLiteral("saklanan girdinin boyutlari farkli") + ad);
-    if (!m_dosya.seek(qint64(veriBas)))
-        return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
-
-    QByteArray giris(kParca, Qt::Uninitialized);
-    QByteArray cikis;
-    std::unique_ptr<inflate_state> durum;
-    if (girdi.Yontem == kYontemDeflate) {
-        cikis.resize(kParca);
-        durum = std::make_unique<inflate_state>();
-        isal_inflate_init(durum.get());
-        durum->crc_flag = ISAL_DEFLATE;
-    }
-    quint64 kalan = girdi.SikisikBoyut; // compressed bytes not yet read
-    quint64 uretilen = 0;
-    quint32 crc = 0;
-    auto ver = [&](const char* veri, qint64 n) {
-        if (quint64(n) > girdi.Boyut - uretilen)
-            return Basarisiz(QStringLiteral("girdi belirtilen boyuttan uzun") + ad);
-        uretilen += quint64(n);
-        crc = crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(veri), quint64(n));
-        if (!alici(veri, n))
-            return Basarisiz(QStringLiteral("okuma durduruldu") + ad);
-        return true;
-    };
-    auto oku = [&](qint64& n) {
-        n = qint64(std::min<quint64>(kalan, quint64(kParca)));
-        if (m_dosya.read(giris.data(), n) != n)
-            return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
-        kalan -= quint64(n);
-        return true;
-    };
-
-    if (girdi.Yontem == kYontemSaklanan) {
-        while (kalan > 0) {
-            qint64 n = 0;
-            if (!oku(n) || !ver(giris.constData(), n))
-                return false;
-        }
-    } else {
-        inflate_state& s = *durum;
-        s.avail_in = 0;
-        for (;;) {
-            if (s.avail_in == 0 && kalan > 0) {
-                qint64 n = 0;
-                if (!oku(n))
-                    return false;
-                s.next_in = reinterpret_cast<uint8_t*>(giris.data());
-                s.avail_in = quint32(n);
-            }
-            const quint32 onceki = s.avail_in;
-            s.next_out = reinterpret_cast<uint8_t*>(cikis.data());
-            s.avail_out = quint32(cikis.size());
-            const int r = isal_inflate(&s);
-            if (r < 0)
-                return Basarisiz(QStringLiteral("sikistirilmis veri bozuk (") + IsalHatasi(r) + QLatin1Char(')') + ad);
-            const qint64 n = cikis.size() - qint64(s.avail_out);
-            if (n > 0 && !ver(cikis.constData(), n))
-                return false;
-            if (s.block_state == ISAL_BLOCK_FINISH)
-                break;
-            if (n == 0 && s.avail_in == onceki && (s.avail_in > 0 || kalan == 0))
-                return Basarisiz(QStringLiteral("sikistirilmis veri eksik veya bozuk") + ad);
-        }
-    }
-    if (uretilen != girdi.Boyut)
-        return Basarisiz(QStringLiteral("girdi belirtilen boyuttan kisa") + ad);
-    if (crc != girdi.Crc)
-        return Basarisiz(QStringLiteral("CRC uyusmuyor, arsiv bozuk") + ad);
     return true;
 }
+
+bool TZipOkuyucu::GirdiyiOku(const TZipGirdi& girdi, const TAlici& alici)
+{
+    QByteArray baslik;
+    quint64 veriBas = 0;
+    if (!OkunabilirMi(girdi) || !YerelBaslikOku(girdi, baslik, veriBas))
+        return false;
+    if (!m_dosya.seek(qint64(veriBas)))
+        return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
+    GirdiUretici uretici(m_dosya, girdi);
+    QByteArray cikis(kParca, Qt::Uninitialized);
+    for (;;) {
+        QString neden;
+        const qint64 n = uretici.Uret(cikis.data(), cikis.size(), neden);
+        if (n < 0)
+            return Basarisiz(neden);
+        if (n == 0)
+            return true;
+        if (!alici(cikis.constData(), n))
+            return Basarisiz(QStringLiteral("okuma durduruldu: ") + girdi.Ad);
+    }
+}
+
+std::unique_ptr<QIODevice> TZipOkuyucu::GirdiAkisi(const TZipGirdi& girdi, bool onOku)
+{
+    QByteArray baslik;
+    quint64 veriBas = 0;
+    if (!OkunabilirMi(girdi) || !YerelBaslikOku(girdi, baslik, veriBas))
+        return nullptr;
+    return std::make_unique<TZipGirdiAkisi>(m_dosya.fileName(), girdi, veriBas, m_boyut, onOku);
+}
+
+// ---------------------------------------------------------------- TZipGirdiAkisi
+
+namespace {
+
+// What the read-ahead thread hands over: a piece of content, or the end (empty, with
+// the reason when it was a failure).
+struct Parca {
+    QByteArray Veri;
+    bool Son = false;
+    QString Neden;
+};
+
+constexpr qsizetype kOnOkumaParcasi = 4; // pieces of kParca waiting at most
+
+} // namespace
+
+struct TZipGirdiAkisi::Ic {
+    QString Yol;
+    TZipGirdi Girdi;
+    quint64 VeriBas;
+    quint64 DosyaBoyutu;
+    bool OnOku;
+
+    QFile Dosya;
+    std::unique_ptr<GirdiUretici> Uretici;
+    bool Bitti = false;
+
+    // Read ahead: the thread fills Kuyruk; readData empties it.
+    std::thread Is;
+    std::mutex Kilit;
+    std::condition_variable Doldu, Bosaldi;
+    std::deque<Parca> Kuyruk;
+    std::deque<QByteArray> Bos; // handed-out pieces' buffers, used again (no fresh pages each time)
+    bool Durdur = false;
+    Parca Elde; // the piece being handed out
+    qsizetype EldeKonum = 0;
+
+    void Calis()
+    {
+        for (;;) {
+            Parca p;
+            {
+                std::lock_guard<std::mutex> k(Kilit);
+                if (!Bos.empty()) {
+                    p.Veri = std::move(Bos.front());
+                    Bos.pop_front();
+                }
+            }
+            p.Veri.resize(kParca);
+            const qint64 n = Uretici->Uret(p.Veri.data(), p.Veri.size(), p.Neden);
+            if (n > 0)
+                p.Veri.resize(n);
+            else {
+                p.Veri.clear();
+                p.Son = true;
+                if (n == 0)
+                    p.Neden.clear();
+            }
+            std::unique_lock<std::mutex> k(Kilit);
+            Bosaldi.wait(k, [&] { return Durdur || Kuyruk.size() < size_t(kOnOkumaParcasi); });
+            if (Durdur)
+                return;
+            const bool son = p.Son;
+            Kuyruk.push_back(std::move(p));
+            Doldu.notify_one();
+            if (son)
+                return;
+        }
+    }
+
+    void ThreadiDurdur()
+    {
+        if (!Is.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> k(Kilit);
+            Durdur = true;
+        }
+        Bosaldi.notify_all();
+        Is.join();
+    }
+};
+
+TZipGirdiAkisi::TZipGirdiAkisi(const QString& zipYolu, const TZipGirdi& girdi, quint64 veriBas, quint64 dosyaBoyutu,
+                               bool onOku)
+    : m(std::make_unique<Ic>())
+{
+    m->Yol = zipYolu;
+    m->Girdi = girdi;
+    m->VeriBas = veriBas;
+    m->DosyaBoyutu = dosyaBoyutu;
+    m->OnOku = onOku;
+}
+
+TZipGirdiAkisi::~TZipGirdiAkisi() { close(); }
+
+quint64 TZipGirdiAkisi::Boyut() const { return m->Girdi.Boyut; }
+
+bool TZipGirdiAkisi::open(OpenMode kip)
+{
+    if (isOpen() || (kip & WriteOnly))
+        return false;
+    m->Dosya.setFileName(m->Yol);
+    if (!m->Dosya.open(QIODevice::ReadOnly)) {
+        setErrorString(m->Yol + QStringLiteral(": ") + m->Dosya.errorString());
+        return false;
+    }
+    if (quint64(m->Dosya.size()) != m->DosyaBoyutu || !m->Dosya.seek(qint64(m->VeriBas))) {
+        setErrorString(m->Yol + QStringLiteral(": arsiv okunurken degisti"));
+        m->Dosya.close();
+        return false;
+    }
+    m->Uretici = std::make_unique<GirdiUretici>(m->Dosya, m->Girdi);
+    m->Bitti = false;
+    m->Durdur = false;
+    m->Kuyruk.clear();
+    m->Elde = Parca();
+    m->EldeKonum = 0;
+    if (m->OnOku)
+        m->Is = std::thread([this] { m->Calis(); });
+    return QIODevice::open(kip | QIODevice::Unbuffered);
+}
+
+void TZipGirdiAkisi::close()
+{
+    m->ThreadiDurdur();
+    m->Uretici.reset();
+    m->Dosya.close();
+    if (isOpen())
+        QIODevice::close();
+}
+
+qint64 TZipGirdiAkisi::readData(char* veri, qint64 boyut)
+{
+    if (m->Bitti || boyut <= 0)
+        return 0;
+    auto hata = [&](const QString& neden) {
+        setErrorString(m->Yol + QStringLiteral(": ") + neden);
+        return qint64(-1);
+    };
+    if (!m->OnOku) {
+        QString neden;
+        const qint64 n = m->Uretici->Uret(veri, boyut, neden);
+        if (n < 0)
+            return hata(neden);
+        m->Bitti = n == 0;
+        return n;
+    }
+    if (m->EldeKonum >= m->Elde.Veri.size()) {
+        std::unique_lock<std::mutex> k(m->Kilit);
+        m->Doldu.wait(k, [&] { return !m->Kuyruk.empty(); });
+        if (m->Elde.Veri.capacity() >= kParca)
+            m->Bos.push_back(std::move(m->Elde.Veri));
+        m->Elde = std::move(m->Kuyruk.front());
+        m->Kuyruk.pop_front();
+        m->EldeKonum = 0;
+        m->Bosaldi.notify_one();
+    }
+    if (m->Elde.Son) {
+        if (m->Is.joinable())
+            m->Is.join();
+        if (!m->Elde.Neden.isEmpty())
+            return hata(m->Elde.Neden);
+        m->Bitti = true;
+        return 0;
+    }
+    const qint64 n = std::min<qint64>(boyut, m->Elde.Veri.size() - m->EldeKonum);
+    std::memcpy(veri, m->Elde.Veri.constData() + m->EldeKonum, size_t(n));
+    m->EldeKonum += n;
+    return n;
+}
+
+qint64 TZipGirdiAkisi::writeData(const char*, qint64) { return -1; }

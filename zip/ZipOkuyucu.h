@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 
+#include <QIODevice>
+
 #include <functional>
+#include <memory>
 
 // One entry of an archive as its central directory describes it.
 struct TZipGirdi {
@@ -45,12 +48,20 @@ public:
     // and CRC the directory states; what was handed out before a failure is not.
     bool GirdiyiOku(const TZipGirdi& girdi, const TAlici& alici);
 
+    // The entry's content as a device that gives it in order, for readers that pull
+    // (a line reader) rather than take pieces handed to them; see TZipGirdiAkisi.
+    // Null, with Hata set, when the entry cannot be read at all (method, encryption,
+    // local header).
+    std::unique_ptr<QIODevice> GirdiAkisi(const TZipGirdi& girdi, bool onOku = false);
+
     // Whether the entry's local header agrees with the central directory: name,
     // method and, unless a data descriptor carries them, CRC and both sizes. Readers
     // that stream an archive from its start rely on it.
     bool YerelBaslikTutarli(const TZipGirdi& girdi);
 
     const QString& Hata() const { return m_hata; }
+    // The same without the archive's path in front.
+    QString Neden() const;
 
 private:
     bool Basarisiz(const QString& neden);
@@ -59,9 +70,43 @@ private:
     bool ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& girdiSayisi, quint64& dizinSonu);
     bool MerkezDiziniOku(quint64 dizinBas, quint64 dizinBoy, quint64 girdiSayisi, quint64 kayma);
     bool YerelBaslikOku(const TZipGirdi& girdi, QByteArray& baslik, quint64& veriBas);
+    bool OkunabilirMi(const TZipGirdi& girdi);
 
     QFile m_dosya;
     quint64 m_boyut = 0;
     QList<TZipGirdi> m_girdiler;
     QString m_hata;
+};
+
+// One entry's content read in order, as from a file: read() gives the inflated bytes
+// (stored ones as they are), then 0 once the content has ended with the size and the
+// CRC the directory states. Damaged data, a wrong size or CRC, or a failing read give
+// -1 with the reason in errorString(); no byte after the damage is handed out, but
+// what came before it was, so a reader must not act on the content before the end.
+// The device reads through a file handle of its own.
+//
+// With `onOku` a thread of its own inflates the next pieces while the caller works
+// on the ones it has (a few MiB ahead): a reader that scans every line then costs
+// about the larger of the two, not their sum.
+class TZipGirdiAkisi : public QIODevice {
+public:
+    // `veriBas`: where the entry's data starts in the file; `dosyaBoyutu`: the file's
+    // size when the directory was read (a file replaced since is refused).
+    TZipGirdiAkisi(const QString& zipYolu, const TZipGirdi& girdi, quint64 veriBas, quint64 dosyaBoyutu,
+                   bool onOku = false);
+    ~TZipGirdiAkisi() override;
+
+    bool open(OpenMode kip) override;
+    void close() override;
+    bool isSequential() const override { return true; }
+    // The content's size as the directory states it.
+    quint64 Boyut() const;
+
+protected:
+    qint64 readData(char* veri, qint64 boyut) override;
+    qint64 writeData(const char* veri, qint64 boyut) override;
+
+private:
+    struct Ic;
+    std::unique_ptr<Ic> m;
 };

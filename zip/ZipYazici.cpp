@@ -14,6 +14,8 @@ using namespace ZipBicimi;
 namespace {
 
 constexpr qsizetype kCikisTamponu = 1 << 20;
+// Written data is read back once this much of it waits (and at the end).
+constexpr qint64 kGeriOkumaParcasi = 1 << 20;
 // isal_zstream counts in 32 bits: one call never gets more than this.
 constexpr qint64 kEnBuyukParca = qint64(1) << 30;
 
@@ -93,7 +95,27 @@ bool TZipYazici::Baslat(const QString& zipYolu, const QString& girdiAdi, const Q
     m_cikis.resize(kCikisTamponu);
 
     const QByteArray yerel = YerelBaslik();
-    return DosyayaYaz(yerel.constData(), yerel.size());
+    if (!DosyayaYaz(yerel.constData(), yerel.size()))
+        return false;
+    m_veriBas = quint64(yerel.size());
+    if (m_secenekler.GeriOku) {
+        m_geriDosya.setFileName(zipYolu);
+        if (!m_geriDosya.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return Basarisiz(zipYolu + QStringLiteral(": geri okuma: ") + m_geriDosya.errorString());
+        m_geriAkim = std::make_unique<inflate_state>();
+        isal_inflate_init(m_geriAkim.get());
+        m_geriAkim->crc_flag = ISAL_DEFLATE;
+        m_geriGiris.resize(kGeriOkumaParcasi);
+        m_geriCikis.resize(kCikisTamponu);
+    }
+    return true;
+}
+
+void TZipYazici::ZamaniAyarla(const QDateTime& zaman)
+{
+    const DosZamani dz = DosZamaninaCevir(zaman.toLocalTime());
+    m_dosSaat = dz.Saat;
+    m_dosTarih = dz.Tarih;
 }
 
 bool TZipYazici::Yaz(const char* veri, qint64 boyut)
@@ -129,6 +151,8 @@ bool TZipYazici::Sikistir(const char* veri, quint32 boyut, bool son)
         if (uretilen > 0 && !DosyayaYaz(m_cikis.constData(), uretilen))
             return false;
         m_sikisik += quint64(uretilen);
+        if (m_geriAkim && !GeriOkuVeDenetle(false))
+            return false;
         const bool bitti = son ? a.internal_state.state == ZSTATE_END : a.avail_in == 0;
         if (bitti && a.avail_out > 0)
             return true;
@@ -153,6 +177,8 @@ bool TZipYazici::Bitir()
         return Basarisiz(m_dosya.fileName() + QStringLiteral(": arsiv yazilmaya acik degil"));
     if (!Sikistir(nullptr, 0, true))
         return false;
+    if (m_geriAkim && !GeriOkuVeDenetle(true))
+        return false;
     m_zip64 = m_secenekler.Zip64Zorla || m_boyut >= kTasma32 || m_sikisik >= kTasma32;
 
     // The local header first: once the central directory is there, the entry it points
@@ -171,6 +197,7 @@ bool TZipYazici::Bitir()
     m_akim.reset();
     m_seviyeTamponu = QByteArray();
     m_cikis = QByteArray();
+    GeriOkumayiBirak();
     m_durum = Durum::Bitti;
     return true;
 }
@@ -182,7 +209,63 @@ void TZipYazici::Vazgec()
     m_dosya.close();
     m_dosya.remove();
     m_akim.reset();
+    GeriOkumayiBirak();
     m_durum = Durum::Bozuk;
+}
+
+void TZipYazici::GeriOkumayiBirak()
+{
+    m_geriDosya.close();
+    m_geriAkim.reset();
+    m_geriGiris = QByteArray();
+    m_geriCikis = QByteArray();
+}
+
+bool TZipYazici::GeriOkuVeDenetle(bool son)
+{
+    const QString yol = m_dosya.fileName();
+    while (m_geriOkunan < m_sikisik && (son || qint64(m_sikisik - m_geriOkunan) >= kGeriOkumaParcasi)) {
+        const qint64 n = qint64(std::min<quint64>(m_sikisik - m_geriOkunan, quint64(kGeriOkumaParcasi)));
+        if (!m_geriDosya.seek(qint64(m_veriBas + m_geriOkunan)) || m_geriDosya.read(m_geriGiris.data(), n) != n)
+            return Basarisiz(yol + QStringLiteral(": geri okuma: ") + m_geriDosya.errorString());
+        m_geriOkunan += quint64(n);
+        inflate_state& s = *m_geriAkim;
+        s.next_in = reinterpret_cast<uint8_t*>(m_geriGiris.data());
+        s.avail_in = quint32(n);
+        // Until the piece is taken and nothing waits inside the inflater: a call that
+        // filled the output buffer may have more to give without taking more input.
+        for (;;) {
+            if (m_geriBitti) {
+                if (s.avail_in > 0)
+                    return Basarisiz(yol + QStringLiteral(": geri okunan veri sikistirilmis akistan uzun"));
+                break;
+            }
+            s.next_out = reinterpret_cast<uint8_t*>(m_geriCikis.data());
+            s.avail_out = quint32(m_geriCikis.size());
+            const quint32 onceki = s.avail_in;
+            const int r = isal_inflate(&s);
+            if (r < 0)
+                return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk (isal ") + QString::number(r) +
+                                 QLatin1Char(')'));
+            const qint64 cikan = m_geriCikis.size() - qint64(s.avail_out);
+            m_geriCrc = crc32_gzip_refl(m_geriCrc, reinterpret_cast<const unsigned char*>(m_geriCikis.constData()),
+                                        quint64(cikan));
+            m_geriBoyut += quint64(cikan);
+            m_geriBitti = s.block_state == ISAL_BLOCK_FINISH;
+            if (s.avail_in == 0 && s.avail_out > 0)
+                break;
+            if (cikan == 0 && s.avail_in == onceki) {
+                if (onceki == 0)
+                    break;
+                return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk"));
+            }
+        }
+        if (m_geriBoyut > m_boyut)
+            return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilandan uzun"));
+    }
+    if (son && (!m_geriBitti || m_geriBoyut != m_boyut || m_geriCrc != m_crc))
+        return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilanla uyusmuyor"));
+    return true;
 }
 
 QByteArray TZipYazici::YerelBaslik() const

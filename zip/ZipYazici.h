@@ -7,6 +7,7 @@
 #include <memory>
 
 struct isal_zstream;
+struct inflate_state;
 
 // Writes a standard ZIP archive holding exactly one entry, deflated with ISA-L, that
 // any unzip, 7-Zip and Windows Explorer read: the entry name in UTF-8 with the UTF-8
@@ -19,6 +20,12 @@ struct isal_zstream;
 // unassigned ID that readers skip); Bitir writes the sizes and the CRC into it,
 // turns the reserved field into the ZIP64 field when the entry turned out to need it,
 // and appends the central directory (with the ZIP64 end records when needed).
+//
+// With GeriOku the writer reads its own output back from the file as it goes (a
+// handle of its own, behind the written end) and inflates it: Bitir then succeeds only
+// when the entry's data, as the file holds it, inflates to exactly the content that
+// went in (size and CRC). The archive is checked while it is written, so a backup of
+// a dump that is still growing is checked by the time the dump ends.
 //
 // The archive is created new, readable and writable by its owner only (a dump holds
 // the whole database); an existing file of that name is replaced. Until Bitir has
@@ -36,6 +43,8 @@ public:
         int Seviye = kVarsayilanSeviye;
         // ZIP64 fields and end records even for a small entry, as a 4 GiB one gets them.
         bool Zip64Zorla = false;
+        // Read the entry's data back from the file and check it (see above).
+        bool GeriOku = false;
     };
 
     TZipYazici();
@@ -48,6 +57,9 @@ public:
     bool Baslat(const QString& zipYolu, const QString& girdiAdi, const QDateTime& zaman);
     // Deflates the next piece of the entry's content.
     bool Yaz(const char* veri, qint64 boyut);
+    // The entry's modification time (local time), until Bitir: a file still growing
+    // when the entry started gets its final time.
+    void ZamaniAyarla(const QDateTime& zaman);
     // Ends the entry and the archive. Afterwards Crc, Boyut and SikisikBoyut are final.
     bool Bitir();
     // Abandons an unfinished archive and deletes it; a finished one stays.
@@ -64,6 +76,8 @@ private:
     enum class Durum { Bos, Yaziyor, Bitti, Bozuk };
 
     bool Sikistir(const char* veri, quint32 boyut, bool son);
+    bool GeriOkuVeDenetle(bool son);
+    void GeriOkumayiBirak();
     bool DosyayaYaz(const char* veri, qint64 boyut);
     QByteArray YerelBaslik() const;
     QByteArray MerkezDizin() const;
@@ -84,4 +98,15 @@ private:
     quint64 m_sikisik = 0;
     bool m_zip64 = false;
     QString m_hata;
+
+    // Reading back (GeriOku).
+    QFile m_geriDosya;
+    std::unique_ptr<inflate_state> m_geriAkim;
+    QByteArray m_geriGiris;
+    QByteArray m_geriCikis;
+    quint64 m_veriBas = 0;    // where the entry's data starts in the file
+    quint64 m_geriOkunan = 0; // compressed bytes read back so far
+    quint64 m_geriBoyut = 0;  // what they inflated to
+    quint32 m_geriCrc = 0;
+    bool m_geriBitti = false; // the deflate stream's last block was read back
 };

@@ -4,6 +4,7 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
+#include "tests/common/PythonZip.h"
 #include "tests/common/SistemIzi.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
@@ -17,21 +18,17 @@
 #include <csignal>
 #include <unistd.h>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-
 namespace {
 
+// The archive's one entry as Python's zipfile reads it; empty when it is not one entry.
 QByteArray ZipIcerigi(const QString& zip, QString& ad)
 {
-    QuaZip z(zip);
-    if (!z.open(QuaZip::mdUnzip) || z.getEntriesCount() != 1 || !z.goToFirstFile())
+    QString hata;
+    const QList<PyZipGirdi> girdiler = PythonZipOku(zip, hata);
+    if (girdiler.size() != 1)
         return QByteArray();
-    ad = z.getCurrentFileName();
-    QuaZipFile f(&z);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
+    ad = girdiler.first().Ad;
+    return girdiler.first().Icerik;
 }
 
 // Feeds the script to the real client as bytes: a dump holds binary column data

@@ -6,6 +6,7 @@
 #include "platform/Sinyaller.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
+#include "tests/common/PythonZip.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/SecenekDosyasi.h"
@@ -13,14 +14,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
-
 #include <csignal>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -116,7 +115,7 @@ private Q_SLOTS:
     void init()
     {
         for (const char* ad : {"KELMOR_FAKE_KAYIT", "KELMOR_FAKE_STDERR", "KELMOR_FAKE_STDOUT", "KELMOR_FAKE_ZIP_ENGEL",
-                               "KELMOR_FAKE_CNF_KILITLE", "KELMOR_FAKE_EXIT"})
+                               "KELMOR_FAKE_CNF_KILITLE", "KELMOR_FAKE_EXIT", "KELMOR_FAKE_BEKLE", "KELMOR_FAKE_UYKU"})
             qunsetenv(ad);
         TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QVERIFY(LogBaslat());
@@ -160,21 +159,20 @@ private Q_SLOTS:
         QCOMPARE(s.DosyaYolu, zipYolu);
         QCOMPARE(s.Boyut, QFileInfo(zipYolu).size());
 
-        // The archive: one deflated entry under the bare .sql name, UTF-8 flag set.
-        QuaZip z(zipYolu);
-        QVERIFY(z.open(QuaZip::mdUnzip));
-        QCOMPARE(z.getEntriesCount(), 1);
-        QVERIFY(z.goToFirstFile());
-        QuaZipFileInfo64 bilgi;
-        QVERIFY(z.getCurrentFileInfo(&bilgi));
-        QCOMPARE(bilgi.name, sqlAdi);
-        QCOMPARE(bilgi.method, quint16(8));
-        QVERIFY(bilgi.flags & 0x0800);
-        QuaZipFile giris(&z);
-        QVERIFY(giris.open(QIODevice::ReadOnly));
-        const QByteArray sql = giris.readAll();
-        giris.close();
-        QCOMPARE(giris.getZipError(), UNZ_OK);
+        // The archive, packed while the dump ran: one deflated entry under the bare .sql
+        // name, UTF-8 flag set, as Python reads it (CRC checked) and as unzip tests it.
+        QString pyHata;
+        const QList<PyZipGirdi> girdiler = PythonZipOku(zipYolu, pyHata);
+        QVERIFY2(pyHata.isEmpty(), qPrintable(pyHata));
+        QCOMPARE(girdiler.size(), 1);
+        QCOMPARE(girdiler.first().Ad, sqlAdi);
+        QCOMPARE(girdiler.first().Yontem, 8);
+        QVERIFY(girdiler.first().Bayraklar & 0x0800);
+        const QByteArray sql = girdiler.first().Icerik;
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zipYolu});
+        QVERIFY(unzip.waitForFinished(-1));
+        QVERIFY2(unzip.exitCode() == 0, unzip.readAll().constData());
         QVERIFY(sql.contains("çalışkan öğrenci"));
         QVERIFY(!sql.contains("CREATE DATABASE"));
 
@@ -676,6 +674,80 @@ private Q_SLOTS:
         if (aracCalisti) {
             QCOMPARE(DosyaOku(i.HedefKlasor + QLatin1Char('/') + dosyalar.first()).size(), 3 << 20);
             QVERIFY(cb.contains(QStringLiteral("  HATA: ZIP olusturulamadi: Durdurma sinyali alindi: SIGTERM")));
+        }
+    }
+
+    // The archive grows with the dump: by the time the tool ends, all it wrote is packed
+    // already (the progress says so, and the unfinished archive is there under a name
+    // no backup has). A dump that fails or is stopped after that leaves no archive, no
+    // unfinished one and no dump.
+    void packingFollowsTheDump_data()
+    {
+        QTest::addColumn<QString>("nasil");
+        QTest::addColumn<QString>("hata"); // empty: the backup succeeds
+        QTest::newRow("complete dump") << "tamam" << QString();
+        QTest::newRow("exit code 2 at the end") << "kod2"
+                                                << "Dump basarisiz (cikis kodu: 2)";
+        QTest::newRow("error line in the error stream") << "stderr"
+                                                        << "Dump basarisiz (cikis kodu: 0)";
+        QTest::newRow("stop signal while the tool runs") << "sinyal"
+                                                         << "Durdurma sinyali alindi: SIGTERM";
+    }
+    void packingFollowsTheDump()
+    {
+        QFETCH(QString, nasil);
+        QFETCH(QString, hata);
+        QByteArray dump;
+        for (int n = 0; dump.size() < (3 << 20); ++n)
+            dump += "INSERT INTO `t` VALUES (" + QByteArray::number(n) + ",'çalışkan öğrenci');\n";
+        Sahte(dump, nasil == QLatin1String("stderr") ? "mariadb-dump: Got error: 2013: Lost connection\n" : "",
+              nasil == QLatin1String("kod2") ? 2 : 0);
+        if (nasil == QLatin1String("sinyal")) {
+            YALNIZ_POSIX("a stop signal raised in this process");
+            DurdurmaSinyalleriniYakala();
+            Ortam("KELMOR_FAKE_UYKU", "30");
+        } else {
+            Ortam("KELMOR_FAKE_BEKLE", "1");
+        }
+        TYedekIstegi i = SahteIstek();
+        i.ZipYap = true;
+        std::mutex kilit;
+        QStringList olaylar; // callback lines and packing reports, in the order they came
+        bool tmpVardi = false;
+        const TYedekSonuc s = YedekAl(
+            i,
+            [&](const QString& satir) {
+                std::lock_guard<std::mutex> k(kilit);
+                olaylar << satir;
+            },
+            [&](const TIlerleme& il) {
+                std::lock_guard<std::mutex> k(kilit);
+                QCOMPARE(il.Adim, TIlerleme::Paketleme);
+                if (il.Yapilan != dump.size() || olaylar.contains(QStringLiteral("paketlendi")))
+                    return;
+                olaylar << QStringLiteral("paketlendi");
+                tmpVardi = !QDir(i.HedefKlasor).entryList({QStringLiteral("*.zip.tmp")}, QDir::Files).isEmpty();
+                if (nasil == QLatin1String("sinyal"))
+                    ::raise(SIGTERM);
+            });
+        DurdurmaSinyaliniUnut();
+        QCOMPARE(s.Hata, hata);
+        QVERIFY(tmpVardi);
+        const qsizetype paketlendi = olaylar.indexOf(QStringLiteral("paketlendi"));
+        QVERIFY2(paketlendi >= 0, qPrintable(olaylar.join(u'|')));
+        if (hata.isEmpty()) {
+            // The tool ended only after everything was packed: "SQL tamam" comes later.
+            QVERIFY(paketlendi < olaylar.indexOf(QRegularExpression(QStringLiteral("  SQL tamam: .*"))));
+            QVERIFY2(s.DosyaYolu.endsWith(QStringLiteral(".zip")), qPrintable(olaylar.join(u'|')));
+            QCOMPARE(Yedekler(i.HedefKlasor), QStringList{QFileInfo(s.DosyaYolu).fileName()});
+            QString pyHata;
+            const QList<PyZipGirdi> girdiler = PythonZipOku(s.DosyaYolu, pyHata);
+            QVERIFY2(pyHata.isEmpty(), qPrintable(pyHata));
+            QCOMPARE(girdiler.size(), 1);
+            QCOMPARE(girdiler.first().Icerik, dump);
+        } else {
+            QCOMPARE(Yedekler(i.HedefKlasor), QStringList());
+            QVERIFY(!olaylar.contains(QStringLiteral("  ZIP olusturuluyor...")));
         }
     }
 

@@ -1,6 +1,7 @@
 // Packing a dump: what the archive holds, what other tools think of it, and that a
 // failed packing leaves no archive behind.
 #include "backup/uBackupLogic.h"
+#include "tests/common/PythonZip.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
@@ -10,10 +11,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipfileinfo.h>
 
 namespace {
 
@@ -64,22 +61,16 @@ private Q_SLOTS:
         QVERIFY(cb.isEmpty());
         QVERIFY(QFile::exists(sql)); // deleting the dump is the caller's decision
 
-        QuaZip z(zip);
-        QVERIFY(z.open(QuaZip::mdUnzip));
-        QCOMPARE(z.getEntriesCount(), 1);
-        QVERIFY(z.goToFirstFile());
-        QuaZipFileInfo64 bilgi;
-        QVERIFY(z.getCurrentFileInfo(&bilgi));
-        QCOMPARE(bilgi.name, ad);
-        QCOMPARE(bilgi.method, quint16(8));
-        QCOMPARE(bilgi.dateTime, zaman);
-        QCOMPARE(bilgi.uncompressedSize, quint64(icerik.size()));
-        QVERIFY(bilgi.compressedSize < quint64(icerik.size() / 5));
-        QuaZipFile f(&z);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), icerik);
-        f.close();
-        z.close();
+        QString pyHata;
+        const QList<PyZipGirdi> girdiler = PythonZipOku(zip, pyHata);
+        QVERIFY2(pyHata.isEmpty(), qPrintable(pyHata));
+        QCOMPARE(girdiler.size(), 1);
+        QCOMPARE(girdiler.first().Ad, ad);
+        QCOMPARE(girdiler.first().Yontem, 8);
+        QCOMPARE(girdiler.first().Zaman, zaman);
+        QCOMPARE(girdiler.first().Boyut, icerik.size());
+        QCOMPARE(girdiler.first().Icerik, icerik);
+        QVERIFY(DosyaOku(zip).size() < icerik.size() / 5);
 
         // Raw bytes: the UTF-8 name and flag bit 11 in the local header; no ZIP64 fields
         // on a small entry, which older readers would stumble over.

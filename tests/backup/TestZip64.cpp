@@ -1,6 +1,7 @@
 // A dump over 4 GiB needs ZIP64 fields; the archive must still pass unzip -t.
 // The dump is a sparse file of zeros, so it costs no disk and compresses fast.
 #include "backup/uBackupLogic.h"
+#include "tests/common/PythonZip.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
@@ -8,9 +9,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfileinfo.h>
 
 class TestZip64 : public QObject {
     Q_OBJECT
@@ -33,13 +31,11 @@ private Q_SLOTS:
         QVERIFY2(ZipOlustur(sql, zip, [&](const QString& s) { cb << s; }), qPrintable(cb.join(u'\n')));
         qInfo("packed and verified in %lld ms", t.elapsed());
 
-        QuaZip z(zip);
-        QVERIFY(z.open(QuaZip::mdUnzip));
-        QVERIFY(z.goToFirstFile());
-        QuaZipFileInfo64 bilgi;
-        QVERIFY(z.getCurrentFileInfo(&bilgi));
-        QCOMPARE(bilgi.uncompressedSize, quint64(boyut));
-        z.close();
+        QString pyHata;
+        const QList<PyZipGirdi> girdiler = PythonZipOku(zip, pyHata, false);
+        QVERIFY2(pyHata.isEmpty(), qPrintable(pyHata));
+        QCOMPARE(girdiler.size(), 1);
+        QCOMPARE(girdiler.first().Boyut, boyut);
 
         LINUX_ARACI_GEREKLI("unzip");
         QProcess p;

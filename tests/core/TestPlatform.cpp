@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -48,7 +50,7 @@ QString Client() { return TestPlatformu::SahteArac(QStringLiteral("client"), QSt
 
 const char* const kSahteDegiskenler[] = {"KELMOR_FAKE_KAYIT", "KELMOR_FAKE_STDOUT", "KELMOR_FAKE_STDERR",
                                          "KELMOR_FAKE_EXIT",  "KELMOR_FAKE_CIKIS",  "KELMOR_FAKE_TUTAMAK",
-                                         "KELMOR_FAKE_UYKU"};
+                                         "KELMOR_FAKE_UYKU",  "KELMOR_FAKE_OKU"};
 } // namespace
 
 class TestPlatform : public QObject {
@@ -165,6 +167,104 @@ private Q_SLOTS:
         const SurecSonucu s = SurecCalistir(i);
         QVERIFY2(!s.Basladi || !s.DurumAlindi, qPrintable(QString::number(s.CikisKodu)));
         QVERIFY(s.SistemHatasi != 0);
+    }
+
+    // Standard input through a pipe the run fills: the tool gets every byte in order
+    // while its error stream is read in the same loop; the progress is what went in.
+    void stdinFromAPipeFilledByTheRun()
+    {
+        const QString kayit = m_dir.filePath(QStringLiteral("k5"));
+        qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(kayit));
+        qputenv("KELMOR_FAKE_STDERR", "read\n");
+        QByteArray icerik;
+        for (int n = 0; icerik.size() < (3 << 20); ++n)
+            icerik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ");\n";
+        SurecIstegi i = Istek(Client());
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
+        i.GirisTuru = SurecIstegi::Giris::Akis;
+        qint64 verilen = 0;
+        i.GirisKaynagi = [&](char* hedef, qint64 boyut) {
+            const qint64 n = std::min<qint64>({boyut, icerik.size() - verilen, 100000});
+            std::memcpy(hedef, icerik.constData() + verilen, size_t(n));
+            verilen += n;
+            return n;
+        };
+        int basladi = 0;
+        i.Basladi = [&] { ++basladi; };
+        QList<qint64> ilerleme;
+        i.Ilerleme = [&](qint64 n) { ilerleme << n; };
+        const SurecSonucu s = SurecCalistir(i);
+        QVERIFY2(s.Basladi && s.DurumAlindi, qPrintable(SistemHataMetni(s.SistemHatasi)));
+        QCOMPARE(s.CikisKodu, 0u);
+        QCOMPARE(s.Stderr, QStringLiteral("read\n"));
+        QVERIFY(!s.GirisKesildi);
+        QCOMPARE(basladi, 1);
+        QVERIFY(DosyaOku(kayit + QStringLiteral("/stdin")) == icerik);
+        QVERIFY(!ilerleme.isEmpty());
+        QCOMPARE(ilerleme.last(), qint64(icerik.size()));
+    }
+
+    // A tool that stops reading its input (it ends early) ends nothing here: the run
+    // goes on and reports the tool's own exit code. A source that fails stops the
+    // tool, which must not take the input it got for the whole: it ends as a stop ends
+    // it (SIGTERM; TerminateProcess with exit code 1 on Windows).
+    void pipeInputThatEndsEarly_data()
+    {
+        QTest::addColumn<bool>("kaynakBozulur");
+        QTest::addColumn<quint32>("kod");
+        QTest::newRow("tool reads a little and ends") << false << 3u;
+        QTest::newRow("source fails half way")
+            << true << (TestPlatformu::Posix() ? 128u + quint32(TestPlatformu::Sinyal("SIGTERM")) : 1u);
+    }
+    void pipeInputThatEndsEarly()
+    {
+        QFETCH(bool, kaynakBozulur);
+        QFETCH(quint32, kod);
+        if (kaynakBozulur) {
+            // Reads all it gets, then waits long: only a stop ends it soon.
+            qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(m_dir.filePath(QStringLiteral("k6"))));
+            qputenv("KELMOR_FAKE_UYKU", "30");
+        } else {
+            qputenv("KELMOR_FAKE_OKU", "10");
+            qputenv("KELMOR_FAKE_CIKIS", "3");
+        }
+        SurecIstegi i = Istek(Client());
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
+        i.GirisTuru = SurecIstegi::Giris::Akis;
+        qint64 verilen = 0;
+        i.GirisKaynagi = [&](char* hedef, qint64 boyut) -> qint64 {
+            if (kaynakBozulur && verilen >= (1 << 20))
+                return -1;
+            if (verilen >= (64 << 20))
+                return 0;
+            std::memset(hedef, 'x', size_t(boyut));
+            verilen += boyut;
+            return boyut;
+        };
+        QElapsedTimer t;
+        t.start();
+        const SurecSonucu s = SurecCalistir(i);
+        QVERIFY2(s.Basladi && s.DurumAlindi, qPrintable(SistemHataMetni(s.SistemHatasi)));
+        QCOMPARE(s.CikisKodu, kod);
+        QCOMPARE(s.GirisKesildi, kaynakBozulur);
+        QVERIFY2(t.elapsed() < 4000, "the tool was not stopped at once");
+    }
+
+    // An input file: the tool's position in it, read from the handle it shares with
+    // the run, while it runs.
+    void inputFilePositionWhileTheToolRuns()
+    {
+        qputenv("KELMOR_FAKE_OKU", "1000:1"); // 1000 bytes, a second's wait, the rest
+        SurecIstegi i = Istek(Client());
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
+        i.GirisTuru = SurecIstegi::Giris::Dosya;
+        i.GirisDosyasi = Dosya(QStringLiteral("konum.txt"), QByteArray(5000, 'k'));
+        QList<qint64> ilerleme;
+        i.Ilerleme = [&](qint64 n) { ilerleme << n; };
+        QVERIFY(SurecCalistir(i).DurumAlindi);
+        QVERIFY2(ilerleme.contains(1000), qPrintable(QString::number(ilerleme.size())));
+        QCOMPARE(ilerleme.last(), qint64(5000));
+        QVERIFY(std::is_sorted(ilerleme.cbegin(), ilerleme.cend()));
     }
 
     void failuresToStart_data()

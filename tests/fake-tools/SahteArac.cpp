@@ -11,17 +11,25 @@
 //   KELMOR_FAKE_STDOUT  file copied to standard output (the dump)
 //   KELMOR_FAKE_ZIP_ENGEL   non-empty: put a folder where the archive of the output would go
 //   KELMOR_FAKE_CNF_KILITLE non-empty: replace the option file by a non-empty folder
+//   KELMOR_FAKE_BEKLE   seconds to wait after the dump was written, before the exit code
 //   KELMOR_FAKE_UYKU    seconds to sleep after the dump was written; "inat" before the
 //                       seconds: the sleep ignores SIGTERM, SIGINT and SIGHUP (console events)
 //   KELMOR_FAKE_EXIT    exit code (default 0)
 // mariadb in client/ (or any folder but ui/):
+//   KELMOR_FAKE_KES     "<file>:<bytes>": cuts that file to that size before reading
+//   KELMOR_FAKE_OKU     "<bytes>": reads only that much of standard input, then stops reading;
+//                       "<bytes>:<seconds>": reads that much, waits, then reads the rest
 //   KELMOR_FAKE_KAYIT   folder that receives the arguments (args), the bytes read from standard
-//                       input (stdin), a copy of the option file (cnf) and its mode (cnf_mode)
+//                       input (stdin), what standard input is (stdin_kaynak: the file's path,
+//                       or pipe:[...]), the names in the temporary folder while it runs (tmp),
+//                       a copy of the option file (cnf) and its mode (cnf_mode)
 //   KELMOR_FAKE_STDERR  text for the error stream (printf %b escapes)
+//   KELMOR_FAKE_UYKU    seconds to sleep once the input was read
 //   KELMOR_FAKE_CIKIS   exit code (default 0)
 //   It always writes one line to standard output, which is never part of the error text.
 // Both in ui/ (the wizards: a run that takes a while and fails):
 //   mariadb-dump writes the first part of a dump; mariadb reads the whole script
+//   KELMOR_FAKE_YAVAS   mariadb: seconds to take over each line of the script (reads slowly)
 //   KELMOR_FAKE_UYKU    seconds to sleep after that
 //   KELMOR_FAKE_HATA    text for the error stream after the sleep (printf %b escapes)
 //   KELMOR_FAKE_CIKIS   exit code (default 2 for mariadb-dump, 1 for mariadb)
@@ -51,6 +59,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -128,6 +137,30 @@ fs::path CiktiDosyasi()
 
 void SinyalleriYokSay() { SetConsoleCtrlHandler(nullptr, TRUE); }
 
+// What standard input is: the path of its file, or "pipe:[...]".
+std::string GirisKaynagi()
+{
+    const HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    if (GetFileType(h) == FILE_TYPE_PIPE)
+        return "pipe:[" + std::to_string(reinterpret_cast<uintptr_t>(h)) + "]";
+    wchar_t buf[MAX_PATH * 2];
+    const DWORD n = GetFinalPathNameByHandleW(h, buf, DWORD(std::size(buf)), FILE_NAME_NORMALIZED);
+    std::wstring w(buf, n < std::size(buf) ? n : 0);
+    if (w.rfind(L"\\\\?\\", 0) == 0)
+        w.erase(0, 4);
+    return Utf8(w);
+}
+
+// Up to `n` bytes of standard input straight from the handle (no buffer ahead of it), so
+// that the position in an input file is exactly what was read.
+long long HamOku(char* hedef, long long n)
+{
+    DWORD k = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), hedef, DWORD(std::min<long long>(n, 1 << 20)), &k, nullptr))
+        return 0;
+    return k;
+}
+
 bool TutamakAcik(unsigned long long deger)
 {
     DWORD bayraklar = 0;
@@ -166,6 +199,24 @@ void SinyalleriYokSay()
 }
 
 bool TutamakAcik(unsigned long long deger) { return ::fcntl(int(deger), F_GETFD) != -1; }
+
+// What standard input is: the path of its file, or "pipe:[...]".
+std::string GirisKaynagi()
+{
+    std::error_code h;
+    return fs::read_symlink("/proc/self/fd/0", h).string();
+}
+
+// Up to `n` bytes of standard input straight from the descriptor (no buffer ahead of it),
+// so that the position in an input file is exactly what was read.
+long long HamOku(char* hedef, long long n)
+{
+    for (;;) {
+        const ssize_t k = ::read(0, hedef, size_t(n));
+        if (k >= 0 || errno != EINTR)
+            return k < 0 ? 0 : k;
+    }
+}
 #endif
 
 std::string DosyaOku(const fs::path& p)
@@ -180,13 +231,28 @@ void DosyaYaz(const fs::path& p, const std::string& icerik)
     f << icerik;
 }
 
-std::string GirisiOku()
+// Standard input to its end (or `sinir` bytes of it), read straight from the handle.
+std::string GirisiOku(long long sinir = -1)
 {
     std::string s;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0)
-        s.append(buf, n);
+    std::vector<char> buf(65536);
+    while (sinir < 0 || (long long)s.size() < sinir) {
+        const long long istek = sinir < 0 ? (long long)buf.size() : std::min<long long>(buf.size(), sinir - s.size());
+        const long long n = HamOku(buf.data(), istek);
+        if (n <= 0)
+            break;
+        s.append(buf.data(), size_t(n));
+    }
+    return s;
+}
+
+// The names in the temporary folder, one a line.
+std::string GeciciKlasorIcerigi()
+{
+    std::string s;
+    std::error_code h;
+    for (const auto& g : fs::directory_iterator(fs::temp_directory_path(h), h))
+        s += Ad(g.path().filename()) + '\n';
     return s;
 }
 
@@ -303,6 +369,8 @@ int Dump(const std::vector<std::string>& args)
         fs::remove(Yol(cnf));
         fs::create_directories(Yol(cnf) / "x");
     }
+    if (const std::string b = Ortam("KELMOR_FAKE_BEKLE"); !b.empty())
+        Uyu(b);
     if (const std::string u = Ortam("KELMOR_FAKE_UYKU"); !u.empty())
         Uyu(u);
     return CikisKodu(0);
@@ -310,22 +378,48 @@ int Dump(const std::vector<std::string>& args)
 
 int Client(const std::vector<std::string>& args)
 {
+    if (const std::string kes = Ortam("KELMOR_FAKE_KES"); !kes.empty()) {
+        const size_t ayrac = kes.rfind(':'); // the last one: a Windows path has its drive's
+        std::error_code h;
+        fs::resize_file(Yol(kes.substr(0, ayrac)), std::strtoull(kes.c_str() + ayrac + 1, nullptr, 10), h);
+        if (h)
+            Yaz(stderr, "KELMOR_FAKE_KES: " + h.message() + "\n");
+    }
+    // KELMOR_FAKE_OKU: a first part of the input, then a wait or the end of the reading.
+    std::string girdi;
+    bool okumayiBirak = false;
+    if (const std::string oku = Ortam("KELMOR_FAKE_OKU"); !oku.empty()) {
+        girdi = GirisiOku(std::atoll(oku.c_str()));
+        const size_t ayrac = oku.find(':');
+        if (ayrac == std::string::npos)
+            okumayiBirak = true;
+        else
+            Uyu(oku.substr(ayrac + 1));
+    }
     const std::string kayit = Ortam("KELMOR_FAKE_KAYIT");
     if (!kayit.empty()) {
         const fs::path k = Yol(kayit);
         fs::create_directories(k);
         DosyaYaz(k / "args", Satirlar(args));
-        DosyaYaz(k / "stdin", GirisiOku());
+        DosyaYaz(k / "stdin_kaynak", GirisKaynagi() + '\n');
+        DosyaYaz(k / "tmp", GeciciKlasorIcerigi());
+        if (!okumayiBirak)
+            girdi += GirisiOku();
+        DosyaYaz(k / "stdin", girdi);
         const std::string cnf = CnfYolu(args);
         std::error_code h;
         if (!cnf.empty() && fs::exists(Yol(cnf), h)) {
             DosyaYaz(k / "cnf", DosyaOku(Yol(cnf)));
             DosyaYaz(k / "cnf_mode", Mod(Yol(cnf)));
         }
+    } else if (!okumayiBirak && !Ortam("KELMOR_FAKE_OKU").empty()) {
+        GirisiOku();
     }
     Yaz(stdout, "normal output, never part of the error text\n");
     if (const std::string e = Ortam("KELMOR_FAKE_STDERR"); !e.empty())
         Yaz(stderr, Kacislar(e));
+    if (const std::string u = Ortam("KELMOR_FAKE_UYKU"); !u.empty())
+        Uyu(u);
     return CikisKodu(0);
 }
 
@@ -337,6 +431,14 @@ int Sihirbaz(bool dump)
         for (int i = 0; i < 2000; ++i)
             s += "INSERT INTO t VALUES (" + std::to_string(i) + ");\n";
         Yaz(stdout, s);
+    } else if (const std::string yavas = Ortam("KELMOR_FAKE_YAVAS"); !yavas.empty()) {
+        // Line by line, with a wait after each: the input is taken as slowly as a busy
+        // server's client takes it.
+        char c;
+        while (HamOku(&c, 1) == 1) {
+            if (c == '\n')
+                Uyu(yavas);
+        }
     } else {
         GirisiOku();
     }

@@ -1,10 +1,7 @@
 #pragma once
 // Fixtures shared by the restore tests: small archives and a private temporary folder.
+#include "tests/common/PythonZip.h"
 #include "tests/common/TestPlatformu.h"
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,22 +12,11 @@
 using ZipGirdileri = QList<QPair<QString, QByteArray>>;
 Q_DECLARE_METATYPE(ZipGirdileri)
 
-// Writes an archive with the entries in the given order; `sikistir` false stores them.
+// Writes an archive with the entries in the given order (Python's zipfile, an
+// archiver that is not ours); `sikistir` false stores them.
 inline void ZipYaz(const QString& yol, const ZipGirdileri& girdiler, bool sikistir = true)
 {
-    QFile::remove(yol);
-    QuaZip zip(yol);
-    if (!zip.open(QuaZip::mdCreate))
-        qFatal("cannot create %s", qPrintable(yol));
-    for (const auto& [ad, icerik] : girdiler) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(ad), nullptr, 0, sikistir ? Z_DEFLATED : 0,
-                    sikistir ? Z_DEFAULT_COMPRESSION : 0))
-            qFatal("cannot add %s", qPrintable(ad));
-        f.write(icerik);
-        f.close();
-    }
-    zip.close();
+    PythonZipYaz(yol, girdiler, sikistir);
 }
 
 // Names in the temporary folder that a run of the engine may leave behind.

@@ -158,7 +158,8 @@ private Q_SLOTS:
 
     void escapingErrorIsCaught()
     {
-        // A temporary folder that is a file: the run's own error reaches the command.
+        // A temporary folder that is a file: the run's own error reaches the command. A
+        // table restore needs a work folder before it asks the server anything.
         TKelmorAyar ayar;
         VarsayilanAyar(ayar);
         ayar.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/client");
@@ -166,7 +167,7 @@ private Q_SLOTS:
         const QString dosya = m_is.filePath(QStringLiteral("tmp-dosya"));
         DosyaYaz(dosya, "x");
         TestPlatformu::GeciciKlasoruAyarla(dosya);
-        const int kod = BassizGeriYukle({QStringLiteral("yedek.sql"), QStringLiteral("db")});
+        const int kod = BassizGeriYukle({QStringLiteral("yedek.sql"), QStringLiteral("db"), QStringLiteral("a")});
         TestPlatformu::GeciciKlasoruAyarla(m_tmp.path());
         QCOMPARE(kod, 1);
         const QString son = Log().last();

@@ -8,6 +8,7 @@
 #include "tools/SecenekDosyasi.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
         qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(Kayit()));
         qunsetenv("KELMOR_FAKE_CIKIS");
         qunsetenv("KELMOR_FAKE_STDERR");
+        qunsetenv("KELMOR_FAKE_KES");
     }
     // No option file and no work folder survives a run, whatever its outcome.
     void cleanup()
@@ -141,6 +143,124 @@ private Q_SLOTS:
         QCOMPARE(m_satirlar.mid(4, 3), (QStringList{QStringLiteral("  ZIP acildi: yedek.sql"),
                                                     QStringLiteral("  2 satir temizlendi (CREATE DATABASE / USE)"),
                                                     QStringLiteral("  SQL calistiriliyor (0 KB)...")}));
+    }
+
+    // What the client reads, and that nothing the size of the script is written for
+    // it: the user's own .sql when nothing has to be removed, otherwise the script
+    // through a pipe, cleaned on its way when it has to be; a .zip's script is read as
+    // it is inflated, never extracted. The progress ends with all of it read.
+    void clientReadsWithoutACopy_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<QByteArray>("betik");
+        QTest::addColumn<bool>("boru");           // through a pipe (else the user's own file)
+        QTest::addColumn<QByteArray>("beklenen"); // what the client got
+        QTest::addColumn<QStringList>("anlatilan");
+        QByteArray duz;
+        for (int n = 0; n < 3000; ++n)
+            duz += "INSERT INTO t VALUES (" + QByteArray::number(n) + ",'çalışkan');\n";
+        const QByteArray temiz = "\xEF\xBB\xBF" + QByteArray(duz).replace("\n", "\r\n");
+        const QString kb = QStringLiteral("  SQL calistiriliyor (%1 KB)...");
+        QTest::newRow(".sql, nothing to remove")
+            << "a.sql" << duz << false << duz << QStringList{kb.arg(duz.size() / 1024)};
+        QTest::newRow(".sql with a USE line")
+            << "b.sql" << QByteArray("USE `x`;\n" + duz) << true << temiz
+            << QStringList{"  1 satir temizlendi (CREATE DATABASE / USE)", kb.arg(temiz.size() / 1024)};
+        QTest::newRow(".zip, nothing to remove")
+            << "c.zip" << duz << true << duz << QStringList{"  ZIP acildi: c.sql", kb.arg(duz.size() / 1024)};
+        QTest::newRow(".zip with a USE line")
+            << "d.zip" << QByteArray("USE `x`;\n" + duz) << true << temiz
+            << QStringList{"  ZIP acildi: d.sql", "  1 satir temizlendi (CREATE DATABASE / USE)",
+                           kb.arg(temiz.size() / 1024)};
+    }
+    void clientReadsWithoutACopy()
+    {
+        QFETCH(QString, ad);
+        QFETCH(QByteArray, betik);
+        QFETCH(bool, boru);
+        QFETCH(QByteArray, beklenen);
+        QFETCH(QStringList, anlatilan);
+        QString kaynak = m_dir.filePath(ad);
+        if (ad.endsWith(QLatin1String(".zip")))
+            ZipYaz(kaynak, {{ad.chopped(4) + QStringLiteral(".sql"), betik}});
+        else
+            DosyaYaz(kaynak, betik);
+        QList<TIlerleme> ilerleme;
+        const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log, [&](const TIlerleme& i) { ilerleme << i; });
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        QCOMPARE(m_satirlar.mid(4, anlatilan.size()), anlatilan);
+        QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), beklenen);
+        const QString girdi = QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/stdin_kaynak"))).trimmed();
+        if (boru)
+            QVERIFY2(girdi.startsWith(QStringLiteral("pipe:")), qPrintable(girdi));
+        else
+            QCOMPARE(girdi, kaynak);
+        // While the client ran, the temporary folder held its option file and nothing else.
+        const QStringList tmp = QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/tmp")))
+                                    .split(u'\n', Qt::SkipEmptyParts)
+                                    .filter(QRegularExpression(QStringLiteral("^kelmor_")));
+        QCOMPARE(tmp.size(), 1);
+        QVERIFY2(tmp.first().startsWith(QStringLiteral("kelmor_r_")), qPrintable(tmp.first()));
+        // The script is checked before the client reads it, and the client reads it all.
+        QVERIFY(!ilerleme.isEmpty());
+        QCOMPARE(ilerleme.first().Adim, TIlerleme::BetikKontrolu);
+        QCOMPARE(ilerleme.last().Adim, TIlerleme::Istemci);
+        QCOMPARE(ilerleme.last().Yapilan, qint64(beklenen.size()));
+        QCOMPARE(ilerleme.last().Toplam, qint64(beklenen.size()));
+    }
+
+    // A .zip whose data is damaged far into its script: the check finds it before the
+    // client gets a byte, whole or per table, and tells it the way an archive that
+    // cannot be opened is told.
+    void damagedArchiveIsRefusedBeforeTheClient_data()
+    {
+        QTest::addColumn<int>("mod");
+        QTest::newRow("whole") << int(rmTam);
+        QTest::newRow("one table") << int(rmTablolar);
+    }
+    void damagedArchiveIsRefusedBeforeTheClient()
+    {
+        QFETCH(int, mod);
+        const QString kaynak = m_dir.filePath(QStringLiteral("hasar.zip"));
+        QByteArray betik = kBasliklar;
+        while (betik.size() < 200000)
+            betik += "INSERT INTO `a` VALUES (" + QByteArray::number(betik.size()) + ");\n";
+        ZipYaz(kaynak, {{QStringLiteral("hasar.sql"), betik}}, false);
+        QByteArray ham = DosyaOku(kaynak);
+        const qsizetype at = ham.indexOf("INSERT INTO `a` VALUES (190");
+        QVERIFY(at > 0);
+        ham[at + 5] = 'X'; // stored: the CRC no longer matches
+        DosyaYaz(kaynak, ham);
+        TRestoreIstegi i = Istek(kaynak);
+        i.RestoreMod = TRestoreMod(mod);
+        i.SeciliTablolar = {QStringLiteral("a")};
+        const TRestoreSonuc s = GeriYukle(i, m_log);
+        QVERIFY(!s.Basarili);
+        QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi"));
+        QCOMPARE(m_satirlar.mid(4),
+                 QStringList{QStringLiteral("  HATA: ZIP acilamadi: CRC uyusmuyor, arsiv bozuk: hasar.sql")});
+        QVERIFY(!QFileInfo::exists(Kayit())); // the client never ran
+    }
+
+    // The script cannot be read to its end on its way to the client (here the archive
+    // is cut short once the client runs): the client is stopped, and the run fails
+    // however the client ended.
+    void scriptThatBreaksOnItsWayStopsTheClient()
+    {
+        const QString kaynak = m_dir.filePath(QStringLiteral("kesilen.zip"));
+        QByteArray betik;
+        for (int n = 0; betik.size() < (24 << 20); ++n)
+            betik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ",'" + QByteArray::number(n * 7919).toHex() +
+                     "');\n";
+        ZipYaz(kaynak, {{QStringLiteral("kesilen.sql"), betik}}, false);
+        qputenv("KELMOR_FAKE_KES", QFile::encodeName(kaynak) + ":" + QByteArray::number(12 << 20));
+        const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log);
+        qunsetenv("KELMOR_FAKE_KES");
+        QVERIFY(!s.Basarili);
+        QVERIFY2(s.Hata.startsWith(QStringLiteral("Geri yukleme yarida kesildi, betik okunamadi: ")),
+                 qPrintable(s.Hata));
+        QVERIFY(!m_satirlar.contains(QStringLiteral("GERI YUKLEME TAMAM")));
+        QVERIFY(DosyaOku(Kayit() + QStringLiteral("/stdin")).size() < betik.size());
     }
 
     void clientOutcomeIsTold_data()
@@ -243,10 +363,9 @@ private Q_SLOTS:
             << QStringList{"  Tablolar filtreleniyor...", "  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"};
         QTest::newRow("archive without script") << "t.zip" << QByteArray() << QStringList{"a"} << "ZIP acilamadi"
                                                 << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
-        QTest::newRow("not an archive") << "t.zip" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"}
-                                        << "ZIP acilamadi"
-                                        << QStringList{
-                                               "  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (kod -103)"};
+        QTest::newRow("not an archive")
+            << "t.zip" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"} << "ZIP acilamadi"
+            << QStringList{"  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (arsiv sonu kaydi yok)"};
         // Backups that would restore nothing, or less than they hold, are refused
         // before anything is created or replayed.
         QTest::newRow("empty script in the archive") << "t.zip" << QByteArray("\xEF\xBB\xBF \r\n") << QStringList{"a"}

@@ -1,5 +1,6 @@
 // Looking into backups without running them: archives, table lists, the per-table
 // filter and the removal of database-switching lines.
+#include "restore/BetikGecisi.h"
 #include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
@@ -316,6 +317,23 @@ private Q_SLOTS:
         QCOMPARE(bulunan, baslar);
     }
 
+    // A .zip's tables are read as its script is inflated: nothing is written to the
+    // temporary folder (here one that cannot hold anything). Damage found on the way
+    // is told, and nothing is listed.
+    void zipIsListedWithoutExtracting()
+    {
+        const QString zip = m_dir.filePath(QStringLiteral("liste.zip"));
+        ZipYaz(zip, {{"not.txt", "x"}, {"yedek/liste.sql", kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis}});
+        const QString dosya = Dosya(QStringLiteral("tmp-dosya"), "not a folder");
+        QStringList tablolar;
+        {
+            TestPlatformu::GeciciKlasor tmp(dosya);
+            tablolar = DosyadakiTablolar(zip, m_log);
+        }
+        QCOMPARE(tablolar, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(m_satirlar, QStringList{QStringLiteral("  ZIP acildi: liste.sql")});
+    }
+
     void missingFilesListNothing()
     {
         QCOMPARE(SqldekiTablolar(m_dir.filePath(QStringLiteral("yok.sql"))), QStringList());
@@ -520,6 +538,14 @@ private Q_SLOTS:
             const QString sql = Dosya(QStringLiteral("tam.sql"), b);
             QCOMPARE(SqlTamMi(sql), tam);
             QCOMPARE(SqlBosMu(sql), bos);
+            // One pass through the script, as a restore checks a .zip's, says the same.
+            TBetikDenetimi denetim;
+            SatirOkuyucu okuyucu(sql);
+            QByteArrayView satir, ham;
+            while (okuyucu.Sonraki(satir, ham))
+                denetim.Satir(satir);
+            QCOMPARE(!denetim.Eksik(), tam);
+            QCOMPARE(denetim.Bos(), bos);
         }
     }
 

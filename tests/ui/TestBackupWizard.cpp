@@ -412,6 +412,37 @@ private Q_SLOTS:
         QCOMPARE(QDir(Klasor(QStringLiteral("yavas"))).entryList(QDir::Files), QStringList());
     }
 
+    // With ZIP on, the archive grows with the dump and the page says how much is packed;
+    // the dump then fails and leaves nothing in the folder, not even an unfinished
+    // archive.
+    void packingShowsWhileTheDumpRunsAndAFailedDumpLeavesNoArchive()
+    {
+        SUNUCU_GEREKLI();
+        SahteDiyalog d;
+        TfrmBackupWizard w;
+        TKelmorAyar a = SunucuAyari(QStringLiteral("p"));
+        a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/ui");
+        w.SetAyar(a);
+        w.show();
+        Adim2(w, "rbTam");
+        if (QTest::currentTestFailed())
+            return;
+        TIKLA(&w, "btnIleri");
+        QVERIFY(Bul<QCheckBox>(&w, "chkZip")->isChecked());
+        const QString klasor = Klasor(QStringLiteral("paket"));
+        Bul<QLineEdit>(&w, "edtKlasor")->setText(klasor);
+        GeciciOrtam uyku("KELMOR_FAKE_UYKU", "3");
+        TIKLA(&w, "btnIleri");
+        auto* durum = Bul<QLabel>(&w, "lblCalismaDurumu");
+        const QRegularExpression paket(QStringLiteral("Yedek dosyası: [1-9][0-9.,]* [kKM]B  —  ZIP'e paketlenen: "
+                                                      "[1-9][0-9.,]* [kKM]B$"));
+        QTRY_VERIFY2_WITH_TIMEOUT(paket.match(durum->text()).hasMatch(), qPrintable(durum->text()), 2500);
+        QVERIFY(!QDir(klasor).entryList({QStringLiteral("*.zip.tmp")}, QDir::Files).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(Bul<QPushButton>(&w, "btnKapat")->isVisible(), kCalismaSuresi);
+        QCOMPARE(BaslikRengi(&w), QColor(255, 0, 0));
+        QCOMPARE(QDir(klasor).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void cancelReturnsCancel()
     {
         SahteDiyalog d;

@@ -8,9 +8,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 // The restore wizard driven as a person would: backups of a fixture database
 // replayed into new and existing databases on the suite's server; a scripted
@@ -439,6 +445,71 @@ private Q_SLOTS:
         QCOMPARE(BaslikRengi(&w), QColor(255, 0, 0));
         const QString log = LogMetni(&w);
         QVERIFY2(log.startsWith(QStringLiteral("HATA: ")) && log.contains(QStringLiteral("a|b")), qPrintable(log));
+    }
+
+    // A slow client: the result page shows how much of the script it has read, with
+    // the time left; the percentage rises while it reads, and the window answers all
+    // the while.
+    void clientProgressRisesWhileThePageAnswers()
+    {
+        SahteDiyalog d;
+        TfrmRestoreWizard w;
+        TKelmorAyar a = UlasilamazAyar();
+        a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/ui");
+        w.SetAyar(a);
+        w.show();
+        const QString betik = m_tmp.filePath(QStringLiteral("yavas.sql"));
+        QByteArray icerik;
+        for (int n = 0; n < 80; ++n)
+            icerik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ",'çalışkan öğrenci');\n";
+        DosyaYaz(betik, icerik);
+        GeciciOrtam yavas("KELMOR_FAKE_YAVAS", "0.05");
+        GeciciOrtam cikis("KELMOR_FAKE_CIKIS", "0");
+        Adim2(w, d, "rbTam", betik);
+        if (QTest::currentTestFailed())
+            return;
+        Adim3(w, QStringLiteral("hedef"));
+        Bul<QCheckBox>(&w, "chkOlustur")->setChecked(false); // straight to the client
+        TIKLA(&w, "btnIleri");
+        QCOMPARE(Sayfa(&w), 3);
+
+        auto* bar = Bul<QProgressBar>(&w, "pbCalisiyor");
+        auto* durum = Bul<QLabel>(&w, "lblCalismaDurumu");
+        auto* kapat = Bul<QPushButton>(&w, "btnKapat");
+        // The window's own loop must keep turning: a timer that should fire every 20 ms.
+        QElapsedTimer saat;
+        saat.start();
+        qint64 sonNabiz = 0, enUzunAra = 0;
+        QTimer nabiz;
+        connect(&nabiz, &QTimer::timeout, [&] {
+            enUzunAra = std::max(enUzunAra, saat.elapsed() - sonNabiz);
+            sonNabiz = saat.elapsed();
+        });
+        nabiz.start(20);
+        QList<int> yuzdeler;
+        QStringList metinler;
+        while (!kapat->isVisible() && saat.elapsed() < kCalismaSuresi) {
+            QTest::qWait(100);
+            if (!kapat->isVisible() && bar->maximum() > 0) {
+                yuzdeler << bar->value() * 100 / bar->maximum();
+                metinler << durum->text();
+            }
+        }
+        nabiz.stop();
+        QVERIFY(kapat->isVisible());
+        QCOMPARE(BaslikRengi(&w), QColor(34, 122, 0));
+        // Read as it went: several different percentages, never falling, some of them
+        // between the ends.
+        QVERIFY2(std::is_sorted(yuzdeler.cbegin(), yuzdeler.cend()), qPrintable(metinler.join(u'\n')));
+        const QSet<int> farkli(yuzdeler.cbegin(), yuzdeler.cend());
+        QVERIFY2(farkli.size() >= 3, qPrintable(metinler.join(u'\n')));
+        QVERIFY2(std::any_of(yuzdeler.cbegin(), yuzdeler.cend(), [](int y) { return y > 0 && y < 100; }),
+                 qPrintable(metinler.join(u'\n')));
+        const QRegularExpression okuyor(QStringLiteral("İstemci betiği okuyor: %[0-9]+ \\(.+ / .+\\)"));
+        QVERIFY2(!metinler.filter(okuyor).isEmpty(), qPrintable(metinler.join(u'\n')));
+        QVERIFY2(!metinler.filter(QRegularExpression(QStringLiteral("Kalan süre: ~[0-9]{2}:[0-9]{2}"))).isEmpty(),
+                 qPrintable(metinler.join(u'\n')));
+        QVERIFY2(enUzunAra < 500, qPrintable(QString::number(enUzunAra)));
     }
 
     void closeBoxDuringARunWaitsForItsEnd()

@@ -97,6 +97,11 @@ private Q_SLOTS:
             const QByteArray icerik = GirdiIcerigi(okur, g, hata);
             QVERIFY2(hata.isEmpty(), qPrintable(hata));
             QCOMPARE(Sha256(icerik), f[3]);
+            // Pulled in order, with and without reading ahead, in pieces of odd sizes.
+            for (const bool onOku : {false, true}) {
+                QCOMPARE(Sha256(AkisIcerigi(okur, g, onOku, hata, 7919)), f[3]);
+                QVERIFY2(hata.isEmpty(), qPrintable(hata));
+            }
         }
         if (ad == QLatin1String("cp437.zip"))
             QCOMPARE(okur.Girdiler().first().Ad, QStringLiteral("Çy.sql"));
@@ -190,9 +195,35 @@ private Q_SLOTS:
             }
             QVERIFY2(!hata.isEmpty() || okur.Girdiler().isEmpty(), "damage went unnoticed");
             QVERIFY2(!okur.Girdiler().isEmpty(), "an archive with no entries is not the damage meant here");
+            // Pulling the content in order finds it too (the header check aside, which
+            // is a separate step), with and without reading ahead.
+            if (!hata.contains(QStringLiteral("yerel baslik merkez dizinle uyusmuyor"))) {
+                for (const bool onOku : {false, true}) {
+                    QString akisHatasi;
+                    AkisIcerigi(okur, okur.Girdiler().first(), onOku, akisHatasi);
+                    QVERIFY2(akisHatasi.startsWith(zip + QStringLiteral(": ")), qPrintable(akisHatasi));
+                }
+            }
         }
         QVERIFY2(hata.startsWith(zip + QStringLiteral(": ")) && hata.size() > zip.size() + 10, qPrintable(hata));
         qInfo("%s", qPrintable(hata.mid(zip.size() + 2)));
+    }
+
+    // A reader that stops half way closes the device; the read-ahead thread ends with it.
+    void streamClosedHalfWay()
+    {
+        const QString zip = m_dir.filePath(QStringLiteral("akis.zip"));
+        TZipOkuyucu okur;
+        QVERIFY(okur.Ac(zip));
+        for (const bool onOku : {false, true}) {
+            const std::unique_ptr<QIODevice> akis = okur.GirdiAkisi(okur.Girdiler().first(), onOku);
+            QVERIFY(akis && akis->open(QIODevice::ReadOnly));
+            char b[100];
+            QCOMPARE(akis->read(b, sizeof b), qint64(sizeof b));
+            QVERIFY(QByteArray(b, 8).startsWith("-- akis"));
+            akis->close();
+            QVERIFY(!akis->isOpen());
+        }
     }
 
     void sinkCanStopReading()

@@ -55,6 +55,12 @@ private Q_SLOTS:
         for (int s = 0; s <= 3; ++s)
             QTest::addRow("3 MiB of text, level %d", s) << s << metin << qint64(65536 + 7) << false;
         QTest::newRow("3 MiB that does not compress") << 1 << rastgele << qint64(1 << 20) << false;
+        // Its data read back ends exactly where the reader's output buffer is full: the
+        // last bytes still wait inside the inflater then.
+        QByteArray satirlar;
+        for (int n = 0; satirlar.size() < (3 << 20); ++n)
+            satirlar += "INSERT INTO `t` VALUES (" + QByteArray::number(n) + ",'çalışkan öğrenci');\n";
+        QTest::newRow("3 MiB of numbered rows") << 1 << satirlar << qint64(65536) << false;
         QTest::newRow("ZIP64 forced") << 1 << metin << qint64(1 << 20) << true;
         QTest::newRow("ZIP64 forced, empty") << 1 << QByteArray() << qint64(1) << true;
     }
@@ -68,7 +74,11 @@ private Q_SLOTS:
         const QString ad = QStringLiteral("şirket_tam_2026-08-23_20-49-32.sql");
         const QString zip = m_dir.filePath(QStringLiteral("yaz.zip"));
         QString hata;
+        // Reading its own output back as it goes changes nothing in the archive.
+        QVERIFY2(Paketle(zip, ad, icerik, parca, {seviye, zip64, true}, hata), qPrintable(hata));
+        const QByteArray geriOkunarak = DosyaOku(zip);
         QVERIFY2(Paketle(zip, ad, icerik, parca, {seviye, zip64}, hata), qPrintable(hata));
+        QCOMPARE(DosyaOku(zip), geriOkunarak);
 
         TZipOkuyucu okur;
         QVERIFY2(okur.Ac(zip), qPrintable(okur.Hata()));
@@ -81,6 +91,10 @@ private Q_SLOTS:
         QVERIFY2(okur.YerelBaslikTutarli(g), qPrintable(okur.Hata()));
         QCOMPARE(GirdiIcerigi(okur, g, hata), icerik);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        for (const bool onOku : {false, true}) {
+            QCOMPARE(AkisIcerigi(okur, g, onOku, hata), icerik);
+            QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        }
 
         LINUX_ARACI_GEREKLI("unzip, 7z and python3");
         hata = UnzipTest(zip);
@@ -182,6 +196,47 @@ private Q_SLOTS:
             QCOMPARE(U64(ham, at + 4), quint64(icerik.size()));
             QCOMPARE(U64(ham, at + 12), quint64(m - (yerelEk + 20)));
         }
+    }
+
+    // What is read back is the file, not the writer's memory: bytes of the entry's data
+    // changed on disk behind the writer's back (by another handle, as a failing disk or
+    // another program would) make Bitir fail, and the archive goes.
+    void readBackChecksTheFile_data()
+    {
+        QTest::addColumn<qint64>("once");  // bytes written before the damage
+        QTest::addColumn<qint64>("konum"); // where in the data written so far (negative: from its end); 0: none
+        QTest::newRow("untouched") << qint64(3 << 20) << qint64(0);
+        QTest::newRow("early byte changed") << qint64(400000) << qint64(100);
+        QTest::newRow("byte at the written end changed") << qint64(3 << 20) << qint64(-5);
+    }
+    void readBackChecksTheFile()
+    {
+        QFETCH(qint64, once);
+        QFETCH(qint64, konum);
+        const bool boz = konum != 0;
+        const QString zip = m_dir.filePath(QStringLiteral("geri.zip"));
+        QByteArray icerik(4 << 20, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(icerik.data()), icerik.size() / 4);
+        const qint64 veriBas = 30 + 5 + 20; // local header, "a.sql", the reserved field
+        TZipYazici y({1, false, true});
+        QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
+        QVERIFY2(y.Yaz(icerik.constData(), once), qPrintable(y.Hata()));
+        if (boz) {
+            QFile f(zip);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 at = veriBas + (konum > 0 ? konum : qint64(y.SikisikBoyut()) + konum);
+            QVERIFY(at > veriBas && at < veriBas + qint64(y.SikisikBoyut()));
+            QVERIFY(f.seek(at));
+            char c = 0;
+            QVERIFY(f.getChar(&c));
+            QVERIFY(f.seek(at));
+            QVERIFY(f.putChar(char(c ^ 0x20)));
+        }
+        const bool tamam = y.Yaz(icerik.constData() + once, icerik.size() - once) && y.Bitir();
+        QCOMPARE(tamam, !boz);
+        QCOMPARE(QFile::exists(zip), !boz);
+        if (boz)
+            QVERIFY2(y.Hata().startsWith(zip + QStringLiteral(": geri okunan veri")), qPrintable(y.Hata()));
     }
 
     void abandonedArchiveIsDeleted()

@@ -93,6 +93,33 @@ inline QByteArray GirdiIcerigi(TZipOkuyucu& zip, const TZipGirdi& g, QString& ha
     return tamam ? icerik : QByteArray();
 }
 
+// The same through the device that gives the content in order (GirdiAkisi), read in
+// pieces of `parca` bytes, with or without the read-ahead thread.
+inline QByteArray AkisIcerigi(TZipOkuyucu& zip, const TZipGirdi& g, bool onOku, QString& hata, qint64 parca = 65536)
+{
+    hata.clear();
+    const std::unique_ptr<QIODevice> akis = zip.GirdiAkisi(g, onOku);
+    if (!akis) {
+        hata = zip.Hata();
+        return QByteArray();
+    }
+    if (!akis->open(QIODevice::ReadOnly)) {
+        hata = akis->errorString();
+        return QByteArray();
+    }
+    QByteArray icerik, tampon(parca, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = akis->read(tampon.data(), parca);
+        if (n < 0) {
+            hata = akis->errorString();
+            return QByteArray();
+        }
+        if (n == 0)
+            return icerik;
+        icerik.append(tampon.constData(), n);
+    }
+}
+
 // A little-endian field of `n` bytes at `at`; 0, with a warning, outside the buffer
 // (the test then fails on the value). Read from a copy of the bytes: the compiler
 // cannot tell a possibly empty QByteArray's shared empty buffer from the data.

@@ -1,0 +1,185 @@
+#include "backup/ZipPaketleyici.h"
+
+#include "platform/DiskeIsle.h"
+#include "platform/Sistem.h"
+#include "tools/AracCalistir.h"
+#include "zip/ZipOkuyucu.h"
+#include "zip/ZipYazici.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr qint64 kParca = 4 << 20;
+// While the dump has nothing new, the packer looks again this often.
+constexpr auto kBekleme = std::chrono::milliseconds(50);
+// Progress goes out at most this often.
+constexpr qint64 kIlerlemeAraligiMs = 200;
+// The archive's pages start on their way to the disk after every this many bytes, so
+// that the flush at the end has little left.
+constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
+
+} // namespace
+
+TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme)
+    : m_kaynak(kaynak), m_zip(zipYolu), m_gecici(zipYolu + QStringLiteral(".tmp")), m_ilerleme(std::move(ilerleme)),
+      m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, true}))
+{}
+
+TZipPaketleyici::~TZipPaketleyici()
+{
+    Durdur();
+    m_yazici->Vazgec(); // an unfinished archive goes; a finished one has its name already
+    QFile::remove(m_gecici);
+}
+
+void TZipPaketleyici::Baslat()
+{
+    m_dosya.setFileName(m_kaynak);
+    if (!m_dosya.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_hata = m_kaynak + QStringLiteral(": ") + m_dosya.errorString();
+        return;
+    }
+    if (!m_yazici->Baslat(m_gecici, QFileInfo(m_kaynak).fileName(), QFileInfo(m_dosya).lastModified())) {
+        m_hata = m_yazici->Hata();
+        return;
+    }
+    m_is = std::thread([this] { Calis(); });
+}
+
+void TZipPaketleyici::Calis()
+{
+    // The dump tool and the server come first: on a busy machine packing falls behind
+    // and catches up once the dump has ended, rather than slowing the dump down.
+    ParcacikOnceliginiDusur();
+    QByteArray tampon(kParca, Qt::Uninitialized);
+    QElapsedTimer saat;
+    saat.start();
+    qint64 sonBildirim = -kIlerlemeAraligiMs;
+    qint64 bildirilen = -1;
+    quint64 diskeGiden = 0;
+    auto bildir = [&] {
+        sonBildirim = saat.elapsed();
+        bildirilen = m_paketlenen;
+        IlerlemeBildir(m_ilerleme, TIlerleme::Paketleme, m_paketlenen, m_dosya.size());
+    };
+    for (;;) {
+        // Whether the tool had ended before this read: then a read that finds nothing
+        // new has found the dump's end.
+        bool bittiydi;
+        {
+            std::lock_guard<std::mutex> k(m_kilit);
+            if (m_vazgec)
+                return;
+            bittiydi = m_dumpBitti;
+        }
+        const QString durdurma = DurdurmaHatasi();
+        if (!durdurma.isEmpty()) {
+            m_hata = durdurma;
+            return;
+        }
+        const qint64 n = m_dosya.read(tampon.data(), kParca);
+        if (n < 0) {
+            m_hata = m_kaynak + QStringLiteral(": ") + m_dosya.errorString();
+            return;
+        }
+        if (n > 0) {
+            if (!m_yazici->Yaz(tampon.constData(), n)) {
+                m_hata = m_yazici->Hata();
+                return;
+            }
+            m_paketlenen += n;
+            if (m_ilerleme && saat.elapsed() - sonBildirim >= kIlerlemeAraligiMs)
+                bildir();
+            if (m_yazici->SikisikBoyut() - diskeGiden >= kDiskeYazmaAraligi) {
+                diskeGiden = m_yazici->SikisikBoyut();
+                DiskeYazmayaBaslat(m_gecici);
+            }
+            continue;
+        }
+        if (bittiydi)
+            return;
+        // Caught up with the tool: what is packed now is all it has written.
+        if (m_ilerleme && bildirilen != m_paketlenen)
+            bildir();
+        std::unique_lock<std::mutex> k(m_kilit);
+        m_uyandir.wait_for(k, kBekleme, [this] { return m_dumpBitti || m_vazgec; });
+    }
+}
+
+void TZipPaketleyici::Durdur()
+{
+    {
+        std::lock_guard<std::mutex> k(m_kilit);
+        m_vazgec = true;
+    }
+    m_uyandir.notify_all();
+    if (m_is.joinable())
+        m_is.join();
+}
+
+bool TZipPaketleyici::Bitir(const TLogProc& log)
+{
+    {
+        std::lock_guard<std::mutex> k(m_kilit);
+        m_dumpBitti = true;
+    }
+    m_uyandir.notify_all();
+    if (m_is.joinable())
+        m_is.join();
+    try {
+        if (!m_hata.isEmpty())
+            throw KelmorHata(m_hata);
+        const QString durdurma = DurdurmaHatasi();
+        if (!durdurma.isEmpty())
+            throw KelmorHata(durdurma);
+        // The whole dump went in: every byte the file holds now.
+        const QFileInfo sql(m_kaynak);
+        if (quint64(sql.size()) != m_yazici->Boyut())
+            throw KelmorHata(m_kaynak + QStringLiteral(": dosya paketlenirken degisti"));
+        m_yazici->ZamaniAyarla(sql.lastModified());
+        if (!m_yazici->Bitir())
+            throw KelmorHata(m_yazici->Hata());
+        IlerlemeBildir(m_ilerleme, TIlerleme::Paketleme, m_paketlenen, m_paketlenen);
+
+        // The data was read back while it was written; now the headers written last:
+        // one entry, under the dump's name, with the size and CRC of what went in, and
+        // a local header that agrees with the directory.
+        TZipOkuyucu okur;
+        if (!okur.Ac(m_gecici))
+            throw KelmorHata(okur.Hata());
+        if (okur.Girdiler().size() != 1)
+            throw KelmorHata(m_gecici + QStringLiteral(": arsivde tek dosya yok"));
+        const TZipGirdi& girdi = okur.Girdiler().first();
+        if (girdi.Ad != sql.fileName() || girdi.Crc != m_yazici->Crc() || girdi.Boyut != m_yazici->Boyut() ||
+            girdi.SikisikBoyut != m_yazici->SikisikBoyut())
+            throw KelmorHata(m_gecici + QStringLiteral(": arsiv dizini dosyayla uyusmuyor"));
+        if (!okur.YerelBaslikTutarli(girdi))
+            throw KelmorHata(okur.Hata());
+
+        QString hata;
+        if (!DosyaDiskeIsle(m_gecici, hata))
+            throw KelmorHata(hata);
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(m_gecici.toStdU16String()),
+                                std::filesystem::path(m_zip.toStdU16String()), ec);
+        if (ec)
+            throw KelmorHata(m_zip + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+        if (!KlasorDiskeIsle(QFileInfo(m_zip).absolutePath(), hata)) {
+            QFile::remove(m_zip); // its name may not survive: the dump stays the backup
+            throw KelmorHata(hata);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Bildir(log, QStringLiteral("  HATA: ZIP olusturulamadi: ") + HataMesaji(e));
+        // A half-written or unchecked archive must not pass for a backup.
+        m_yazici->Vazgec();
+        QFile::remove(m_gecici);
+        return false;
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "core/Ortak.h"
+
+#include <QFile>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class TZipYazici;
+
+// Packs a dump into its archive while the dump tool may still be writing it: a
+// thread of its own follows the growing file and deflates what is there (the writer
+// reads its output back from the archive file as it goes), so that once the tool has
+// ended only the tail is left. Bitir then ends the archive, checks its headers,
+// flushes it to disk and gives it its name; only then may the dump go.
+//
+// The archive is written under "<zip>.tmp", a name no backup has: a run that is killed
+// leaves nothing that passes for a backup, and an abandoned packer (Bitir not called,
+// or failed) deletes it.
+class TZipPaketleyici {
+public:
+    TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme = {});
+    ~TZipPaketleyici();
+    TZipPaketleyici(const TZipPaketleyici&) = delete;
+    TZipPaketleyici& operator=(const TZipPaketleyici&) = delete;
+
+    // Opens the dump (it must exist; it may still be empty) and the archive, and starts
+    // following the dump. A failure is kept and told by Bitir.
+    void Baslat();
+    // The dump is complete: packs the rest, ends, checks, flushes and names the
+    // archive. On failure tells "  HATA: ZIP olusturulamadi: " and the reason, and
+    // leaves no archive. A stop signal ends it.
+    bool Bitir(const TLogProc& log);
+    // Bytes of the dump packed so far.
+    qint64 Paketlenen() const { return m_paketlenen; }
+
+private:
+    void Calis();
+    void Durdur();
+
+    const QString m_kaynak;
+    const QString m_zip;
+    const QString m_gecici;
+    const TIlerlemeProc m_ilerleme;
+    QFile m_dosya;
+    std::unique_ptr<TZipYazici> m_yazici;
+    std::thread m_is;
+    std::mutex m_kilit;
+    std::condition_variable m_uyandir;
+    bool m_dumpBitti = false; // under m_kilit
+    bool m_vazgec = false;    // under m_kilit
+    QString m_hata;           // written by the thread before it ends, or before it starts
+    std::atomic<qint64> m_paketlenen{0};
+};

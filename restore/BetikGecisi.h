@@ -1,0 +1,97 @@
+#pragma once
+// The passes the restore engine makes through a script, each reading it once, in
+// order, from whatever gives it (a .sql file, or a .zip entry inflated as it is read):
+// the checks made before anything is replayed, the table filter, the count and the
+// stream of the clean-up.
+#include "core/Ortak.h"
+#include "restore/DeyimOkuyucu.h"
+#include "restore/SatirOkuyucu.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+// What a pass through a whole script finds out about it, line by line: whether it
+// holds anything, and whether a dump of the tool's ends with the tool's completion
+// comment (as SqlBosMu and SqlTamMi decide it from the file's ends).
+class TBetikDenetimi {
+public:
+    void Satir(QByteArrayView satir);
+    bool Bos() const { return m_bos; }
+    // Said by one of its first lines to be the dump tool's, but its last line that is
+    // not blank is not the tool's completion comment: a copy that stopped early.
+    bool Eksik() const { return m_dumpAraci && !m_sonTamam; }
+
+private:
+    qint64 m_satir = 0;
+    bool m_bos = true;
+    bool m_dumpAraci = false;
+    bool m_sonTamam = false;
+};
+
+// Which lines the clean-up removes: a statement that creates, drops or selects a
+// database, with all its lines, when it begins a line between statements; and the
+// client's own "use" command line.
+class TTemizleyici {
+public:
+    // Whether the line that `deyim` has just read goes.
+    bool Sil(const DeyimOkuyucu& deyim, QByteArrayView satir);
+
+private:
+    bool m_siliyor = false;
+};
+
+// Tells how far a pass has come (TIlerleme::BetikKontrolu), a few times a second.
+class TGecisIlerlemesi {
+public:
+    TGecisIlerlemesi(const TIlerlemeProc& ilerleme, qint64 toplam);
+    void Bildir(qint64 okunan);
+
+private:
+    const TIlerlemeProc& m_ilerleme;
+    qint64 m_toplam;
+    QElapsedTimer m_saat;
+    qint64 m_son = -1;
+};
+
+// The tables and views the script creates, each once, sorted (as SqldekiTablolar).
+QStringList BetiktekiTablolar(SatirOkuyucu& okuyucu);
+
+// Copies the preamble and the sections of the chosen tables, byte for byte, into a new
+// file at `ciktiYolu` (UTF-8 byte-order mark first). Tells nothing. `BaslikVar` false:
+// the script has no section header at all (the file then holds only the preamble).
+struct TFiltreSonucu {
+    bool BaslikVar = false;
+    QStringList Bolumler; // the names of all sections, in order, each once
+};
+TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
+                            TBetikDenetimi* denetim = nullptr, TGecisIlerlemesi* ilerleme = nullptr);
+
+// What the clean-up would do to a script, without writing anything: how many lines it
+// removes and the size of the script it would write (byte-order mark, every kept line
+// with CR LF).
+struct TTemizlikSayimi {
+    qint64 Silinen = 0;
+    qint64 TemizBoyut = 0;
+};
+TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim = nullptr,
+                            TGecisIlerlemesi* ilerleme = nullptr);
+
+// The cleaned script made as it is read, for a pipe: the same bytes SqlTemizle writes
+// into its file.
+class TTemizAkis {
+public:
+    explicit TTemizAkis(std::unique_ptr<QIODevice> kaynak);
+    // Up to `boyut` bytes into `hedef`; 0 at the end; -1 when the script could not be
+    // read, with the reason in Hata.
+    qint64 Oku(char* hedef, qint64 boyut);
+    const QString& Hata() const { return m_hata; }
+
+private:
+    SatirOkuyucu m_okuyucu;
+    DeyimOkuyucu m_deyim;
+    TTemizleyici m_temizleyici;
+    QByteArray m_bekleyen;
+    qsizetype m_bas = 0;
+    bool m_bitti = false;
+    QString m_hata;
+};

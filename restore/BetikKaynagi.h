@@ -1,0 +1,51 @@
+#pragma once
+// Where the restore engine reads a backup's script from: a .sql file as it is, or the
+// script inside a .zip (its first entry whose name ends in ".sql" and leaves a usable
+// file name once its folders are dropped), inflated as it is read. Nothing is copied
+// to disk.
+#include "zip/ZipOkuyucu.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TBetikKaynagi {
+public:
+    // Opens the backup at `yol`. For a .zip: false when the archive cannot be opened or
+    // holds no usable script, with the line to tell in `hataSatiri` ("  HATA: ZIP
+    // acilamadi: ..." or "  HATA: ZIP icinde .sql dosyasi yok").
+    bool Ac(const QString& yol, QString& hataSatiri);
+
+    bool Arsivden() const { return m_arsiv; }
+    // The script's file name without folders.
+    QString Ad() const { return m_ad; }
+    // The script's size in bytes.
+    qint64 Boyut() const { return m_boyut; }
+    // The backup file itself.
+    QString Yol() const { return m_yol; }
+    // For a .zip: "  ZIP acildi: " and the script's name and, when the archive holds
+    // other scripts, the warning that names the one used and the others. Told once the
+    // script has been read through.
+    QStringList AcilisSatirlari() const;
+
+    // The script from its start, a new reader each time. For a .zip the entry is
+    // inflated ahead on a thread of its own; its damage shows as a failing read (see
+    // TZipGirdiAkisi). Throws KaynakOkumaHatasi when it cannot be opened.
+    std::unique_ptr<QIODevice> Cihaz();
+
+private:
+    QString m_yol;
+    bool m_arsiv = false;
+    TZipOkuyucu m_zip;
+    int m_girdi = -1;
+    QString m_ad;
+    qint64 m_boyut = 0;
+    QStringList m_kullanilmayan;
+};
+
+// The script of an archive, as TBetikKaynagi and ZipAc choose it: the index of the
+// first entry whose name ends in ".sql" (ASCII letters in any case) and names a usable
+// file, -1 when none does; `ad` its bare file name, `kullanilmayan` the other scripts.
+int ZipBetigiSec(const TZipOkuyucu& zip, QString& ad, QStringList& kullanilmayan);
