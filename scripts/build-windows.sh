@@ -24,15 +24,7 @@ fi
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-bash "$here/scripts/install-deps.sh"
-paketler=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 zstd binutils-mingw-w64-x86-64 yasm dpkg-dev)
-eksik=()
-for p in "${paketler[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || eksik+=("$p")
-done
-if [ ${#eksik[@]} -gt 0 ]; then
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${eksik[@]}" </dev/null
-fi
+bash "$here/scripts/install-deps.sh" --windows
 if [ ! -f "$pfx/.ready" ]; then
   [ -f "$paylasim/windows/build-prefix.sh" ] || {
     echo "missing: $paylasim/windows/build-prefix.sh (set KELMOR_SHARED_DIR to the shared folder)" >&2

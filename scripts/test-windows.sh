@@ -14,6 +14,9 @@
 # - Wine cannot run the Linux mariadb-dump/mariadb from a Windows process (it starts them
 #   detached: no process handle, no exit code, no error stream), so the tests that need the
 #   real tools skip with that reason, and the fake tools are native Windows programs.
+# - Nor python3, which writes the restore tests' archives and reads back the backups (Python's
+#   zipfile, an archiver that is not ours): tests/common/python_koprusu.py runs it here on the
+#   Linux side for them, through a request folder named in KELMOR_TEST_PYTHON_KLASOR.
 # - Every program runs with Wine's heap checking (WINEDEBUG=warn+heap): freed memory is
 #   filled, so a use after free shows as a failure instead of working by luck.
 # - Time limit per program: KELMOR_WINE_TIMEOUT seconds (default 600).
@@ -33,7 +36,11 @@ for a in "$@"; do
   *) desen=$a ;;
   esac
 done
-[ "$insa" -eq 0 ] || WIN_BUILD_DIR=$build bash "$here/scripts/build-windows.sh"
+if [ "$insa" -eq 1 ]; then
+  WIN_BUILD_DIR=$build bash "$here/scripts/build-windows.sh"
+else
+  bash "$here/scripts/install-deps.sh" --windows # Wine, when this machine lacks it
+fi
 
 wine=/usr/lib/wine/wine64
 pfx=/opt/kelmor-mingw
@@ -59,6 +66,23 @@ if [ -z "${KELMOR_TEST_PORT:-}" ]; then
   kelmor_gecici_sunucu "$(mktemp -d "${TMPDIR:-/tmp}/kelmor-wine-db.XXXXXX")"
 fi
 echo "test server: $KELMOR_TEST_HOST:$KELMOR_TEST_PORT"
+
+# python3 for the tests, on this side; it and this prefix's Wine processes end with the run.
+kopru=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-python.XXXXXX")
+python3 "$here/tests/common/python_koprusu.py" "$kopru" &
+kopru_pid=$!
+export KELMOR_TEST_PYTHON_KLASOR
+KELMOR_TEST_PYTHON_KLASOR=$(winyol "$kopru")
+temizle() {
+  kill "$kopru_pid" 2>/dev/null || true
+  wait "$kopru_pid" 2>/dev/null || true
+  rm -rf "$kopru"
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if declare -F _kelmor_gecici_sunucu_temizle >/dev/null; then
+    _kelmor_gecici_sunucu_temizle
+  fi
+}
+trap temizle EXIT
 
 # Qt's Turkish texts beside the window tests, where the program finds them in dist/.
 if [ -d "$build/dist/translations" ]; then
