@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <mutex>
 #include <sys/stat.h>
@@ -726,7 +727,11 @@ private Q_SLOTS:
                 if (il.Yapilan != dump.size() || olaylar.contains(QStringLiteral("paketlendi")))
                     return;
                 olaylar << QStringLiteral("paketlendi");
-                tmpVardi = !QDir(i.HedefKlasor).entryList({QStringLiteral("*.zip.tmp")}, QDir::Files).isEmpty();
+                // Names looked at one by one: a name filter would compile a regular expression on
+                // the packer's thread, where PCRE2's JIT crashes under Wine.
+                const QStringList adlar = QDir(i.HedefKlasor).entryList(QDir::Files);
+                tmpVardi = std::any_of(adlar.cbegin(), adlar.cend(),
+                                       [](const QString& ad) { return ad.endsWith(QLatin1String(".zip.tmp")); });
                 if (nasil == QLatin1String("sinyal"))
                     ::raise(SIGTERM);
             });

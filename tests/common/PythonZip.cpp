@@ -65,13 +65,26 @@ bool KopruIle(const QString& klasor, const QStringList& argumanlar, QByteArray& 
 
 bool Python(const QString& betik, const QStringList& argumanlar, QByteArray& cikti)
 {
+    return PythonCalistir(QStringList{QStringLiteral("-c"), betik} + argumanlar, cikti);
+}
+
+QByteArray Oku(const QString& yol)
+{
+    QFile f(yol);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+bool PythonCalistir(const QStringList& argumanlar, QByteArray& cikti)
+{
     // A test program that cannot start the system's python3 (a Windows one under Wine) is
     // told of a helper that runs it.
     const QString kopru = qEnvironmentVariable("KELMOR_TEST_PYTHON_KLASOR");
     if (!kopru.isEmpty())
-        return KopruIle(kopru, QStringList{QStringLiteral("-c"), betik} + argumanlar, cikti);
+        return KopruIle(kopru, argumanlar, cikti);
     QProcess p;
-    p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), betik} + argumanlar);
+    p.start(QStringLiteral("python3"), argumanlar);
     if (!p.waitForStarted(-1)) {
         cikti = "python3 did not start";
         return false;
@@ -86,14 +99,6 @@ bool Python(const QString& betik, const QStringList& argumanlar, QByteArray& cik
     }
     return true;
 }
-
-QByteArray Oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 QList<PyZipGirdi> PythonZipOku(const QString& zip, QString& hata, bool icerik)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 struct PyZipGirdi {
     QString Ad;
@@ -17,6 +18,10 @@ struct PyZipGirdi {
     QDateTime Zaman;
     QByteArray Icerik; // only when asked for
 };
+
+// Runs python3 with these arguments (through the helper when one is named): its standard
+// output, and false with its error stream added when it failed.
+bool PythonCalistir(const QStringList& argumanlar, QByteArray& cikti);
 
 // Every entry as Python reads it, after its own test of every entry (zipfile.testzip:
 // CRC and sizes). An empty list and `hata` set when Python refuses the archive.

@@ -11,9 +11,10 @@ python3 command lines through a folder they are told about in KELMOR_TEST_PYTHON
   <name>.yanit  JSON {"kod": exit code, "cikti": standard output, "hata": error stream}
                 (both base64), written here the same way
 
-An argument that is a path on Wine's drive Z: ("Z:\\tmp\\a", "Z:/tmp/a") is given to python3
-as the Linux path it stands for ("/tmp/a"). The helper ends with the process that started
-it, or when that asks (SIGTERM).
+An argument that is a path on one of the Wine prefix's drives ("Z:\\tmp\\a", "C:/users/x") is
+given to python3 as the Linux path it stands for ("/tmp/a", "$WINEPREFIX/drive_c/users/x"):
+the drives are the links in $WINEPREFIX/dosdevices. The helper ends with the process that
+started it, or when that asks (SIGTERM).
 
   python_koprusu.py FOLDER
 """
@@ -25,13 +26,18 @@ import subprocess
 import sys
 import time
 
-SURUCU_Z = re.compile(r"^[zZ]:[\\/]")
+SURUCU = re.compile(r"^([a-zA-Z]):[\\/]")
+WINEPREFIX = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
 
 
 def linux_yolu(arguman):
-    if SURUCU_Z.match(arguman):
-        return "/" + arguman[3:].replace("\\", "/")
-    return arguman
+    m = SURUCU.match(arguman)
+    if not m:
+        return arguman
+    kok = os.path.realpath(os.path.join(WINEPREFIX, "dosdevices", m.group(1).lower() + ":"))
+    if not os.path.isdir(kok):
+        return arguman
+    return os.path.join(kok, arguman[3:].replace("\\", "/"))
 
 
 def isle(klasor, ad):

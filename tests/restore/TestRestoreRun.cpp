@@ -190,7 +190,8 @@ private Q_SLOTS:
         QVERIFY2(s.Basarili, qPrintable(s.Hata));
         QCOMPARE(m_satirlar.mid(4, anlatilan.size()), anlatilan);
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), beklenen);
-        const QString girdi = QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/stdin_kaynak"))).trimmed();
+        const QString girdi = QDir::fromNativeSeparators(
+            QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/stdin_kaynak"))).trimmed());
         if (boru)
             QVERIFY2(girdi.startsWith(QStringLiteral("pipe:")), qPrintable(girdi));
         else

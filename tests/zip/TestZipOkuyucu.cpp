@@ -54,7 +54,6 @@ class TestZipOkuyucu : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        LINUX_ARACI_GEREKLI("python3 (it writes the archives of other tools read here)");
         const AracSonucu s =
             Calistir(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kUretici), m_dir.path()});
         QVERIFY2(s.Kod == 0, qPrintable(s.Cikti));

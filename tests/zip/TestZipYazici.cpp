@@ -96,11 +96,6 @@ private Q_SLOTS:
             QVERIFY2(hata.isEmpty(), qPrintable(hata));
         }
 
-        LINUX_ARACI_GEREKLI("unzip, 7z and python3");
-        hata = UnzipTest(zip);
-        QVERIFY2(hata.isEmpty(), qPrintable(hata));
-        hata = YediZipTest(zip);
-        QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QStringList py;
         hata = PythonListesi(zip, py);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
@@ -111,6 +106,12 @@ private Q_SLOTS:
         QCOMPARE(f[3], Sha256(icerik));
         QCOMPARE(f[4].toInt(), zip64 ? 45 : 20);
         QCOMPARE(f[6], QStringLiteral("2026-08-23_20-49-32"));
+
+        LINUX_ARACI_GEREKLI("unzip and 7z");
+        hata = UnzipTest(zip);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        hata = YediZipTest(zip);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
     }
 
     // The fields that other tools and Windows Explorer go by, in both headers.
