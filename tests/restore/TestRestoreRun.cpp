@@ -251,8 +251,8 @@ private Q_SLOTS:
         const QString kaynak = m_dir.filePath(QStringLiteral("kesilen.zip"));
         QByteArray betik;
         for (int n = 0; betik.size() < (24 << 20); ++n)
-            betik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ",'" + QByteArray::number(n * 7919).toHex() +
-                     "');\n";
+            betik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ",'" +
+                     QByteArray::number(qint64(n) * 7919).toHex() + "');\n";
         ZipYaz(kaynak, {{QStringLiteral("kesilen.sql"), betik}}, false);
         qputenv("KELMOR_FAKE_KES", QFile::encodeName(kaynak) + ":" + QByteArray::number(12 << 20));
         const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log);
