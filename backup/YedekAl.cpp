@@ -193,6 +193,7 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerl
             basarisiz(arac.DurumAlindi ? QStringLiteral("Dump basarisiz (cikis kodu: ") +
                                              QString::number(arac.CikisKodu) + QLatin1Char(')')
                                        : QStringLiteral("Dump basarisiz (cikis kodu alinamadi)"));
+        paketleyici.reset(); // it holds the dump open, and Windows removes no file that is open
         DosyaSil(sqlYolu);
         return sonuc;
     }
@@ -201,6 +202,7 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerl
     if (!QFileInfo::exists(sqlYolu) || sqlBoyut == 0) {
         if (!durduruldu())
             basarisiz(QStringLiteral("Yedek dosyasi olusmadi veya bos"));
+        paketleyici.reset();
         DosyaSil(sqlYolu);
         return sonuc;
     }

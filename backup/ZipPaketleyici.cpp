@@ -149,18 +149,21 @@ bool TZipPaketleyici::Bitir(const TLogProc& log)
 
         // The data was read back while it was written; now the headers written last:
         // one entry, under the dump's name, with the size and CRC of what went in, and
-        // a local header that agrees with the directory.
-        TZipOkuyucu okur;
-        if (!okur.Ac(m_gecici))
-            throw KelmorHata(okur.Hata());
-        if (okur.Girdiler().size() != 1)
-            throw KelmorHata(m_gecici + QStringLiteral(": arsivde tek dosya yok"));
-        const TZipGirdi& girdi = okur.Girdiler().first();
-        if (girdi.Ad != sql.fileName() || girdi.Crc != m_yazici->Crc() || girdi.Boyut != m_yazici->Boyut() ||
-            girdi.SikisikBoyut != m_yazici->SikisikBoyut())
-            throw KelmorHata(m_gecici + QStringLiteral(": arsiv dizini dosyayla uyusmuyor"));
-        if (!okur.YerelBaslikTutarli(girdi))
-            throw KelmorHata(okur.Hata());
+        // a local header that agrees with the directory. The reader is closed before the
+        // archive gets its name (Windows renames and removes no file that is open).
+        {
+            TZipOkuyucu okur;
+            if (!okur.Ac(m_gecici))
+                throw KelmorHata(okur.Hata());
+            if (okur.Girdiler().size() != 1)
+                throw KelmorHata(m_gecici + QStringLiteral(": arsivde tek dosya yok"));
+            const TZipGirdi& girdi = okur.Girdiler().first();
+            if (girdi.Ad != sql.fileName() || girdi.Crc != m_yazici->Crc() || girdi.Boyut != m_yazici->Boyut() ||
+                girdi.SikisikBoyut != m_yazici->SikisikBoyut())
+                throw KelmorHata(m_gecici + QStringLiteral(": arsiv dizini dosyayla uyusmuyor"));
+            if (!okur.YerelBaslikTutarli(girdi))
+                throw KelmorHata(okur.Hata());
+        }
 
         QString hata;
         if (!DosyaDiskeIsle(m_gecici, hata))

@@ -5,8 +5,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(_hedef x86_64-w64-mingw32)
 set(KELMOR_MINGW_PREFIX /opt/kelmor-mingw CACHE PATH "MinGW prefix with Qt and Connector/C")
-# try_compile projects load this file again: they must see the same prefix.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMOR_MINGW_PREFIX)
+# ISA-L is not part of that prefix: scripts/build-windows.sh builds it into a prefix of its own.
+set(KELMOR_MINGW_ISAL /opt/kelmor-mingw-isal CACHE PATH "MinGW prefix with ISA-L (static)")
+# try_compile projects load this file again: they must see the same prefixes.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMOR_MINGW_PREFIX KELMOR_MINGW_ISAL)
 
 set(CMAKE_C_COMPILER ${_hedef}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_hedef}-g++-posix)
@@ -14,7 +16,7 @@ set(CMAKE_RC_COMPILER ${_hedef}-windres)
 set(CMAKE_AR ${_hedef}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${_hedef}-gcc-ranlib-posix CACHE FILEPATH "")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${_hedef} ${KELMOR_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH /usr/${_hedef} ${KELMOR_MINGW_PREFIX} ${KELMOR_MINGW_ISAL})
 set(CMAKE_PREFIX_PATH ${KELMOR_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -26,7 +28,7 @@ set(QT_HOST_PATH /usr CACHE PATH "")
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
 
 # pkg-config sees only the prefix's .pc files: the Linux ones would match silently.
-set(ENV{PKG_CONFIG_LIBDIR} ${KELMOR_MINGW_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${KELMOR_MINGW_PREFIX}/lib/pkgconfig:${KELMOR_MINGW_ISAL}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 

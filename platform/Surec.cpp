@@ -9,7 +9,9 @@
 
 #ifdef _WIN32
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 #include <windows.h>
 #else
 #include <cerrno>
@@ -366,160 +368,218 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
 
 #else // _WIN32
 
+namespace {
+
+// A handle this function opened, closed on every way out.
+struct Tutamak {
+    HANDLE H = nullptr;
+    Tutamak() = default;
+    explicit Tutamak(HANDLE h) : H(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+    Tutamak(const Tutamak&) = delete;
+    Tutamak& operator=(Tutamak&& o) noexcept
+    {
+        if (this != &o) {
+            kapat();
+            H = o.H;
+            o.H = nullptr;
+        }
+        return *this;
+    }
+    ~Tutamak() { kapat(); }
+    void kapat()
+    {
+        if (H)
+            CloseHandle(H);
+        H = nullptr;
+    }
+};
+
+// The native path lives in its own string for as long as the call needs it.
+std::wstring Yerel(const QString& yol) { return QDir::toNativeSeparators(yol).toStdWString(); }
+
+// An inheritable copy of one of this process's standard handles, or the null device where
+// it has none (a window program has no standard handles at all).
+bool StandartKopya(DWORD hangisi, DWORD erisim, Tutamak& t)
+{
+    const HANDLE h = GetStdHandle(hangisi);
+    if (h && h != INVALID_HANDLE_VALUE &&
+        DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &t.H, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        return true;
+    t.H = nullptr;
+    SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    t = Tutamak(CreateFileW(L"NUL", erisim, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    return t.H != nullptr;
+}
+
+} // namespace
+
 SurecSonucu SurecCalistir(const SurecIstegi& istek)
 {
     SurecSonucu s;
-    SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE giris = GetStdHandle(STD_INPUT_HANDLE);
-    HANDLE cikis = GetStdHandle(STD_OUTPUT_HANDLE);
-    HANDLE acilanGiris = INVALID_HANDLE_VALUE, acilanCikis = INVALID_HANDLE_VALUE;
-    HANDLE girisYazar = INVALID_HANDLE_VALUE; // Akis: our end of the input pipe
-    auto kapat = [&](HANDLE& h) {
-        if (h != INVALID_HANDLE_VALUE && h != nullptr)
-            CloseHandle(h);
-        h = INVALID_HANDLE_VALUE;
+    const auto hata = [&s] {
+        s.SistemHatasi = GetLastError();
+        return s;
     };
-    // The native path lives in its own string for as long as the call needs it.
-    auto yerel = [](const QString& p) { return QDir::toNativeSeparators(p).toStdWString(); };
+    // Every handle the tool gets is opened inheritable here, and only these three reach it
+    // (the handle list below): whatever else this process holds open stays here.
+    SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Tutamak giris, cikis, okur, yazar;
+    Tutamak girisYazar; // Akis: our end of the input pipe
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
-        acilanCikis = CreateFileW(yerel(istek.CikisDosyasi).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (acilanCikis == INVALID_HANDLE_VALUE) {
-            s.SistemHatasi = GetLastError();
-            return s;
-        }
-        cikis = acilanCikis;
+        cikis = Tutamak(CreateFileW(Yerel(istek.CikisDosyasi).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!cikis.H)
+            return hata();
     } else if (istek.CikisTuru == SurecIstegi::Cikis::Yok) {
-        acilanCikis = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (acilanCikis == INVALID_HANDLE_VALUE) {
-            s.SistemHatasi = GetLastError();
-            return s;
-        }
-        cikis = acilanCikis;
+        cikis = Tutamak(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!cikis.H)
+            return hata();
+    } else if (!StandartKopya(STD_OUTPUT_HANDLE, GENERIC_WRITE, cikis)) {
+        return hata();
     }
     if (istek.GirisTuru == SurecIstegi::Giris::Dosya) {
-        acilanGiris = CreateFileW(yerel(istek.GirisDosyasi).c_str(), GENERIC_READ, FILE_SHARE_READ, &sa, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (acilanGiris == INVALID_HANDLE_VALUE) {
-            s.SistemHatasi = GetLastError();
-            kapat(acilanCikis);
-            return s;
-        }
-        giris = acilanGiris;
+        // A synchronous handle the tool inherits shares its file position with ours: that
+        // position is how far the tool has read.
+        giris = Tutamak(CreateFileW(Yerel(istek.GirisDosyasi).c_str(), GENERIC_READ, FILE_SHARE_READ, &sa,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!giris.H)
+            return hata();
     } else if (istek.GirisTuru == SurecIstegi::Giris::Akis) {
-        if (!CreatePipe(&acilanGiris, &girisYazar, &sa, 1 << 20)) {
-            s.SistemHatasi = GetLastError();
-            kapat(acilanCikis);
-            return s;
-        }
-        SetHandleInformation(girisYazar, HANDLE_FLAG_INHERIT, 0);
-        giris = acilanGiris;
+        if (!CreatePipe(&giris.H, &girisYazar.H, &sa, 1 << 20) ||
+            !SetHandleInformation(girisYazar.H, HANDLE_FLAG_INHERIT, 0))
+            return hata();
+    } else if (!StandartKopya(STD_INPUT_HANDLE, GENERIC_READ, giris)) {
+        return hata();
     }
-    HANDLE okur = INVALID_HANDLE_VALUE, yazar = INVALID_HANDLE_VALUE;
-    if (!CreatePipe(&okur, &yazar, &sa, 0)) {
+    if (!CreatePipe(&okur.H, &yazar.H, &sa, 0) || !SetHandleInformation(okur.H, HANDLE_FLAG_INHERIT, 0))
+        return hata();
+
+    SIZE_T boyut = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &boyut);
+    std::vector<char> alan(boyut);
+    auto* liste = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(alan.data());
+    if (!InitializeProcThreadAttributeList(liste, 1, 0, &boyut))
+        return hata();
+    HANDLE miras[3] = {giris.H, cikis.H, yazar.H};
+    const bool listeTamam =
+        UpdateProcThreadAttribute(liste, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, miras, sizeof miras, nullptr, nullptr);
+    if (!listeTamam) {
         s.SistemHatasi = GetLastError();
-        kapat(acilanGiris);
-        kapat(acilanCikis);
-        kapat(girisYazar);
+        DeleteProcThreadAttributeList(liste);
         return s;
     }
-    SetHandleInformation(okur, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_HIDE;
-    si.hStdInput = giris;
-    si.hStdOutput = cikis;
-    si.hStdError = yazar;
+    STARTUPINFOEXW si{};
+    si.StartupInfo.cb = sizeof si;
+    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    si.StartupInfo.wShowWindow = SW_HIDE;
+    si.StartupInfo.hStdInput = giris.H;
+    si.StartupInfo.hStdOutput = cikis.H;
+    si.StartupInfo.hStdError = yazar.H;
+    si.lpAttributeList = liste;
     PROCESS_INFORMATION pi{};
     std::wstring komut = istek.KomutSatiri.toStdWString();
-    if (!CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
-        s.SistemHatasi = GetLastError();
-        kapat(acilanGiris);
-        kapat(acilanCikis);
-        kapat(girisYazar);
-        kapat(okur);
-        kapat(yazar);
+    const BOOL basladi =
+        CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
+                       nullptr, nullptr, &si.StartupInfo, &pi);
+    const DWORD baslamaHatasi = GetLastError();
+    DeleteProcThreadAttributeList(liste);
+    if (!basladi) {
+        s.SistemHatasi = baslamaHatasi;
         return s;
     }
-    CalisanAraciKaydet(reinterpret_cast<qintptr>(pi.hProcess));
-    kapat(yazar);
-    kapat(acilanCikis);
-    // An input file stays open: the tool shares its position with us. The read end
-    // of an input pipe is the tool's alone.
-    if (istek.GirisTuru == SurecIstegi::Giris::Akis)
-        kapat(acilanGiris);
+    Tutamak surec(pi.hProcess), izlek(pi.hThread);
+    // Our copies go now, so the pipe reports its end when the tool (and its children) end.
+    // An input file stays open for the progress below; the read end of an input pipe is the
+    // tool's alone.
+    yazar.kapat();
+    cikis.kapat();
+    if (istek.GirisTuru != SurecIstegi::Giris::Dosya)
+        giris.kapat();
+    // A tool without a process handle cannot be followed or stopped: it gets no input
+    // (the pipe ends at once) rather than one nobody can tell it took whole.
+    if (!surec.H)
+        girisYazar.kapat();
+    if (surec.H)
+        CalisanAraciKaydet(reinterpret_cast<qintptr>(surec.H));
     if (istek.Basladi)
         istek.Basladi();
 
-    // The error stream and the input pipe each on a thread of their own (pipes cannot
-    // be waited for together); this one waits for the tool and tells the progress.
-    QByteArray hata;
+    // The error stream and the input pipe each on a thread of their own (pipes cannot be
+    // waited for together); this one waits for the tool and tells the progress.
+    QByteArray hataAkisi;
     std::thread hataOkuyucu([&] {
         char buf[4096];
         DWORD n = 0;
-        while (ReadFile(okur, buf, 4095, &n, nullptr) && n > 0)
-            hata.append(buf, int(n));
+        while (ReadFile(okur.H, buf, 4095, &n, nullptr) && n > 0)
+            hataAkisi.append(buf, int(n));
     });
     std::atomic<qint64> yazilan{0};
     std::atomic<bool> kesildi{false};
     std::thread besleyici;
-    if (girisYazar != INVALID_HANDLE_VALUE) {
+    if (girisYazar.H) {
         besleyici = std::thread([&] {
             QByteArray tampon(256 * 1024, Qt::Uninitialized);
             for (;;) {
                 const qint64 n = istek.GirisKaynagi(tampon.data(), tampon.size());
                 if (n < 0) {
                     kesildi = true;
-                    TerminateProcess(pi.hProcess, 1); // a cut-short input must not pass for the whole one
+                    TerminateProcess(surec.H, 1); // a cut-short input must not pass for the whole one
                     break;
                 }
                 if (n == 0)
                     break;
                 DWORD w = 0;
                 qint64 bas = 0;
-                while (bas < n && WriteFile(girisYazar, tampon.constData() + bas, DWORD(n - bas), &w, nullptr)) {
+                while (bas < n && WriteFile(girisYazar.H, tampon.constData() + bas, DWORD(n - bas), &w, nullptr)) {
                     bas += w;
                     yazilan += w;
                 }
                 if (bas < n)
                     break; // the tool stopped reading; its exit code tells why
             }
-            kapat(girisYazar);
+            girisYazar.kapat();
         });
     }
+    // How far the tool has read: the shared position of its input file, or what went into
+    // its input pipe; -1 when the position cannot be read (nothing is guessed).
     auto ilerlemeBildir = [&] {
         if (!istek.Ilerleme)
             return;
         qint64 konum = -1;
         LARGE_INTEGER yer{};
-        if (istek.GirisTuru == SurecIstegi::Giris::Dosya &&
-            SetFilePointerEx(acilanGiris, LARGE_INTEGER{}, &yer, FILE_CURRENT))
+        if (istek.GirisTuru == SurecIstegi::Giris::Dosya && giris.H &&
+            SetFilePointerEx(giris.H, LARGE_INTEGER{}, &yer, FILE_CURRENT))
             konum = yer.QuadPart;
         else if (istek.GirisTuru == SurecIstegi::Giris::Akis)
             konum = yazilan;
         istek.Ilerleme(konum);
     };
-    DWORD bekleme;
-    while ((bekleme = WaitForSingleObject(pi.hProcess, istek.Ilerleme ? 250 : INFINITE)) == WAIT_TIMEOUT)
-        ilerlemeBildir();
+
+    // Only a status read from the process itself counts: without a process handle (the
+    // system started something it cannot follow), or when the wait or the exit code fails,
+    // the status is lost and the run must not pass for a success.
+    DWORD bekleme = WAIT_FAILED;
+    if (surec.H) {
+        while ((bekleme = WaitForSingleObject(surec.H, istek.Ilerleme ? 250 : INFINITE)) == WAIT_TIMEOUT)
+            ilerlemeBildir();
+    }
+    DWORD kod = 0;
+    if (!surec.H)
+        s.SistemHatasi = ERROR_INVALID_HANDLE;
+    else if (bekleme != WAIT_OBJECT_0 || !GetExitCodeProcess(surec.H, &kod))
+        s.SistemHatasi = GetLastError();
+    else
+        s.DurumAlindi = true;
     hataOkuyucu.join();
     if (besleyici.joinable())
         besleyici.join();
     ilerlemeBildir();
-    DWORD kod = 0;
-    if (bekleme == WAIT_OBJECT_0 && GetExitCodeProcess(pi.hProcess, &kod))
-        s.DurumAlindi = true;
-    else
-        s.SistemHatasi = GetLastError();
-    CalisanAraciUnut();
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    kapat(acilanGiris);
-    kapat(okur);
-    s.CikisKodu = kod;
-    s.Stderr = QString::fromLocal8Bit(hata);
+    if (surec.H)
+        CalisanAraciUnut();
+    s.CikisKodu = s.DurumAlindi ? kod : 0;
+    s.Stderr = QString::fromLocal8Bit(hataAkisi);
     s.GirisKesildi = kesildi;
     s.Basladi = true;
     return s;

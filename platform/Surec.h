@@ -8,7 +8,10 @@
 // engines need it: the tool's output never passes through the program, its error
 // stream is read through a pipe until the tool closes it (so megabytes of messages
 // never block it), and nothing but the three standard handles is inherited. An output
-// file is readable by its owner only. When the program catches stop signals
+// file is readable by its owner only. Only a status read from the tool itself counts: when
+// it cannot be had (a parent made the system reap our tools; on Windows a start without a
+// process handle to wait for, as Wine gives for a Linux program, or a failed wait), the run
+// says so in DurumAlindi and never passes for exit code 0. When the program catches stop signals
 // (Sinyaller.h), a stop reaches the tool: SIGTERM, and SIGKILL when it has not ended a few
 // seconds later.
 

@@ -1,7 +1,22 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the sample server need (Debian 12).
 # Safe to run again: apt-get skips what is already there.
+#
+#   scripts/install-deps.sh [--windows]
+#
+# --windows: also what the Windows cross build and its tests need (scripts/build-windows.sh,
+# scripts/test-windows.sh): MinGW-w64, Wine, and what the MinGW prefix and ISA-L are made with.
 set -euo pipefail
+windows=0
+for a in "$@"; do
+  case "$a" in
+  --windows) windows=1 ;;
+  *)
+    echo "usage: $0 [--windows]" >&2
+    exit 2
+    ;;
+  esac
+done
 pkgs=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libpcre2-dev libmariadb-dev libisal-dev python3
@@ -11,6 +26,9 @@ pkgs=(
   clang libclang-rt-14-dev clang-format strace
   dpkg-dev debootstrap
 )
+if [ "$windows" -eq 1 ]; then
+  pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 zstd yasm)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

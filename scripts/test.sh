@@ -3,13 +3,16 @@
 # dependencies, checks the formatting, builds with warnings as errors and runs every
 # test, then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the suite once more (without the 4 GiB archive test); as root, it also builds the Debian
-# package and installs, uses and removes it on this machine. One private MariaDB server on a
-# free loopback port serves both runs; it is stopped and removed at the end, also when
-# a test fails or the run is interrupted.
+# package and installs, uses and removes it on this machine; last, it cross-builds the Windows
+# program (scripts/build-windows.sh: MinGW-w64, dist/ with every DLL) and runs its tests under
+# Wine (scripts/test-windows.sh). One private MariaDB server on a free loopback port serves
+# every run; it is stopped and removed at the end, also when a test fails or the run is
+# interrupted.
 #
 #   scripts/test.sh [--quick] [CTEST ARGS...]
 #
-# --quick: only the normal build and its suite (no format check, no sanitizer run).
+# --quick: only the normal build and its suite (no format check, no sanitizer run, no
+# Debian package, no Windows build).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 hizli=0
@@ -59,5 +62,9 @@ if [ "$hizli" -eq 0 ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   (cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE big "${ctest_args[@]}")
+  asama "Windows: cross build and dist/"
+  bash "$here/scripts/build-windows.sh"
+  asama "Windows: the test programs under Wine"
+  bash "$here/scripts/test-windows.sh" --no-build
 fi
 asama "all passed"

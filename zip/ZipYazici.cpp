@@ -206,10 +206,11 @@ void TZipYazici::Vazgec()
 {
     if (m_durum != Durum::Yaziyor)
         return;
+    // Both handles go before the file: Windows removes no file that is open.
+    GeriOkumayiBirak();
     m_dosya.close();
     m_dosya.remove();
     m_akim.reset();
-    GeriOkumayiBirak();
     m_durum = Durum::Bozuk;
 }
 

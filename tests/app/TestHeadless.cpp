@@ -6,6 +6,7 @@
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/PythonZip.h"
 #include "tests/common/SistemIzi.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ class TestHeadless : public QObject {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("TMPDIR"), m_tmp);
+        TestPlatformu::GeciciKlasoruAyarla(env, m_tmp);
         // The user's folders are the test's to choose.
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
         env.remove(QStringLiteral("XDG_STATE_HOME"));
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("exe")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
-        m_exe = m_dir.filePath(QStringLiteral("exe/KelmorBackup"));
+        m_exe = m_dir.filePath(QStringLiteral("exe/") + QFileInfo(QStringLiteral(KELMOR_EXE)).fileName());
         QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
     }
 
@@ -172,7 +173,7 @@ private Q_SLOTS:
 
     void fullBackupReplaysToTheSameData()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("hl"));
         TestSunucu::Sql(
             QStringLiteral(
@@ -290,7 +291,7 @@ private Q_SLOTS:
 
     void successKeepsTheTenNewestOwnBackups()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("hl_ret"));
         TestSunucu::Sql(
             QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (a INT); INSERT INTO %1.t VALUES (1)").arg(db));
@@ -321,7 +322,7 @@ private Q_SLOTS:
 
     void failedRunDeletesNothing()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         AyarYaz([](TKelmorAyar& a) { a.Sifre = QStringLiteral("yanlis-sifre"); });
         QStringList eski;
         for (int i = 0; i < 12; ++i) {
@@ -357,6 +358,7 @@ private Q_SLOTS:
 
     void parentIgnoringSigchld()
     {
+        YALNIZ_POSIX("a parent that ignores SIGCHLD");
         SUNUCU_GEREKLI();
         QFETCH(QString, durum);
         QFETCH(int, kod);
@@ -405,13 +407,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("uyku");
         QTest::addColumn<QString>("ad");
         QTest::addColumn<int>("aracKodu");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << "30"
+        const auto sinyal = [](const char* ad) { return TestPlatformu::Sinyal(ad); };
+        QTest::newRow("SIGTERM") << sinyal("SIGTERM") << "30"
                                  << "SIGTERM" << 143;
-        QTest::newRow("SIGINT") << int(SIGINT) << "30"
+        QTest::newRow("SIGINT") << sinyal("SIGINT") << "30"
                                 << "SIGINT" << 143;
-        QTest::newRow("SIGHUP") << int(SIGHUP) << "30"
+        QTest::newRow("SIGHUP") << sinyal("SIGHUP") << "30"
                                 << "SIGHUP" << 143;
-        QTest::newRow("SIGTERM, the tool ignores it") << int(SIGTERM) << "inat30"
+        QTest::newRow("SIGTERM, the tool ignores it") << sinyal("SIGTERM") << "inat30"
                                                       << "SIGTERM" << 137;
     }
 
@@ -421,6 +424,7 @@ private Q_SLOTS:
         QFETCH(QString, uyku);
         QFETCH(QString, ad);
         QFETCH(int, aracKodu);
+        YALNIZ_POSIX("stop signals; Windows stops a console program with console events");
         AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
         const QStringList eski = EskiYedekler(QStringLiteral("shop"), 12);
         DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), QByteArray(100000, 'd'));
@@ -443,7 +447,7 @@ private Q_SLOTS:
         while (!yazildi() && t.elapsed() < 20000)
             QTest::qWait(20);
         QVERIFY(yazildi());
-        QCOMPARE(::kill(pid_t(p.processId()), sinyal), 0);
+        QVERIFY(TestPlatformu::SinyalGonder(p.processId(), sinyal));
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
@@ -470,6 +474,7 @@ private Q_SLOTS:
 
     void runFilesArePrivate()
     {
+        YALNIZ_POSIX("file modes, traced with strace");
         SUNUCU_GEREKLI();
         QFETCH(bool, zip);
         const QString db = TestSunucu::YeniAd(QStringLiteral("iz"));
@@ -521,6 +526,7 @@ private Q_SLOTS:
 
     void reportedBackupIsOnDiskFirst()
     {
+        YALNIZ_POSIX("the flushes are traced with strace");
         SUNUCU_GEREKLI();
         QFETCH(bool, zip);
         const QString db = TestSunucu::YeniAd(QStringLiteral("disk"));
@@ -581,6 +587,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, klasor);
         QFETCH(int, kod);
+        if (klasor.startsWith(u'~'))
+            YALNIZ_POSIX("\"~/\" as the home folder");
         const QString ev = m_dir.filePath(QStringLiteral("ev_%1").arg(QTest::currentDataTag()));
         const QString cwd = m_dir.filePath(QStringLiteral("cwd_%1").arg(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(cwd));
@@ -614,8 +622,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("binYolu");
         QTest::addColumn<QString>("son");
         QTest::newRow("control character in the name")
-            << "sh\x01op"
-            << "/usr/bin"
+            << "sh\x01op" << KELMOR_FAKE_TOOLS_DIR "/dump"
             << "BASSIZ YEDEK HATA: Yolda gecersiz karakter var: sh\x01op_tam_.*\\.sql";
         QTest::newRow("quote in the tool folder") << "shop"
                                                   << "/usr/\"bin"
@@ -644,7 +651,7 @@ private Q_SLOTS:
     // stop the others, the exit code says so, and standard error names it.
     void severalDatabasesOneFailing()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString a = TestSunucu::YeniAd(QStringLiteral("cok"));
         const QString yok = TestSunucu::YeniAd(QStringLiteral("cok_yok"));
         const QString b = TestSunucu::YeniAd(QStringLiteral("cok"));
@@ -758,7 +765,9 @@ private Q_SLOTS:
         const bool pencere = durum == QLatin1String("pencere");
         if (!pencere)
             SUNUCU_GEREKLI();
-        const bool root = ::geteuid() == 0;
+        YALNIZ_POSIX("the XDG places and folders a user cannot write are Linux's; on Windows settings live beside "
+                     "the program");
+        const bool root = TestPlatformu::HerYereYazar();
         const QString etiket = QStringLiteral("%1_%2").arg(durum).arg(m_sayac);
         const QString program = m_dir.filePath(QStringLiteral("prog_") + etiket);
         const QString ev = m_dir.filePath(QStringLiteral("ev_") + etiket);
@@ -833,7 +842,7 @@ private Q_SLOTS:
             QVERIFY(QFileInfo::exists(xdgIni));
             QCOMPARE(kip(xdgIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             QCOMPARE(kip(QFileInfo(xdgIni).absolutePath()), sahibe);
-            QCOMPARE(QFileInfo(xdgIni).ownerId(), root ? 65534u : ::geteuid());
+            QCOMPARE(QFileInfo(xdgIni).ownerId(), root ? 65534u : TestPlatformu::KullaniciNo());
             return;
         }
         QCOMPARE(kod, 0);

@@ -1,6 +1,7 @@
 // Keeping only the newest backups of one database, and never another's.
 #include "app/BassizYedek.h"
 #include "platform/Sistem.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>
@@ -95,7 +96,8 @@ private Q_SLOTS:
             DosyaYaz(d.filePath(f), "x");
         // A folder with a backup's name is not a backup.
         QVERIFY(QDir(d.path()).mkpath(QStringLiteral("alt/shop_tam_2026-01-01_00-00-00.zip")));
-        QVERIFY(QDir(d.path()).mkdir(db.trimmed() + QStringLiteral("_tam_2000-01-01_00-00-00.zip")));
+        QVERIFY(QDir(d.path()).mkdir(QString(db.trimmed()).replace(u':', u'_') +
+                                     QStringLiteral("_tam_2000-01-01_00-00-00.zip")));
         EskiYedekleriSil(d.path(), db, tutulacak);
         QStringList beklenen = dosyalar;
         for (const QString& s : silinen)
@@ -122,11 +124,13 @@ private Q_SLOTS:
         EskiYedekleriSil(QStringLiteral("yedek"), QStringLiteral("shop"), 1);
         EskiYedekleriSil(QStringLiteral("./yedek"), QStringLiteral("shop"), 1);
         const QStringList hepsi = QDir(ev.filePath(QStringLiteral("yedek"))).entryList(QDir::Files, QDir::Name);
-        EskiYedekleriSil(QStringLiteral("~/yedek"), QStringLiteral("shop"), 1);
+        if (TestPlatformu::Posix()) // "~" is the home folder there only
+            EskiYedekleriSil(QStringLiteral("~/yedek"), QStringLiteral("shop"), 1);
         const QStringList sonra = QDir(ev.filePath(QStringLiteral("yedek"))).entryList(QDir::Files, QDir::Name);
         QDir::setCurrent(eskiCwd);
         qputenv("HOME", eskiHome);
         QCOMPARE(hepsi, dosyalar);
+        YALNIZ_POSIX("\"~/\" as the home folder");
         QCOMPARE(sonra, dosyalar.mid(2));
     }
 

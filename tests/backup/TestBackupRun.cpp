@@ -7,6 +7,7 @@
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/SecenekDosyasi.h"
 
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <mutex>
 #include <sys/stat.h>
@@ -107,7 +109,7 @@ private Q_SLOTS:
     {
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(m_tmp));
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         ExeKlasoruAyarla(m_dir.path());
     }
 
@@ -116,7 +118,7 @@ private Q_SLOTS:
         for (const char* ad : {"KELMOR_FAKE_KAYIT", "KELMOR_FAKE_STDERR", "KELMOR_FAKE_STDOUT", "KELMOR_FAKE_ZIP_ENGEL",
                                "KELMOR_FAKE_CNF_KILITLE", "KELMOR_FAKE_EXIT", "KELMOR_FAKE_BEKLE", "KELMOR_FAKE_UYKU"})
             qunsetenv(ad);
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QVERIFY(LogBaslat());
     }
 
@@ -125,7 +127,7 @@ private Q_SLOTS:
 
     void realDumpBothChannelsInOrder()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("run"));
         TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (id INT PRIMARY KEY, ad VARCHAR(40)) "
                                        "CHARSET utf8mb4; INSERT INTO %1.t VALUES (1, 'çalışkan öğrenci');")
@@ -205,7 +207,7 @@ private Q_SLOTS:
     // and not the local socket of some other server.
     void localhostMeansTheConfiguredPort()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         TYedekIstegi i;
         i.Ayar = TestSunucu::Ayar();
         i.Ayar.Host = QStringLiteral("localhost");
@@ -316,10 +318,13 @@ private Q_SLOTS:
         } else if (durum == QLatin1String("hedef-bos")) {
             i.HedefKlasor = QStringLiteral("  ");
         } else if (durum == QLatin1String("tmp-yok")) {
-            qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp-yok"))));
+            TestPlatformu::GeciciKlasoruAyarla(m_dir.filePath(QStringLiteral("tmp-yok")));
         } else if (durum == QLatin1String("calismaz")) {
+            YALNIZ_POSIX("a tool file without the execute bit (under Wine a file that is no Windows program starts "
+                         "as a Linux one: TestPlatform covers that)");
             i.Ayar.BinYolu = YeniKlasor(QStringLiteral("calismaz"));
-            DosyaYaz(i.Ayar.BinYolu + QStringLiteral("/mariadb-dump"), "#!/bin/sh\nexit 0\n"); // not executable
+            DosyaYaz(i.Ayar.BinYolu + QStringLiteral("/mariadb-dump") + TestPlatformu::ExeUzantisi(),
+                     "#!/bin/sh\nexit 0\n"); // not executable, and no program of Windows
         } else if (durum == QLatin1String("kod2")) {
             Sahte("-- dump\n", QByteArray(), 2);
         } else if (durum == QLatin1String("kod255")) {
@@ -332,7 +337,7 @@ private Q_SLOTS:
 
         QStringList cb;
         const TYedekSonuc s = Calistir(i, cb);
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QVERIFY(!s.Basarili);
         QVERIFY(s.DosyaYolu.isEmpty());
         QCOMPARE(s.Boyut, 0);
@@ -423,7 +428,6 @@ private Q_SLOTS:
         QVERIFY(!DosyaOku(kayit + QStringLiteral(".env")).contains("Sifre"));
         QVERIFY(!DosyaOku(LogDosyasi()).contains(sifre));
         QCOMPARE(DosyaOku(kayit + QStringLiteral(".cnf")), CnfIcerigi(i.Ayar));
-        QCOMPARE(DosyaOku(kayit + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
 
         // The tool got exactly the arguments the logged command line shows, unsplit.
         QString cnf;
@@ -435,8 +439,11 @@ private Q_SLOTS:
             QString::fromUtf8(DosyaOku(kayit + QStringLiteral(".args"))).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(args, DumpArgumanlari(i, cnf));
         QVERIFY(args.last() == QStringLiteral(" my \"db\" "));
-        QVERIFY(LogSatirlari().contains(QStringLiteral("Komut: ") +
-                                        DumpKomutuOlustur(i, cnf, kSahteBin + "/mariadb-dump")));
+        QVERIFY(LogSatirlari().contains(
+            QStringLiteral("Komut: ") +
+            DumpKomutuOlustur(i, cnf, kSahteBin + "/mariadb-dump" + TestPlatformu::ExeUzantisi())));
+        YALNIZ_POSIX("file modes");
+        QCOMPARE(DosyaOku(kayit + QStringLiteral(".mode")).trimmed(), QByteArray("600"));
     }
 
     void withoutCallbackTheLogIsTheSame()
@@ -549,7 +556,7 @@ private Q_SLOTS:
 
     void namesThatLookLikeOptions()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         QFETCH(QString, db);
         QFETCH(QStringList, tablolar);
         const QString kurban = m_dir.filePath(QStringLiteral("kurban"));
@@ -582,7 +589,7 @@ private Q_SLOTS:
     // comment there. The real tool logs in as the user whose name holds it.
     void userWithHashLogsIn()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("kul"));
         const QString kullanici = QStringLiteral("ke#l_%1").arg(QCoreApplication::applicationPid());
         TestSunucu::Sql(
@@ -607,12 +614,13 @@ private Q_SLOTS:
     // SIGCHLD, so the system reaps it) did not succeed, whatever it wrote.
     void lostExitStatusIsAFailedRun()
     {
+        YALNIZ_POSIX("the status is lost here by ignoring SIGCHLD");
         TYedekIstegi i = SahteIstek();
         Sahte("-- a dump that may be partial\n");
         QStringList cb;
-        ::signal(SIGCHLD, SIG_IGN);
+        TestPlatformu::SigchldYokSay(true);
         const TYedekSonuc s = Calistir(i, cb);
-        ::signal(SIGCHLD, SIG_DFL);
+        TestPlatformu::SigchldYokSay(false);
         QVERIFY(!s.Basarili);
         QCOMPARE(s.Hata, QStringLiteral("Dump basarisiz (cikis kodu alinamadi)"));
         QCOMPARE(cb.last(), QStringLiteral("HATA: Dump basarisiz (cikis kodu alinamadi)"));
@@ -639,6 +647,7 @@ private Q_SLOTS:
         QFETCH(QString, ne);
         QFETCH(QStringList, kalan);
         QFETCH(bool, aracCalisti);
+        YALNIZ_POSIX("stop signals; on Windows they are console events");
         DurdurmaSinyalleriniYakala();
         TYedekIstegi i = SahteIstek();
         i.ZipYap = true;
@@ -695,6 +704,7 @@ private Q_SLOTS:
         Sahte(dump, nasil == QLatin1String("stderr") ? "mariadb-dump: Got error: 2013: Lost connection\n" : "",
               nasil == QLatin1String("kod2") ? 2 : 0);
         if (nasil == QLatin1String("sinyal")) {
+            YALNIZ_POSIX("a stop signal raised in this process");
             DurdurmaSinyalleriniYakala();
             Ortam("KELMOR_FAKE_UYKU", "30");
         } else {
@@ -717,7 +727,11 @@ private Q_SLOTS:
                 if (il.Yapilan != dump.size() || olaylar.contains(QStringLiteral("paketlendi")))
                     return;
                 olaylar << QStringLiteral("paketlendi");
-                tmpVardi = !QDir(i.HedefKlasor).entryList({QStringLiteral("*.zip.tmp")}, QDir::Files).isEmpty();
+                // Names looked at one by one: a name filter would compile a regular expression on
+                // the packer's thread, where PCRE2's JIT crashes under Wine.
+                const QStringList adlar = QDir(i.HedefKlasor).entryList(QDir::Files);
+                tmpVardi = std::any_of(adlar.cbegin(), adlar.cend(),
+                                       [](const QString& ad) { return ad.endsWith(QLatin1String(".zip.tmp")); });
                 if (nasil == QLatin1String("sinyal"))
                     ::raise(SIGTERM);
             });
@@ -755,6 +769,7 @@ private Q_SLOTS:
     void filesAndFoldersArePrivate()
     {
         QFETCH(bool, zip);
+        YALNIZ_POSIX("file modes");
         TYedekIstegi i = SahteIstek();
         i.ZipYap = zip;
         const QString var = i.HedefKlasor;
@@ -791,6 +806,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, hedef);
         QFETCH(QString, hata);
+        if (hedef.startsWith(u'~'))
+            YALNIZ_POSIX("\"~/\" as the home folder");
         const QString ev = YeniKlasor(QStringLiteral("ev"));
         QVERIFY(QDir().mkpath(ev + QStringLiteral("/cwd")));
         const QByteArray eskiHome = qgetenv("HOME");

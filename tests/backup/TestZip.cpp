@@ -2,6 +2,7 @@
 // failed packing leaves no archive behind.
 #include "backup/uBackupLogic.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDateTime>
@@ -86,6 +87,7 @@ private Q_SLOTS:
         const QByteArray ek = ham.mid(30 + adUzun, ekUzun);
         for (qsizetype i = 0; i + 4 <= ek.size(); i += 4 + U16(ek, i + 2))
             QVERIFY(U16(ek, i) != 0x0001);
+        LINUX_ARACI_GEREKLI("unzip");
         const QString hata = UnzipTest(zip);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
     }
@@ -94,6 +96,7 @@ private Q_SLOTS:
     // older file of that name was readable by others.
     void archiveIsTheOwnersAlone()
     {
+        YALNIZ_POSIX("file modes");
         const QString sql = m_dir.filePath(QStringLiteral("gizli_tam_2026-01-01_00-00-00.sql"));
         DosyaYaz(sql, "INSERT INTO `t` VALUES (1,'gizli');\n");
         const QString zip = m_dir.filePath(QStringLiteral("gizli.zip"));

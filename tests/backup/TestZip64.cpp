@@ -2,6 +2,7 @@
 // The dump is a sparse file of zeros, so it costs no disk and compresses fast.
 #include "backup/uBackupLogic.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@ private Q_SLOTS:
         QCOMPARE(girdiler.size(), 1);
         QCOMPARE(girdiler.first().Boyut, boyut);
 
+        LINUX_ARACI_GEREKLI("unzip");
         QProcess p;
         p.start(QStringLiteral("unzip"), {QStringLiteral("-t"), zip});
         QVERIFY(p.waitForFinished(-1));

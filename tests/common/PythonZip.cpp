@@ -1,16 +1,90 @@
 #include "tests/common/PythonZip.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
+// python3 through the helper on the Linux side (tests/common/python_koprusu.py), for a
+// Windows test under Wine: a request file in `klasor`, and its answer awaited.
+bool KopruIle(const QString& klasor, const QStringList& argumanlar, QByteArray& cikti)
+{
+    static std::atomic<int> sira{0};
+    const QString taban =
+        QDir(klasor).filePath(QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(sira.fetch_add(1)));
+    {
+        QFile f(taban + QStringLiteral(".yaziliyor"));
+        const QByteArray istek =
+            QJsonDocument(QJsonObject{{QStringLiteral("argumanlar"), QJsonArray::fromStringList(argumanlar)}})
+                .toJson(QJsonDocument::Compact);
+        if (!f.open(QIODevice::WriteOnly) || f.write(istek) != istek.size()) {
+            cikti = "cannot write a request into " + QFile::encodeName(klasor);
+            return false;
+        }
+    }
+    QFile::remove(taban + QStringLiteral(".istek"));
+    if (!QFile::rename(taban + QStringLiteral(".yaziliyor"), taban + QStringLiteral(".istek"))) {
+        cikti = "cannot hand a request to the python3 helper in " + QFile::encodeName(klasor);
+        return false;
+    }
+    const QString yanitYolu = taban + QStringLiteral(".yanit");
+    QElapsedTimer saat;
+    saat.start();
+    while (!QFileInfo::exists(yanitYolu)) {
+        if (saat.elapsed() > 600000) {
+            QFile::remove(taban + QStringLiteral(".istek"));
+            cikti =
+                "no answer from the python3 helper (scripts/test-windows.sh runs it) in " + QFile::encodeName(klasor);
+            return false;
+        }
+        QThread::msleep(5);
+    }
+    QFile f(yanitYolu);
+    const QJsonObject yanit =
+        QJsonDocument::fromJson(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()).object();
+    f.close();
+    QFile::remove(yanitYolu);
+    cikti = QByteArray::fromBase64(yanit.value(QStringLiteral("cikti")).toString().toLatin1());
+    if (yanit.value(QStringLiteral("kod")).toInt(-1) != 0) {
+        cikti += QByteArray::fromBase64(yanit.value(QStringLiteral("hata")).toString().toLatin1());
+        return false;
+    }
+    return true;
+}
+
 bool Python(const QString& betik, const QStringList& argumanlar, QByteArray& cikti)
 {
+    return PythonCalistir(QStringList{QStringLiteral("-c"), betik} + argumanlar, cikti);
+}
+
+QByteArray Oku(const QString& yol)
+{
+    QFile f(yol);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+bool PythonCalistir(const QStringList& argumanlar, QByteArray& cikti)
+{
+    // A test program that cannot start the system's python3 (a Windows one under Wine) is
+    // told of a helper that runs it.
+    const QString kopru = qEnvironmentVariable("KELMOR_TEST_PYTHON_KLASOR");
+    if (!kopru.isEmpty())
+        return KopruIle(kopru, argumanlar, cikti);
     QProcess p;
-    p.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), betik} + argumanlar);
+    p.start(QStringLiteral("python3"), argumanlar);
     if (!p.waitForStarted(-1)) {
         cikti = "python3 did not start";
         return false;
@@ -25,14 +99,6 @@ bool Python(const QString& betik, const QStringList& argumanlar, QByteArray& cik
     }
     return true;
 }
-
-QByteArray Oku(const QString& yol)
-{
-    QFile f(yol);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 QList<PyZipGirdi> PythonZipOku(const QString& zip, QString& hata, bool icerik)
 {

@@ -11,10 +11,16 @@
 namespace TestSunucu {
 
 bool Var();
-// Settings that reach the test server: host, port, user, password, BinYolu "/usr/bin".
+// The folder of the server's real client tools: /usr/bin on Linux; on Windows the folder
+// named by KELMOR_TEST_BIN (mariadb-dump.exe, mariadb.exe), for Wine cannot run the Linux
+// tools from a Windows program (it starts them detached: no exit code, no error stream).
+QString AracKlasoru();
+// Whether the real tools can run here (always on Linux, where a missing tool fails the test).
+bool AraclarVar();
+// Settings that reach the test server: host, port, user, password, BinYolu AracKlasoru().
 TKelmorAyar Ayar();
-// Runs SQL through the real client (TCP, no default database unless given);
-// returns the client's standard output; fails the running test on error.
+// Runs SQL on the server (TCP, no default database unless given, several statements);
+// returns the rows as the client prints them in batch mode; fails the running test on error.
 QString Sql(const QString& sql, const QString& veritabani = QString());
 // Same, but gives false and the error text instead of failing.
 bool SqlDene(const QString& sql, const QString& veritabani, QString& cikti, QString& hata);
@@ -31,6 +37,16 @@ QString YeniAd(const QString& onek);
     do {                                                                                                               \
         if (!TestSunucu::Var())                                                                                        \
             QFAIL("No test server: run the suite through scripts/test.sh (KELMOR_TEST_* not set)");                    \
+    } while (0)
+
+// Put at the top of a test function that runs the real dump tool or client: it needs the
+// server, and on Windows the tools of KELMOR_TEST_BIN (else it skips, saying why).
+#define ARACLAR_GEREKLI()                                                                                              \
+    do {                                                                                                               \
+        SUNUCU_GEREKLI();                                                                                              \
+        if (!TestSunucu::AraclarVar())                                                                                 \
+            QSKIP("needs the real mariadb-dump/mariadb: Wine cannot run the Linux tools from a Windows program "       \
+                  "(set KELMOR_TEST_BIN to a folder with their Windows builds)");                                      \
     } while (0)
 
 // Writes a file (creating folders); for fixtures.

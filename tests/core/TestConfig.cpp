@@ -2,6 +2,7 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
 #include "tests/common/SistemIzi.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QRegularExpression>
@@ -41,8 +42,9 @@ private Q_SLOTS:
         QCOMPARE(a.Port, 3307);
         QCOMPARE(a.Kullanici, QStringLiteral("root"));
         QCOMPARE(a.Sifre, QStringLiteral("vabnek407"));
-        QCOMPARE(a.BinYolu, QStringLiteral("/usr/bin"));
-        QCOMPARE(a.YedekKlasoru, QDir::homePath() + QStringLiteral("/KelmorYedek"));
+        const QString exe = QCoreApplication::applicationFilePath();
+        QCOMPARE(a.BinYolu, TestPlatformu::VarsayilanBinYolu(exe));
+        QCOMPARE(a.YedekKlasoru, TestPlatformu::VarsayilanYedekKlasoru(exe));
         QVERIFY(a.ZipYap);
         QVERIFY(a.AyarSifresi.isEmpty() && a.SonYedek.isEmpty() && a.SonYedekDosya.isEmpty());
         QVERIFY(!AyarDosyasiVarMi());
@@ -54,12 +56,15 @@ private Q_SLOTS:
         VarsayilanAyar(a);
         AyarlariKaydet(a);
         QVERIFY(AyarDosyasiVarMi());
+        const QString exe = QCoreApplication::applicationFilePath();
         const QByteArray beklenen = "[Baglanti]\r\nHost=localhost\r\nPort=3307\r\nKullanici=root\r\n"
-                                    "Sifre=OwQQGAo6QVFZ\r\nBinYolu=/usr/bin\r\n[Yedek]\r\nKlasor=" +
-                                    (QDir::homePath() + QStringLiteral("/KelmorYedek")).toUtf8() +
+                                    "Sifre=OwQQGAo6QVFZ\r\nBinYolu=" +
+                                    TestPlatformu::VarsayilanBinYolu(exe).toUtf8() +
+                                    "\r\n[Yedek]\r\nKlasor=" + TestPlatformu::VarsayilanYedekKlasoru(exe).toUtf8() +
                                     "\r\nZipYap=1\r\n[Guvenlik]\r\nAyarSifresi=\r\n[Durum]\r\nSonYedek=\r\n"
                                     "SonYedekDosya=\r\n";
         QCOMPARE(DosyaOku(AyarDosyasi()), beklenen);
+        YALNIZ_POSIX("file modes");
         const auto baskalari =
             QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         QCOMPARE(QFile::permissions(AyarDosyasi()) & baskalari, QFileDevice::Permissions());
@@ -134,7 +139,8 @@ private Q_SLOTS:
         QCOMPARE(b.AyarSifresi, QString());
         QCOMPARE(b.Host, QStringLiteral("localhost"));
         QCOMPARE(b.Port, 3307);
-        if (::geteuid() != 0) {
+        YALNIZ_POSIX("a file without read permission");
+        if (!TestPlatformu::HerYereYazar()) {
             // A file without read permission, for an ordinary user.
             TKelmorAyar a;
             VarsayilanAyar(a);
@@ -152,6 +158,7 @@ private Q_SLOTS:
     // entry is flushed after: traced on a run of this very program.
     void savedSettingsSurviveAPowerCut()
     {
+        YALNIZ_POSIX("traced with strace");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KELMOR_IZ_KLASORU"), m_dir.path());
         const SistemIzi iz = StraceIle(QCoreApplication::applicationFilePath(), {QStringLiteral("savedTwiceForATrace")},
@@ -265,6 +272,7 @@ private Q_SLOTS:
     // user's own folder, made owner-only at the first save.
     void packagedProgramSavesIntoTheUsersFolder()
     {
+        YALNIZ_POSIX("a package's /usr/bin and the XDG settings folder; on Windows settings live beside the program");
         const QByteArray eski = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cfg"))));
         ExeKlasoruAyarla(QStringLiteral("/usr/bin"));

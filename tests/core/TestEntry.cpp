@@ -1,8 +1,10 @@
 // Runs a copy of the real executable from a folder of its own, where it writes
 // its debug log and would look for its settings.
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -50,7 +52,7 @@ class TestEntry : public QObject {
     QStringList yanindakiler() const
     {
         QStringList l = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        l.removeAll(QStringLiteral("KelmorBackup"));
+        l.removeAll(QFileInfo(m_exe).fileName());
         return l;
     }
     QString log() const { return QString::fromUtf8(DosyaOku(m_dir.filePath(QStringLiteral("kelmor_debug.log")))); }
@@ -58,7 +60,7 @@ class TestEntry : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_exe = m_dir.filePath(QStringLiteral("KelmorBackup"));
+        m_exe = m_dir.filePath(QFileInfo(QStringLiteral(KELMOR_EXE)).fileName());
         QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
     }
 
@@ -71,30 +73,32 @@ private Q_SLOTS:
         QCOMPARE(s.value(0), QString(43, QLatin1Char('=')));
         QCOMPARE(s.value(1), QStringLiteral("KELMOR DEBUG LOG"));
         QVERIFY(s.value(2).startsWith(QStringLiteral("Başlangıç: ")));
-        QCOMPARE(s.value(3), QStringLiteral("Exe: ") + m_exe);
+        QCOMPARE(s.value(3), QStringLiteral("Exe: ") + QDir::toNativeSeparators(m_exe));
         QCOMPARE(s.value(4), QString(43, QLatin1Char('=')));
         QCOMPARE(s.value(5), QString());
         // The first line says which settings file the run reads; the usage names the
         // program as it was started, and goes to standard error too.
         const QString damga = QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\| ");
         QVERIFY2(QRegularExpression(damga + QStringLiteral("Ayar dosyasi: ") +
-                                    QRegularExpression::escape(m_dir.filePath(QStringLiteral("ayarlar.ini"))) +
+                                    QRegularExpression::escape(
+                                        QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("ayarlar.ini")))) +
                                     QStringLiteral(" \\(yok, varsayilan ayarlar\\)$"))
                      .match(s.value(6))
                      .hasMatch(),
                  qPrintable(s.value(6)));
-        const QString kullanim = QStringLiteral("BASSIZ YEDEK HATA: DB adi bos. Kullanim: KelmorBackup /yedek <dbadi>");
+        const QString kullanim = QStringLiteral("BASSIZ YEDEK HATA: DB adi bos. Kullanim: ") +
+                                 QFileInfo(m_exe).fileName() + QStringLiteral(" /yedek <dbadi>");
         QVERIFY2(QRegularExpression(damga + QRegularExpression::escape(kullanim) + u'$').match(s.value(7)).hasMatch(),
                  qPrintable(s.value(7)));
         QCOMPARE(s.value(8), QString());
         QCOMPARE(s.size(), 9);
-        QCOMPARE(QString::fromUtf8(m_hata), kullanim + u'\n');
+        QCOMPARE(TestPlatformu::ProgramCiktisi(m_hata), kullanim + u'\n');
         QCOMPARE(m_cikti, QByteArray());
         QCOMPARE(calistir({QStringLiteral("/yedek"), QStringLiteral("  \t")}), 2);
-        QCOMPARE(QString::fromUtf8(m_hata), kullanim + u'\n');
+        QCOMPARE(TestPlatformu::ProgramCiktisi(m_hata), kullanim + u'\n');
         // Several names with a blank one among them: nothing runs.
         QCOMPARE(calistir({QStringLiteral("/yedek"), QStringLiteral("shop"), QString()}), 2);
-        QCOMPARE(QString::fromUtf8(m_hata), kullanim + u'\n');
+        QCOMPARE(TestPlatformu::ProgramCiktisi(m_hata), kullanim + u'\n');
         QVERIFY(!log().contains(QStringLiteral("basliyor")));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("ayarlar.ini"))));
     }
@@ -116,18 +120,19 @@ private Q_SLOTS:
             QVERIFY(QDir(m_dir.path()).remove(f));
         QCOMPARE(calistir({arg}, false, false), 0);
         QCOMPARE(m_hata, QByteArray());
-        const QString cikti = QString::fromUtf8(m_cikti);
+        const QString cikti = TestPlatformu::ProgramCiktisi(m_cikti);
+        const QString ad = QFileInfo(m_exe).fileName();
+        const auto yerel = [this](const char* dosya) {
+            return QDir::toNativeSeparators(m_dir.filePath(QLatin1String(dosya)));
+        };
         if (arg == QLatin1String("--version")) {
             QCOMPARE(cikti, QStringLiteral("KelmorBackup %1\n").arg(QStringLiteral(KELMOR_SURUM)));
         } else {
-            QVERIFY2(cikti.contains(QStringLiteral("KelmorBackup /yedek <dbadi> [dbadi ...]")), qPrintable(cikti));
-            QVERIFY2(cikti.contains(QStringLiteral("KelmorBackup /geriyukle <dosya> <dbadi> [tablo ...]")),
-                     qPrintable(cikti));
+            QVERIFY2(cikti.contains(ad + QStringLiteral(" /yedek <dbadi> [dbadi ...]")), qPrintable(cikti));
+            QVERIFY2(cikti.contains(ad + QStringLiteral(" /geriyukle <dosya> <dbadi> [tablo ...]")), qPrintable(cikti));
             // Where this run's settings and log are (a portable folder here).
-            QVERIFY2(cikti.contains(QStringLiteral("Ayarlar:  ") + m_dir.filePath(QStringLiteral("ayarlar.ini"))),
-                     qPrintable(cikti));
-            QVERIFY2(cikti.contains(QStringLiteral("Log:      ") + m_dir.filePath(QStringLiteral("kelmor_debug.log"))),
-                     qPrintable(cikti));
+            QVERIFY2(cikti.contains(QStringLiteral("Ayarlar:  ") + yerel("ayarlar.ini")), qPrintable(cikti));
+            QVERIFY2(cikti.contains(QStringLiteral("Log:      ") + yerel("kelmor_debug.log")), qPrintable(cikti));
         }
         QCOMPARE(yanindakiler(), QStringList());
     }
@@ -136,10 +141,11 @@ private Q_SLOTS:
     // 1, instead of Qt's abort; the earlier logs stay as they are.
     void windowWithoutADisplay()
     {
+        YALNIZ_POSIX("a session without a display; Windows always has its desktop");
         DosyaYaz(m_dir.filePath(QStringLiteral("kelmor_debug.log")), "earlier run\r\n");
         QCOMPARE(calistir({}, false, false), 1);
         QCOMPARE(m_cikti, QByteArray());
-        const QString hata = QString::fromUtf8(m_hata);
+        const QString hata = TestPlatformu::ProgramCiktisi(m_hata);
         QVERIFY2(hata.startsWith(QStringLiteral("KelmorBackup: pencere açılamıyor: ekran yok")) &&
                      hata.endsWith(u'\n') && hata.count(u'\n') == 1,
                  qPrintable(hata));

@@ -1,13 +1,12 @@
 #include "core/uLog.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 class TestLog : public QObject {
     Q_OBJECT
@@ -37,7 +36,7 @@ private Q_SLOTS:
                      .match(s.at(2))
                      .hasMatch(),
                  qPrintable(s.at(2)));
-        QCOMPARE(s.at(3), QStringLiteral("Exe: ") + ExeYolu());
+        QCOMPARE(s.at(3), QStringLiteral("Exe: ") + QDir::toNativeSeparators(ExeYolu()));
         QCOMPARE(s.at(4), QString(43, QLatin1Char('=')));
         QCOMPARE(s.at(5), QString());
         const QRegularExpression damga(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\| "));
@@ -101,13 +100,17 @@ private Q_SLOTS:
     // when a deleted log is made again, whatever the umask.
     void logFileIsPrivate()
     {
-        const mode_t eski = ::umask(0);
-        const bool basladi = LogBaslat();
-        const QFileDevice::Permissions ilk = QFile::permissions(LogDosyasi());
-        QFile::remove(LogDosyasi());
-        LogYaz(QStringLiteral("after delete"));
-        const QFileDevice::Permissions sonra = QFile::permissions(LogDosyasi());
-        ::umask(eski);
+        YALNIZ_POSIX("file modes");
+        QFileDevice::Permissions ilk, sonra;
+        bool basladi = false;
+        {
+            TestPlatformu::Umask u(0);
+            basladi = LogBaslat();
+            ilk = QFile::permissions(LogDosyasi());
+            QFile::remove(LogDosyasi());
+            LogYaz(QStringLiteral("after delete"));
+            sonra = QFile::permissions(LogDosyasi());
+        }
         QVERIFY(basladi);
         const auto sahibi =
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
@@ -127,7 +130,8 @@ private Q_SLOTS:
 
     void unwritableFolderNeverThrows()
     {
-        if (geteuid() == 0)
+        YALNIZ_POSIX("a folder made read-only by its mode; Windows would need an access control list");
+        if (TestPlatformu::HerYereYazar())
             QSKIP("root writes everywhere; the read-only case needs an ordinary user");
         QTemporaryDir ro;
         QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);

@@ -4,6 +4,9 @@
 #include "platform/Sistem.h"
 #include "platform/Surec.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestPlatformu.h"
+#include "tests/common/TestSunucu.h"
+#include "tools/AracCalistir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,15 +16,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
+// A shell script, for what only POSIX tests ask of a tool (ending by a signal, modes).
 QString Betik(const QTemporaryDir& d, const QString& ad, const QByteArray& govde)
 {
     const QString yol = d.filePath(ad);
@@ -33,79 +32,116 @@ QString Betik(const QTemporaryDir& d, const QString& ad, const QByteArray& govde
     return yol;
 }
 
-int Kip(const QString& yol)
+// A run of `program` as the program starts its tools on each system: the argument vector
+// (POSIX) and the command line (Windows).
+SurecIstegi Istek(const QString& program, const QStringList& argumanlar = {})
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(yol).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    SurecIstegi i;
+    i.Program = program;
+    i.Argumanlar = argumanlar;
+    i.KomutSatiri = WindowsTirnakla(QDir::toNativeSeparators(program));
+    for (const QString& a : argumanlar)
+        i.KomutSatiri += u' ' + WindowsTirnakla(a);
+    return i;
 }
 
-// Runs with the process umask set to `maske`, so that a mode shows what the code asked for.
-struct Umask {
-    mode_t Eski;
-    explicit Umask(mode_t maske) : Eski(::umask(maske)) {}
-    ~Umask() { ::umask(Eski); }
-};
+QString Dump() { return TestPlatformu::SahteArac(QStringLiteral("dump"), QStringLiteral("mariadb-dump")); }
+QString Client() { return TestPlatformu::SahteArac(QStringLiteral("client"), QStringLiteral("mariadb")); }
+
+const char* const kSahteDegiskenler[] = {"KELMOR_FAKE_KAYIT", "KELMOR_FAKE_STDOUT", "KELMOR_FAKE_STDERR",
+                                         "KELMOR_FAKE_EXIT",  "KELMOR_FAKE_CIKIS",  "KELMOR_FAKE_TUTAMAK",
+                                         "KELMOR_FAKE_UYKU",  "KELMOR_FAKE_OKU"};
 } // namespace
 
 class TestPlatform : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
+    QString Dosya(const QString& ad, const QByteArray& icerik)
+    {
+        const QString yol = m_dir.filePath(ad);
+        DosyaYazSabit(yol, icerik);
+        return yol;
+    }
+
 private Q_SLOTS:
+    void init()
+    {
+        for (const char* ad : kSahteDegiskenler)
+            qunsetenv(ad);
+    }
+
+    // The output file lies in a folder given with "/", as every path the program makes:
+    // on Windows the native path handed to the system must live as long as the call.
     void stdoutToFileStderrCapturedExitCode()
     {
-        const QString tool = Betik(m_dir, QStringLiteral("t1"), "echo out-$1; echo \"err $2\" >&2; exit 7\n");
-        SurecIstegi i;
-        i.Program = tool;
-        i.Argumanlar = {QStringLiteral("a b"), QStringLiteral("ş\"x")};
+        qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(m_dir.filePath(QStringLiteral("k1"))));
+        qputenv("KELMOR_FAKE_STDOUT", QFile::encodeName(Dosya(QStringLiteral("o1"), "out-a b\n")));
+        // The error stream is text in the system's 8-bit code page ("ö" is in every Latin one).
+        qputenv("KELMOR_FAKE_STDERR",
+                QFile::encodeName(Dosya(QStringLiteral("e1"), QStringLiteral("err ö\"x\n").toLocal8Bit())));
+        qputenv("KELMOR_FAKE_EXIT", "7");
+        SurecIstegi i = Istek(Dump(), {QStringLiteral("a b"), QStringLiteral("ş\"x"), QStringLiteral("c:\\d\\")});
         i.CikisTuru = SurecIstegi::Cikis::Dosya;
         i.CikisDosyasi = m_dir.filePath(QStringLiteral("out.txt"));
-        QFile::remove(i.CikisDosyasi);
         DosyaYazSabit(i.CikisDosyasi, "old content that must go away");
         const SurecSonucu s = SurecCalistir(i);
-        QVERIFY(s.Basladi);
+        QVERIFY2(s.Basladi, qPrintable(SistemHataMetni(s.SistemHatasi)));
+        QVERIFY(s.DurumAlindi);
         QCOMPARE(s.CikisKodu, 7u);
-        QCOMPARE(s.Stderr, QStringLiteral("err ş\"x\n"));
+        QCOMPARE(s.Stderr, QStringLiteral("err ö\"x\n"));
         QFile f(i.CikisDosyasi);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("out-a b\n"));
+        QCOMPARE(QString::fromUtf8(DosyaOku(m_dir.filePath(QStringLiteral("k1.args")))),
+                 QStringLiteral("a b\nş\"x\nc:\\d\\\n"));
     }
 
     void hugeErrorStreamDoesNotBlock()
     {
-        const QString tool =
-            Betik(m_dir, QStringLiteral("t2"), "head -c 3000000 /dev/zero | tr '\\0' 'e' >&2; echo done\n");
-        SurecIstegi i;
-        i.Program = tool;
+        qputenv("KELMOR_FAKE_STDERR", QFile::encodeName(Dosya(QStringLiteral("e2"), QByteArray(3000000, 'e'))));
+        qputenv("KELMOR_FAKE_STDOUT", QFile::encodeName(Dosya(QStringLiteral("o2"), "done\n")));
+        SurecIstegi i = Istek(Dump());
         i.CikisTuru = SurecIstegi::Cikis::Yok;
         const SurecSonucu s = SurecCalistir(i);
         QVERIFY(s.Basladi);
+        QVERIFY(s.DurumAlindi);
         QCOMPARE(s.CikisKodu, 0u);
         QCOMPARE(s.Stderr.size(), 3000000);
     }
 
+    // An inheritable descriptor (handle) of this process must not reach the tool: only the
+    // three standard ones do.
     void onlyStandardHandlesAreInherited()
     {
-        // An open descriptor without close-on-exec must not reach the tool.
-        int fd = ::open("/dev/null", O_RDONLY);
-        QVERIFY(fd > 2);
-        const QString tool = Betik(m_dir, QStringLiteral("t3"), "ls /proc/self/fd >&2\n");
-        SurecIstegi i;
-        i.Program = tool;
+        TestPlatformu::AcikTutamak acik;
+        qputenv("KELMOR_FAKE_TUTAMAK", QByteArray::number(acik.Numara()));
+        SurecIstegi i = Istek(Dump());
         i.CikisTuru = SurecIstegi::Cikis::Yok;
         const SurecSonucu s = SurecCalistir(i);
-        ::close(fd);
-        QVERIFY(s.Basladi);
-        // ls itself opens one descriptor to read the folder.
-        QStringList fds = s.Stderr.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        fds.removeAll(QStringLiteral("0"));
-        fds.removeAll(QStringLiteral("1"));
-        fds.removeAll(QStringLiteral("2"));
-        QVERIFY2(fds.size() <= 1, qPrintable(s.Stderr));
+        QVERIFY(s.DurumAlindi);
+        QCOMPARE(s.Stderr, QStringLiteral("tutamak %1: kapali\n").arg(acik.Numara()));
     }
 
-    void stdinFromFileAndSignals()
+    void stdinFromFile()
     {
+        const QString kayit = m_dir.filePath(QStringLiteral("k3"));
+        qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(kayit));
+        qputenv("KELMOR_FAKE_CIKIS", "3");
+        const QByteArray girdi("girdi\r\n\0ikinci satir\n", 21);
+        SurecIstegi i = Istek(Client());
+        i.GirisTuru = SurecIstegi::Giris::Dosya;
+        i.GirisDosyasi = Dosya(QStringLiteral("in.txt"), girdi);
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
+        const SurecSonucu s = SurecCalistir(i);
+        QVERIFY(s.DurumAlindi);
+        QCOMPARE(s.CikisKodu, 3u);
+        QCOMPARE(DosyaOku(kayit + QStringLiteral("/stdin")), girdi);
+    }
+
+    void toolEndedBySignal()
+    {
+        YALNIZ_POSIX("a tool ended by a signal");
         DosyaYazSabit(m_dir.filePath(QStringLiteral("in.txt")), "girdi\n");
         const QString tool = Betik(m_dir, QStringLiteral("t4"), "cat >&2; kill -9 $$\n");
         SurecIstegi i;
@@ -118,18 +154,33 @@ private Q_SLOTS:
         QCOMPARE(s.CikisKodu, 128u + 9u);
     }
 
+    // A file that looks like a program but is not one of this system's: never a run that
+    // passed. (Wine starts a Linux program from such a file and gives no process back to
+    // wait for; its exit status is lost, and that must show.)
+    void aProgramItCannotFollowIsNeverASuccess()
+    {
+        const QString yol = m_dir.filePath(QStringLiteral("yabanci.exe"));
+        TestPlatformu::YabanciProgramYaz(yol);
+        SurecIstegi i = Istek(yol);
+        i.CikisTuru = SurecIstegi::Cikis::Dosya;
+        i.CikisDosyasi = m_dir.filePath(QStringLiteral("yabanci.out"));
+        const SurecSonucu s = SurecCalistir(i);
+        QVERIFY2(!s.Basladi || !s.DurumAlindi, qPrintable(QString::number(s.CikisKodu)));
+        QVERIFY(s.SistemHatasi != 0);
+    }
+
     // Standard input through a pipe the run fills: the tool gets every byte in order
     // while its error stream is read in the same loop; the progress is what went in.
     void stdinFromAPipeFilledByTheRun()
     {
-        const QString tool = Betik(m_dir, QStringLiteral("t5"), "cat > \"$1\"; echo read >&2\n");
-        const QString cikti = m_dir.filePath(QStringLiteral("borudan.txt"));
+        const QString kayit = m_dir.filePath(QStringLiteral("k5"));
+        qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(kayit));
+        qputenv("KELMOR_FAKE_STDERR", "read\n");
         QByteArray icerik;
         for (int n = 0; icerik.size() < (3 << 20); ++n)
             icerik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ");\n";
-        SurecIstegi i;
-        i.Program = tool;
-        i.Argumanlar = {cikti};
+        SurecIstegi i = Istek(Client());
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
         i.GirisTuru = SurecIstegi::Giris::Akis;
         qint64 verilen = 0;
         i.GirisKaynagi = [&](char* hedef, qint64 boyut) {
@@ -143,35 +194,42 @@ private Q_SLOTS:
         QList<qint64> ilerleme;
         i.Ilerleme = [&](qint64 n) { ilerleme << n; };
         const SurecSonucu s = SurecCalistir(i);
-        QVERIFY(s.Basladi && s.DurumAlindi);
+        QVERIFY2(s.Basladi && s.DurumAlindi, qPrintable(SistemHataMetni(s.SistemHatasi)));
         QCOMPARE(s.CikisKodu, 0u);
         QCOMPARE(s.Stderr, QStringLiteral("read\n"));
         QVERIFY(!s.GirisKesildi);
         QCOMPARE(basladi, 1);
-        QVERIFY(DosyaOkuSabit(cikti) == icerik);
+        QVERIFY(DosyaOku(kayit + QStringLiteral("/stdin")) == icerik);
         QVERIFY(!ilerleme.isEmpty());
         QCOMPARE(ilerleme.last(), qint64(icerik.size()));
     }
 
     // A tool that stops reading its input (it ends early) ends nothing here: the run
     // goes on and reports the tool's own exit code. A source that fails stops the
-    // tool, which must not take the input it got for the whole.
+    // tool, which must not take the input it got for the whole: it ends as a stop ends
+    // it (SIGTERM; TerminateProcess with exit code 1 on Windows).
     void pipeInputThatEndsEarly_data()
     {
-        QTest::addColumn<QByteArray>("govde");
         QTest::addColumn<bool>("kaynakBozulur");
-        QTest::addColumn<int>("kod");
-        QTest::newRow("tool reads a little and ends") << QByteArray("head -c 10 >/dev/null; exit 3\n") << false << 3;
+        QTest::addColumn<quint32>("kod");
+        QTest::newRow("tool reads a little and ends") << false << 3u;
         QTest::newRow("source fails half way")
-            << QByteArray("trap 'exit 9' TERM; while :; do cat >/dev/null; sleep 1; done\n") << true << 9;
+            << true << (TestPlatformu::Posix() ? 128u + quint32(TestPlatformu::Sinyal("SIGTERM")) : 1u);
     }
     void pipeInputThatEndsEarly()
     {
-        QFETCH(QByteArray, govde);
         QFETCH(bool, kaynakBozulur);
-        QFETCH(int, kod);
-        SurecIstegi i;
-        i.Program = Betik(m_dir, QStringLiteral("t6"), govde);
+        QFETCH(quint32, kod);
+        if (kaynakBozulur) {
+            // Reads all it gets, then waits long: only a stop ends it soon.
+            qputenv("KELMOR_FAKE_KAYIT", QFile::encodeName(m_dir.filePath(QStringLiteral("k6"))));
+            qputenv("KELMOR_FAKE_UYKU", "30");
+        } else {
+            qputenv("KELMOR_FAKE_OKU", "10");
+            qputenv("KELMOR_FAKE_CIKIS", "3");
+        }
+        SurecIstegi i = Istek(Client());
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
         i.GirisTuru = SurecIstegi::Giris::Akis;
         qint64 verilen = 0;
         i.GirisKaynagi = [&](char* hedef, qint64 boyut) -> qint64 {
@@ -186,8 +244,8 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         const SurecSonucu s = SurecCalistir(i);
-        QVERIFY(s.Basladi && s.DurumAlindi);
-        QCOMPARE(s.CikisKodu, quint32(kod));
+        QVERIFY2(s.Basladi && s.DurumAlindi, qPrintable(SistemHataMetni(s.SistemHatasi)));
+        QCOMPARE(s.CikisKodu, kod);
         QCOMPARE(s.GirisKesildi, kaynakBozulur);
         QVERIFY2(t.elapsed() < 4000, "the tool was not stopped at once");
     }
@@ -196,12 +254,11 @@ private Q_SLOTS:
     // the run, while it runs.
     void inputFilePositionWhileTheToolRuns()
     {
-        DosyaYazSabit(m_dir.filePath(QStringLiteral("konum.txt")), QByteArray(5000, 'k'));
-        SurecIstegi i;
-        i.Program = Betik(m_dir, QStringLiteral("t7"),
-                          "dd bs=1000 count=1 of=/dev/null 2>/dev/null; sleep 1; cat >/dev/null\n");
+        qputenv("KELMOR_FAKE_OKU", "1000:1"); // 1000 bytes, a second's wait, the rest
+        SurecIstegi i = Istek(Client());
+        i.CikisTuru = SurecIstegi::Cikis::Yok;
         i.GirisTuru = SurecIstegi::Giris::Dosya;
-        i.GirisDosyasi = m_dir.filePath(QStringLiteral("konum.txt"));
+        i.GirisDosyasi = Dosya(QStringLiteral("konum.txt"), QByteArray(5000, 'k'));
         QList<qint64> ilerleme;
         i.Ilerleme = [&](qint64 n) { ilerleme << n; };
         QVERIFY(SurecCalistir(i).DurumAlindi);
@@ -215,11 +272,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("cikis");
         QTest::addColumn<QString>("giris");
-        QTest::newRow("missing tool") << m_dir.filePath(QStringLiteral("none")) << QString() << QString();
-        QTest::newRow("output in missing folder")
-            << QStringLiteral("/bin/true") << m_dir.filePath(QStringLiteral("no/such/out.sql")) << QString();
-        QTest::newRow("missing input") << QStringLiteral("/bin/true") << QString()
-                                       << m_dir.filePath(QStringLiteral("none.sql"));
+        QTest::addColumn<quint32>("hata");
+        QTest::newRow("missing tool") << m_dir.filePath(QStringLiteral("none")) << QString() << QString()
+                                      << TestPlatformu::HataDosyaYok();
+        QTest::newRow("output in missing folder") << Dump() << m_dir.filePath(QStringLiteral("no/such/out.sql"))
+                                                  << QString() << TestPlatformu::HataKlasorYok();
+        QTest::newRow("missing input") << Dump() << QString() << m_dir.filePath(QStringLiteral("none.sql"))
+                                       << TestPlatformu::HataDosyaYok();
     }
 
     void failuresToStart()
@@ -227,8 +286,8 @@ private Q_SLOTS:
         QFETCH(QString, program);
         QFETCH(QString, cikis);
         QFETCH(QString, giris);
-        SurecIstegi i;
-        i.Program = program;
+        QFETCH(quint32, hata);
+        SurecIstegi i = Istek(program);
         if (!cikis.isEmpty()) {
             i.CikisTuru = SurecIstegi::Cikis::Dosya;
             i.CikisDosyasi = cikis;
@@ -239,7 +298,7 @@ private Q_SLOTS:
         }
         const SurecSonucu s = SurecCalistir(i);
         QVERIFY(!s.Basladi);
-        QCOMPARE(s.SistemHatasi, quint32(ENOENT));
+        QCOMPARE(s.SistemHatasi, hata);
     }
 
     void secureTempFilesAreNewAndPrivate()
@@ -250,20 +309,18 @@ private Q_SLOTS:
         QVERIFY(y1 != y2); // same tick or not, never the same file
         QVERIFY(QFileInfo(y1).fileName().startsWith(QStringLiteral("kelmor_")));
         QVERIFY(y1.endsWith(QStringLiteral(".cnf")));
-        struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(y1).constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 0777), 0600);
         QString k1, k2;
         QVERIFY(YeniGeciciKlasor(m_dir.path(), QStringLiteral("kelmor_restore_"), k1, h));
         QVERIFY(YeniGeciciKlasor(m_dir.path(), QStringLiteral("kelmor_restore_"), k2, h));
         QVERIFY(k1 != k2);
-        QCOMPARE(::stat(QFile::encodeName(k1).constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 0777), 0700);
         QString y3;
         QVERIFY(!YeniGeciciDosyaYaz(m_dir.filePath(QStringLiteral("yok/yok")), QStringLiteral("k_"),
                                     QStringLiteral(".cnf"), "x", y3, h));
         QVERIFY(y3.isEmpty());
         QVERIFY(!h.isEmpty());
+        YALNIZ_POSIX("file modes");
+        QCOMPARE(TestPlatformu::Kip(y1) & 0777, 0600);
+        QCOMPARE(TestPlatformu::Kip(k1) & 0777, 0700);
     }
 
     // A parent that ignored SIGCHLD leaves it ignored for us: the system reaps the tool
@@ -271,15 +328,16 @@ private Q_SLOTS:
     // program's first step puts SIGCHLD back to its default.
     void ignoredSigchldLosesNoStatus()
     {
+        YALNIZ_POSIX("SIGCHLD");
         const QString tool = Betik(m_dir, QStringLiteral("t5"), "echo e >&2; exit 2\n");
         SurecIstegi i;
         i.Program = tool;
         i.CikisTuru = SurecIstegi::Cikis::Yok;
-        ::signal(SIGCHLD, SIG_IGN);
+        TestPlatformu::SigchldYokSay(true);
         const SurecSonucu kayip = SurecCalistir(i);
         SinyalleriVarsayilanaDondur();
         const SurecSonucu alindi = SurecCalistir(i);
-        ::signal(SIGCHLD, SIG_DFL);
+        TestPlatformu::SigchldYokSay(false);
         QVERIFY(kayip.Basladi);
         QVERIFY(!kayip.DurumAlindi);
         QCOMPARE(kayip.SistemHatasi, quint32(ECHILD));
@@ -291,17 +349,18 @@ private Q_SLOTS:
     // Whatever the umask, the output file is its owner's only, also one that was there.
     void outputFileIsPrivate()
     {
+        YALNIZ_POSIX("file modes");
         const QString tool = Betik(m_dir, QStringLiteral("t6"), "echo dump\n");
         SurecIstegi i;
         i.Program = tool;
         i.CikisTuru = SurecIstegi::Cikis::Dosya;
         i.CikisDosyasi = m_dir.filePath(QStringLiteral("ozel.sql"));
-        Umask u(0);
+        TestPlatformu::Umask u(0);
         QVERIFY(SurecCalistir(i).DurumAlindi);
-        QCOMPARE(Kip(i.CikisDosyasi), 0600);
-        QCOMPARE(::chmod(QFile::encodeName(i.CikisDosyasi).constData(), 0644), 0);
+        QCOMPARE(TestPlatformu::Kip(i.CikisDosyasi), 0600);
+        QVERIFY(TestPlatformu::KipAyarla(i.CikisDosyasi, 0644));
         QVERIFY(SurecCalistir(i).DurumAlindi);
-        QCOMPARE(Kip(i.CikisDosyasi), 0600);
+        QCOMPARE(TestPlatformu::Kip(i.CikisDosyasi), 0600);
     }
 
     // Once stops are caught, a stop reaches the running tool: SIGTERM, and SIGKILL when
@@ -313,14 +372,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("once");
         QTest::addColumn<quint32>("kod");
         QTest::addColumn<QString>("ad");
+        const int term = TestPlatformu::Sinyal("SIGTERM"), kill = TestPlatformu::Sinyal("SIGKILL");
         QTest::newRow("SIGTERM during the run")
-            << QByteArray("echo basladi >&2; exec sleep 30\n") << SIGTERM << false << 128u + SIGTERM << "SIGTERM";
+            << QByteArray("echo basladi >&2; exec sleep 30\n") << term << false << 128u + term << "SIGTERM";
         QTest::newRow("SIGINT during the run, the tool gets SIGTERM")
-            << QByteArray("echo basladi >&2; exec sleep 30\n") << SIGINT << false << 128u + SIGTERM << "SIGINT";
+            << QByteArray("echo basladi >&2; exec sleep 30\n") << TestPlatformu::Sinyal("SIGINT") << false
+            << 128u + term << "SIGINT";
         QTest::newRow("SIGHUP before the start")
-            << QByteArray("exec sleep 30\n") << SIGHUP << true << 128u + SIGTERM << "SIGHUP";
+            << QByteArray("exec sleep 30\n") << TestPlatformu::Sinyal("SIGHUP") << true << 128u + term << "SIGHUP";
         QTest::newRow("a tool that ignores SIGTERM is killed")
-            << QByteArray("trap '' TERM; echo basladi >&2; exec sleep 30\n") << SIGTERM << false << 128u + SIGKILL
+            << QByteArray("trap '' TERM; echo basladi >&2; exec sleep 30\n") << term << false << 128u + kill
             << "SIGTERM";
     }
 
@@ -331,18 +392,19 @@ private Q_SLOTS:
         QFETCH(bool, once);
         QFETCH(quint32, kod);
         QFETCH(QString, ad);
+        YALNIZ_POSIX("stop signals; on Windows a stop ends the tool with TerminateProcess");
         DurdurmaSinyalleriniYakala();
         const QString tool = Betik(m_dir, QStringLiteral("t7"), govde);
         SurecIstegi i;
         i.Program = tool;
         i.CikisTuru = SurecIstegi::Cikis::Yok;
         if (once)
-            ::raise(sinyal);
+            TestPlatformu::KendineSinyal(sinyal);
         // A real signal to this process, from another thread, once the tool runs.
         std::thread gonderen([&] {
             if (!once) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                ::kill(::getpid(), sinyal);
+                TestPlatformu::SinyalGonder(QCoreApplication::applicationPid(), sinyal);
             }
         });
         QElapsedTimer t;
@@ -362,23 +424,32 @@ private Q_SLOTS:
     // keeps its mode; a file in the way is an error that names the place.
     void privateFoldersWithParents()
     {
-        Umask u(0);
+        TestPlatformu::Umask u(0);
         const QString var = m_dir.filePath(QStringLiteral("var"));
         QVERIFY(QDir().mkpath(var));
-        QCOMPARE(::chmod(QFile::encodeName(var).constData(), 0755), 0);
         QString hata;
         QVERIFY2(OzelKlasorOlustur(var + QStringLiteral("/a/b/"), hata), qPrintable(hata));
-        QCOMPARE(Kip(var), 0755);
-        QCOMPARE(Kip(var + QStringLiteral("/a")), 0700);
-        QCOMPARE(Kip(var + QStringLiteral("/a/b")), 0700);
+        QVERIFY(QFileInfo(var + QStringLiteral("/a/b")).isDir());
         QVERIFY(OzelKlasorOlustur(var + QStringLiteral("/a/b"), hata)); // there already: fine
         DosyaYazSabit(var + QStringLiteral("/dosya"), "x");
         QVERIFY(!OzelKlasorOlustur(var + QStringLiteral("/dosya/c"), hata));
-        QCOMPARE(hata, var + QStringLiteral("/dosya: ") + SistemHataMetni(ENOTDIR));
+        QVERIFY2(hata.startsWith(var + QStringLiteral("/dosya")) && hata.contains(QStringLiteral(": ")),
+                 qPrintable(hata));
+        YALNIZ_POSIX("the folder that failed and its error text as POSIX names them; file modes");
+        QCOMPARE(hata, var + QStringLiteral("/dosya: ") + SistemHataMetni(TestPlatformu::HataDosyaDegil()));
+        QVERIFY(TestPlatformu::KipAyarla(var, 0755));
+        QVERIFY2(OzelKlasorOlustur(var + QStringLiteral("/x/y/"), hata), qPrintable(hata));
+        QCOMPARE(TestPlatformu::Kip(var), 0755);
+        QCOMPARE(TestPlatformu::Kip(var + QStringLiteral("/a")), 0700);
+        QCOMPARE(TestPlatformu::Kip(var + QStringLiteral("/a/b")), 0700);
+        QCOMPARE(TestPlatformu::Kip(var + QStringLiteral("/x/y")), 0700);
     }
 
     void systemTextForAnErrorNumber()
     {
+        const QString metin = SistemHataMetni(TestPlatformu::HataDosyaYok());
+        QVERIFY2(!metin.isEmpty() && metin != QString::number(TestPlatformu::HataDosyaYok()), qPrintable(metin));
+        YALNIZ_POSIX("the C library's own texts");
         QCOMPARE(SistemHataMetni(EROFS), QStringLiteral("Read-only file system"));
         QCOMPARE(SistemHataMetni(ECHILD), QStringLiteral("No child processes"));
     }
@@ -391,7 +462,7 @@ private Q_SLOTS:
         QVERIFY2(DosyaDiskeIsle(f, hata), qPrintable(hata));
         QVERIFY2(KlasorDiskeIsle(m_dir.path(), hata), qPrintable(hata));
         QVERIFY(!DosyaDiskeIsle(m_dir.filePath(QStringLiteral("yok")), hata));
-        QCOMPARE(hata, m_dir.filePath(QStringLiteral("yok: ")) + SistemHataMetni(ENOENT));
+        QCOMPARE(hata, m_dir.filePath(QStringLiteral("yok: ")) + SistemHataMetni(TestPlatformu::HataDosyaYok()));
     }
 
     void folderFromTheSettings_data()
@@ -413,6 +484,10 @@ private Q_SLOTS:
         QFETCH(QString, klasor);
         QFETCH(bool, tam);
         QFETCH(QString, sonuc);
+        if (!TestPlatformu::Posix() && klasor.startsWith(QLatin1Char('~'))) {
+            tam = false; // "~" is the home folder on POSIX only: on Windows a relative name
+            sonuc = klasor;
+        }
         QString s;
         QCOMPARE(KlasoruCoz(klasor, s), tam);
         if (sonuc.startsWith(QLatin1Char('~')) && tam)
@@ -456,6 +531,7 @@ private Q_SLOTS:
 
     void whereSettingsAndLogLive()
     {
+        YALNIZ_POSIX("the XDG places; on Windows settings and log live beside the program");
         QFETCH(QString, exe);
         QFETCH(QString, config);
         QFETCH(QString, state);
@@ -488,13 +564,13 @@ private Q_SLOTS:
     // A service started without HOME still has its account's home.
     void homeWithoutHome()
     {
+        YALNIZ_POSIX("the account database; Windows has no HOME of this kind");
         const QByteArray eski = qgetenv("HOME");
         qunsetenv("HOME");
         const QString ev = EvKlasoru();
         OrtamiGeriKoy("HOME", eski);
-        const struct passwd* pw = ::getpwuid(::getuid());
-        QVERIFY(pw);
-        QCOMPARE(ev, QFile::decodeName(pw->pw_dir));
+        QVERIFY(!TestPlatformu::HesapEvKlasoru().isEmpty());
+        QCOMPARE(ev, TestPlatformu::HesapEvKlasoru());
     }
 
 private:
@@ -504,11 +580,6 @@ private:
             qunsetenv(ad);
         else
             qputenv(ad, eski);
-    }
-    static QByteArray DosyaOkuSabit(const QString& yol)
-    {
-        QFile f(yol);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static void DosyaYazSabit(const QString& yol, const QByteArray& b)
     {

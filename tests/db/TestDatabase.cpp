@@ -1,14 +1,10 @@
 #include "core/uLog.h"
 #include "db/uDatabase.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,30 +37,6 @@ QStringList LogMetinleri()
     }
     return metinler;
 }
-
-// A loopback port that refuses connections: bound but never listening, so no
-// other process can take it while the socket lives.
-class KapaliPort {
-public:
-    KapaliPort()
-    {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
-            getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            qFatal("cannot reserve a loopback port");
-        m_port = ntohs(a.sin_port);
-    }
-    ~KapaliPort() { close(m_fd); }
-    int Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
 
 // A user of the test server of its own, dropped with the object; its connections
 // can be counted apart from those of other tests running at the same time.
@@ -174,7 +146,7 @@ private Q_SLOTS:
 
     void testEveryOperationFailsWithoutServer()
     {
-        KapaliPort kapali;
+        TestPlatformu::KapaliPort kapali;
         TKelmorAyar a;
         a.Host = QStringLiteral("127.0.0.1");
         a.Port = kapali.Port();

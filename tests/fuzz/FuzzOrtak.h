@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/common/TestPlatformu.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,7 @@ inline const QString& Klasor()
     static const QString yol = [] {
         if (!dir.isValid())
             std::abort();
-        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        TestPlatformu::GeciciKlasoruAyarla(dir.path());
         return dir.path();
     }();
     return yol;

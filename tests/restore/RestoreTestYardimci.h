@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures shared by the restore tests: small archives and a private temporary folder.
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestPlatformu.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,15 +30,9 @@ inline QStringList KalanGeciciler()
 // Points QDir::tempPath() at a folder of the test's own, so leftovers can be counted.
 class OzelTmp {
 public:
-    OzelTmp()
-    {
-        m_eski = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
-    }
-    ~OzelTmp() { qputenv("TMPDIR", m_eski); }
     QString Yol() const { return m_dir.path(); }
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_eski;
+    TestPlatformu::GeciciKlasor m_tmp{m_dir.path()};
 };

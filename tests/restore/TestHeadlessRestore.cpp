@@ -4,6 +4,7 @@
 #include "core/uConfig.h"
 #include "core/uLog.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
@@ -13,8 +14,9 @@
 
 namespace {
 
-const QString kKullanim =
-    QStringLiteral("BASSIZ GERI YUKLEME HATA: Kullanim: KelmorBackup /geriyukle <dosya> <dbadi> [tablo ...]");
+// The program's name as the system runs it.
+const QString kKullanim = QStringLiteral("BASSIZ GERI YUKLEME HATA: Kullanim: KelmorBackup") +
+                          TestPlatformu::ExeUzantisi() + QStringLiteral(" /geriyukle <dosya> <dbadi> [tablo ...]");
 
 // Two tables with the dump tool's headers, and a line that would switch databases.
 const QByteArray kBetik = "-- dump\n"
@@ -57,7 +59,7 @@ private Q_SLOTS:
         ExeKlasoruAyarla(m_exe.path());
         m_eskiKlasor = QDir::currentPath();
         QDir::setCurrent(m_is.path());
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp.path());
         DosyaYaz(m_is.filePath(QStringLiteral("yedek.sql")), kBetik);
     }
     void cleanupTestCase() { QDir::setCurrent(m_eskiKlasor); }
@@ -85,7 +87,7 @@ private Q_SLOTS:
 
     void restoresWholeAndChosenTables()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         AyarlariKaydet(TestSunucu::Ayar());
         const QByteArray ayarlar = DosyaOku(AyarDosyasi());
         const QString db = TestSunucu::YeniAd(QStringLiteral("bassiz"));
@@ -119,7 +121,9 @@ private Q_SLOTS:
         // A name the backup does not hold (the tables are a and b), and an archive
         // whose script is empty: both would leave an empty database behind.
         SUNUCU_GEREKLI();
-        AyarlariKaydet(TestSunucu::Ayar());
+        TKelmorAyar ayar = TestSunucu::Ayar();
+        ayar.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/client"); // never reached
+        AyarlariKaydet(ayar);
         ZipYaz(m_is.filePath(QStringLiteral("bos.zip")), {{QStringLiteral("yedek.sql"), QByteArray()}});
         const QList<QPair<QStringList, QString>> durumlar{
             {{QStringLiteral("yedek.sql"), QString(), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")},
@@ -143,8 +147,12 @@ private Q_SLOTS:
     {
         // No settings file: the defaults serve and no file is written.
         QCOMPARE(BassizGeriYukle({QStringLiteral("yok.zip"), QStringLiteral("db")}), 1);
-        QCOMPARE(Log().last(), QStringLiteral("BASSIZ GERI YUKLEME HATA: Kaynak dosya yok: ") +
-                                   QDir(m_is.path()).absoluteFilePath(QStringLiteral("yok.zip")));
+        // The defaults' tool folder holds the client on Linux (/usr/bin); on Windows it is the
+        // product family's folder, which has none on a test machine: the run stops there first.
+        QCOMPARE(Log().last(), TestPlatformu::Posix()
+                                   ? QStringLiteral("BASSIZ GERI YUKLEME HATA: Kaynak dosya yok: ") +
+                                         QDir(m_is.path()).absoluteFilePath(QStringLiteral("yok.zip"))
+                                   : QStringLiteral("BASSIZ GERI YUKLEME HATA: mysql.exe veya mariadb.exe bulunamadi"));
         QVERIFY(!QFileInfo::exists(AyarDosyasi()));
     }
 
@@ -158,9 +166,9 @@ private Q_SLOTS:
         AyarlariKaydet(ayar);
         const QString dosya = m_is.filePath(QStringLiteral("tmp-dosya"));
         DosyaYaz(dosya, "x");
-        qputenv("TMPDIR", QFile::encodeName(dosya));
+        TestPlatformu::GeciciKlasoruAyarla(dosya);
         const int kod = BassizGeriYukle({QStringLiteral("yedek.sql"), QStringLiteral("db"), QStringLiteral("a")});
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp.path());
         QCOMPARE(kod, 1);
         const QString son = Log().last();
         QVERIFY2(son.startsWith(QStringLiteral("BASSIZ GERI YUKLEME HATA: ")) && son.contains(dosya), qPrintable(son));

@@ -83,7 +83,7 @@ class TestRealDumps : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         m_kaynak = TestSunucu::YeniAd(QStringLiteral("gercek"));
         TestSunucu::Sql(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_kaynak));
         TestSunucu::Sql(

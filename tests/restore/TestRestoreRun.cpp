@@ -2,14 +2,13 @@
 // and error stream are told, and the failures before and around it.
 #include "platform/Sinyaller.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 #include "tools/SecenekDosyasi.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <csignal>
 
 namespace {
 
@@ -121,8 +120,8 @@ private Q_SLOTS:
 
         const QStringList args = Satirlar(QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/args"))));
         QCOMPARE(args.size(), 5);
-        const QString onEk =
-            QStringLiteral("--defaults-extra-file=") + QDir::temp().filePath(QStringLiteral("kelmor_r_"));
+        const QString onEk = QStringLiteral("--defaults-extra-file=") +
+                             QDir::toNativeSeparators(QDir::temp().filePath(QStringLiteral("kelmor_r_")));
         QVERIFY2(args[0].startsWith(onEk) && args[0].endsWith(QStringLiteral(".cnf")), qPrintable(args[0]));
         // "--" ends the options: the database name is never read as one.
         QCOMPARE(args.mid(1),
@@ -130,6 +129,7 @@ private Q_SLOTS:
                               QStringLiteral("--"), QStringLiteral("hedef db")}));
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), betik);
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf")), CnfIcerigi(i.Ayar));
+        YALNIZ_POSIX("the option file's mode");
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/cnf_mode")).trimmed(), QByteArray("600"));
     }
 
@@ -191,7 +191,8 @@ private Q_SLOTS:
         QVERIFY2(s.Basarili, qPrintable(s.Hata));
         QCOMPARE(m_satirlar.mid(4, anlatilan.size()), anlatilan);
         QCOMPARE(DosyaOku(Kayit() + QStringLiteral("/stdin")), beklenen);
-        const QString girdi = QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/stdin_kaynak"))).trimmed();
+        const QString girdi = QDir::fromNativeSeparators(
+            QString::fromUtf8(DosyaOku(Kayit() + QStringLiteral("/stdin_kaynak"))).trimmed());
         if (boru)
             QVERIFY2(girdi.startsWith(QStringLiteral("pipe:")), qPrintable(girdi));
         else
@@ -267,7 +268,7 @@ private Q_SLOTS:
     void clientOutcomeIsTold_data()
     {
         QTest::addColumn<int>("cikis");
-        QTest::addColumn<QString>("stderr");
+        QTest::addColumn<QString>("hataAkisi");
         QTest::addColumn<QString>("anlatilan"); // what follows "  Cikti:", empty: no such line
         QTest::newRow("quiet success") << 0 << QString() << QString();
         QTest::newRow("warning, success") << 0 << "  Warning: x\n\n"
@@ -281,10 +282,10 @@ private Q_SLOTS:
     void clientOutcomeIsTold()
     {
         QFETCH(int, cikis);
-        QFETCH(QString, stderr);
+        QFETCH(QString, hataAkisi);
         QFETCH(QString, anlatilan);
         qputenv("KELMOR_FAKE_CIKIS", QByteArray::number(cikis));
-        qputenv("KELMOR_FAKE_STDERR", stderr.toUtf8());
+        qputenv("KELMOR_FAKE_STDERR", hataAkisi.toUtf8());
         const QString kaynak = Dosya(QStringLiteral("c.sql"), "SELECT 1;\n");
         const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log);
         QStringList beklenen = Baslik(kaynak) << QStringLiteral("  SQL calistiriliyor (0 KB)...");
@@ -301,10 +302,11 @@ private Q_SLOTS:
     // so the system reaps it) did not succeed, whatever it wrote.
     void lostExitStatusIsAFailedRun()
     {
+        YALNIZ_POSIX("the status is lost here by ignoring SIGCHLD");
         const QString kaynak = Dosya(QStringLiteral("l.sql"), "SELECT 1;\n");
-        ::signal(SIGCHLD, SIG_IGN);
+        TestPlatformu::SigchldYokSay(true);
         const TRestoreSonuc s = GeriYukle(Istek(kaynak), m_log);
-        ::signal(SIGCHLD, SIG_DFL);
+        TestPlatformu::SigchldYokSay(false);
         QVERIFY(!s.Basarili);
         QCOMPARE(s.Hata, QStringLiteral("Geri yukleme basarisiz (cikis kodu alinamadi)"));
         QVERIFY(!m_satirlar.contains(QStringLiteral("GERI YUKLEME TAMAM")));
@@ -314,13 +316,14 @@ private Q_SLOTS:
     // client never runs, the run fails with the signal's name and cleans up after itself.
     void stopSignalBeforeTheClient()
     {
+        YALNIZ_POSIX("a stop signal sent to this process");
         DurdurmaSinyalleriniYakala();
         const QString kaynak = m_dir.filePath(QStringLiteral("s.zip"));
         ZipYaz(kaynak, {{"s.sql", "SELECT 1;\n"}});
         const TRestoreSonuc s = GeriYukle(Istek(kaynak), [&](const QString& satir) {
             m_satirlar << satir;
             if (satir.startsWith(QStringLiteral("  ZIP acildi: ")))
-                ::raise(SIGHUP);
+                TestPlatformu::KendineSinyal(TestPlatformu::Sinyal("SIGHUP"));
         });
         DurdurmaSinyaliniUnut();
         QVERIFY(!s.Basarili);
@@ -423,10 +426,10 @@ private Q_SLOTS:
         // A temporary folder that cannot hold work folders: the run lets the error go.
         const QString kaynak = Dosya(QStringLiteral("e.sql"), "SELECT 1;\n");
         const QString dosya = Dosya(QStringLiteral("tmp-dosya"), "not a folder");
-        const QByteArray eski = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dosya));
-        QVERIFY_THROWS_EXCEPTION(KelmorHata, GeriYukle(Istek(kaynak), m_log));
-        qputenv("TMPDIR", eski);
+        {
+            TestPlatformu::GeciciKlasor tmp(dosya);
+            QVERIFY_THROWS_EXCEPTION(KelmorHata, GeriYukle(Istek(kaynak), m_log));
+        }
         QCOMPARE(m_satirlar, Baslik(kaynak));
         QVERIFY(!QFileInfo::exists(Kayit()));
     }
@@ -435,8 +438,8 @@ private Q_SLOTS:
     {
         const QString betik = Dosya(QStringLiteral("s.sql"), "SELECT 1;\n");
         for (const AracSonucu& s :
-             {ClientCalistir(QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/client/mariadb"), QStringLiteral("x.cnf"),
-                             QStringLiteral("db"), m_dir.filePath(QStringLiteral("yok.sql"))),
+             {ClientCalistir(TestPlatformu::SahteArac(QStringLiteral("client"), QStringLiteral("mariadb")),
+                             QStringLiteral("x.cnf"), QStringLiteral("db"), m_dir.filePath(QStringLiteral("yok.sql"))),
               ClientCalistir(betik, QStringLiteral("x.cnf"), QStringLiteral("db"), betik)}) {
             QVERIFY(!s.Basladi);
             QCOMPARE(s.Stderr, QString());

@@ -83,7 +83,7 @@ class TestRestoreServer : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         ExeKlasoruAyarla(m_dir.path()); // the backup engine's debug log lands here
         m_kaynak = TestSunucu::YeniAd(QStringLiteral("geri_kaynak"));
         TestSunucu::Sql(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_kaynak));

@@ -4,6 +4,7 @@
 #include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
@@ -79,14 +80,17 @@ private Q_SLOTS:
         const QString a = GeciciKlasorOlustur();
         const QString b = GeciciKlasorOlustur();
         QVERIFY(a != b);
+        QList<int> izinler;
         for (const QString& k : {a, b}) {
             const QFileInfo fi(k);
             QVERIFY(fi.isDir());
             QVERIFY(fi.fileName().startsWith(QStringLiteral("kelmor_restore_")));
             QCOMPARE(fi.absolutePath(), QDir(m_tmp.Yol()).absolutePath());
-            QCOMPARE(int(fi.permissions() & 0x7077), 0x7000); // owner only
+            izinler << int(fi.permissions() & 0x7077);
             QDir(k).removeRecursively();
         }
+        YALNIZ_POSIX("file modes");
+        QCOMPARE(izinler, (QList<int>{0x7000, 0x7000})); // owner only
     }
 
     void zipPicksEntry_data()
@@ -321,10 +325,11 @@ private Q_SLOTS:
         const QString zip = m_dir.filePath(QStringLiteral("liste.zip"));
         ZipYaz(zip, {{"not.txt", "x"}, {"yedek/liste.sql", kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis}});
         const QString dosya = Dosya(QStringLiteral("tmp-dosya"), "not a folder");
-        const QByteArray eski = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(dosya));
-        const QStringList tablolar = DosyadakiTablolar(zip, m_log);
-        qputenv("TMPDIR", eski);
+        QStringList tablolar;
+        {
+            TestPlatformu::GeciciKlasor tmp(dosya);
+            tablolar = DosyadakiTablolar(zip, m_log);
+        }
         QCOMPARE(tablolar, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
         QCOMPARE(m_satirlar, QStringList{QStringLiteral("  ZIP acildi: liste.sql")});
     }

@@ -1,6 +1,8 @@
 // The tool layer under both engines: finding the tools, the option file, sizes,
 // the Windows command-line quoting, the clean-up guard and the backup file names.
 #include "core/Ortak.h"
+#include "platform/Sistem.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/AracCalistir.h"
 #include "tools/Araclar.h"
@@ -13,9 +15,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(TKelmorAyar)
 
@@ -48,7 +47,7 @@ private Q_SLOTS:
     {
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
         QVERIFY(QDir().mkpath(m_tmp));
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QCOMPARE(QDir::tempPath(), m_tmp);
     }
 
@@ -57,14 +56,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dosyalar");
         QTest::addColumn<QString>("dump");
         QTest::addColumn<QString>("client");
-        QTest::newRow("both of each") << QStringList{"mariadb-dump", "mysqldump", "mariadb", "mysql"} << "mariadb-dump"
-                                      << "mariadb";
-        QTest::newRow("only the old names") << QStringList{"mysqldump", "mysql"} << "mysqldump"
-                                            << "mysql";
-        QTest::newRow("neither") << QStringList{"mariadb-dump.exe", "other"} << ""
+        // The tools' names carry the system's extension (".exe" on Windows); a name with
+        // another one is no tool.
+        const QString x = TestPlatformu::ExeUzantisi();
+        QTest::newRow("both of each") << QStringList{"mariadb-dump" + x, "mysqldump" + x, "mariadb" + x, "mysql" + x}
+                                      << "mariadb-dump" + x << "mariadb" + x;
+        QTest::newRow("only the old names")
+            << QStringList{"mysqldump" + x, "mysql" + x} << "mysqldump" + x << "mysql" + x;
+        QTest::newRow("neither") << QStringList{x.isEmpty() ? "mariadb-dump.exe" : "mariadb-dump", "other"} << ""
                                  << "";
-        QTest::newRow("folder of that name is no tool") << QStringList{"mariadb-dump/", "mysql"} << ""
-                                                        << "mysql";
+        QTest::newRow("folder of that name is no tool") << QStringList{"mariadb-dump" + x + "/", "mysql" + x} << ""
+                                                        << "mysql" + x;
     }
 
     void toolLookup()
@@ -88,12 +90,13 @@ private Q_SLOTS:
 
     void toolLookupFollowsLinksAndNeedsAFolder()
     {
+        QCOMPARE(DumpExeBul(QString()), QString());
+        QCOMPARE(ClientExeBul(QString()), QString());
+        YALNIZ_POSIX("symbolic links (Qt makes a shortcut on Windows)");
         QTemporaryDir bin;
         DosyaYaz(m_dir.filePath(QStringLiteral("gercek")), "x");
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gercek")), bin.filePath(QStringLiteral("mysqldump"))));
         QCOMPARE(DumpExeBul(bin.path()), bin.filePath(QStringLiteral("mysqldump")));
-        QCOMPARE(DumpExeBul(QString()), QString());
-        QCOMPARE(ClientExeBul(QString()), QString());
     }
 
     void pathJoin_data()
@@ -170,7 +173,12 @@ private Q_SLOTS:
     {
         QFETCH(TKelmorAyar, ayar);
         QFETCH(QByteArray, beklenen);
-        QCOMPARE(CnfIcerigi(ayar), beklenen);
+        // The rows are written as Linux has them: UTF-8 (its 8-bit code page) and TCP asked
+        // for; elsewhere the system's code page, and TCP is what "localhost" means anyway.
+        QString metin = QString::fromUtf8(beklenen);
+        if (!LocalhostYerelSokettir())
+            metin.remove(QStringLiteral("protocol=TCP\r\n"));
+        QCOMPARE(CnfIcerigi(ayar), metin.toLocal8Bit());
     }
 
     void optionFileIsNewPrivateAndNamedByTick()
@@ -183,9 +191,7 @@ private Q_SLOTS:
                  qPrintable(yol));
         QCOMPARE(QFileInfo(yol).absolutePath(), m_tmp);
         QCOMPARE(DosyaOku(yol), CnfIcerigi(a));
-        struct stat st;
-        QCOMPARE(::stat(QFile::encodeName(yol).constData(), &st), 0);
-        QCOMPARE(int(st.st_mode & 0777), 0600);
+        const int kip = TestPlatformu::Kip(yol);
 
         // A name already taken is never reused or overwritten.
         const QString ikinci = CnfOlustur(a);
@@ -194,6 +200,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(yol));
         QVERIFY(QFile::remove(ikinci));
         QVERIFY(CnfDosyalari(m_tmp).isEmpty());
+        YALNIZ_POSIX("file modes");
+        QCOMPARE(kip & 0777, 0600);
     }
 
     void optionFileFailureRaisesAndLeavesNothing()
@@ -201,9 +209,9 @@ private Q_SLOTS:
         // A TMPDIR that names no folder: Qt reports an empty temporary path, which
         // must not turn into the root folder.
         const QStringList kokteOnce = CnfDosyalari(QStringLiteral("/"));
-        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("yok/alt"))));
+        TestPlatformu::GeciciKlasoruAyarla(m_dir.filePath(QStringLiteral("yok/alt")));
         QVERIFY_THROWS_EXCEPTION(KelmorHata, CnfOlustur(Ayar("h", 1, "u", "p")));
-        qputenv("TMPDIR", QFile::encodeName(m_tmp));
+        TestPlatformu::GeciciKlasoruAyarla(m_tmp);
         QVERIFY(CnfDosyalari(m_tmp).isEmpty());
         QCOMPARE(CnfDosyalari(QStringLiteral("/")), kokteOnce);
     }

@@ -235,7 +235,7 @@ private Q_SLOTS:
 
     void fullBackupSavesTheSettingsWithTheTrimmedFolder()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         SahteDiyalog d;
         TfrmBackupWizard w;
         const TKelmorAyar once = SunucuAyari(QStringLiteral("eski"));
@@ -296,7 +296,7 @@ private Q_SLOTS:
 
     void tableBackupHoldsOnlyTheCheckedTable()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         SahteDiyalog d;
         TfrmBackupWizard w;
         TKelmorAyar a = SunucuAyari(QStringLiteral("y"));

@@ -1,5 +1,6 @@
 #include "core/uLog.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/UiYardimci.h"
 #include "ui/uBackupWizard.h"
@@ -267,6 +268,7 @@ private Q_SLOTS:
     // Saving that fails shows the error's text; at creation it also ends the first-start steps.
     void settingsFileNotWritable()
     {
+        YALNIZ_POSIX("a settings folder that cannot be made is an XDG one under a package's /usr/bin");
         SahteDiyalog s;
         // Installed among the system's programs, with a settings folder that cannot be made.
         const QByteArray eski = qgetenv("XDG_CONFIG_HOME");
@@ -397,7 +399,7 @@ private Q_SLOTS:
     // only at the next start; left with "Kapat" it shows at once.
     void lastBackupLineAfterTheWizard()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString db = TestSunucu::YeniAd(QStringLiteral("anapencere"));
         TestSunucu::Sql(
             QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (id INT); INSERT INTO %1.t VALUES (1);").arg(db));

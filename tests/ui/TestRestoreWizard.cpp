@@ -97,9 +97,35 @@ private Q_SLOTS:
                                        "INSERT INTO musteri VALUES (1, 'Çağla'), (2, 'Ömer');"
                                        "INSERT INTO siparis VALUES (10, 1);"),
                         m_kaynak);
+        // The backups come from the real dump tool. Where it cannot run (Wine cannot start
+        // the Linux one), the stand-in writes a dump of the same tables through the same run.
+        const bool gercek = TestSunucu::AraclarVar();
+        if (!gercek)
+            qputenv("KELMOR_FAKE_STDOUT", QFile::encodeName(m_tmp.filePath(QStringLiteral("sahte.dump"))));
+        DosyaYaz(m_tmp.filePath(QStringLiteral("sahte.dump")),
+                 "-- MariaDB dump 10.19  Distrib 10.11.11-MariaDB, for debian-linux-gnu (x86_64)\n--\n"
+                 "-- Host: 127.0.0.1    Database: " +
+                     m_kaynak.toUtf8() +
+                     "\n-- ------------------------------------------------------\n"
+                     "--\n-- Table structure for table `musteri`\n--\n\n"
+                     "CREATE TABLE `musteri` (\n  `id` int(11) NOT NULL,\n  `ad` varchar(40) DEFAULT NULL,\n"
+                     "  PRIMARY KEY (`id`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;\n\n"
+                     "--\n-- Dumping data for table `musteri`\n--\n\n"
+                     "INSERT INTO `musteri` VALUES (1,'Çağla'),(2,'Ömer');\n\n"
+                     "--\n-- Table structure for table `siparis`\n--\n\n"
+                     "CREATE TABLE `siparis` (\n  `id` int(11) NOT NULL,\n  `musteri` int(11) DEFAULT NULL,\n"
+                     "  PRIMARY KEY (`id`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;\n\n"
+                     "--\n-- Dumping data for table `siparis`\n--\n\n"
+                     "INSERT INTO `siparis` VALUES (10,1);\n\n"
+                     "--\n-- Table structure for table `urun`\n--\n\n"
+                     "CREATE TABLE `urun` (\n  `id` int(11) NOT NULL,\n  PRIMARY KEY (`id`)\n"
+                     ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;\n\n"
+                     "-- Dump completed on 2026-01-01  0:00:00\n");
         for (bool zip : {false, true}) {
             TYedekIstegi istek;
             istek.Ayar = TestSunucu::Ayar();
+            if (!gercek)
+                istek.Ayar.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump");
             istek.Veritabani = m_kaynak;
             istek.HedefKlasor = m_tmp.filePath(zip ? QStringLiteral("zip") : QStringLiteral("sql"));
             istek.ZipYap = zip;
@@ -107,6 +133,7 @@ private Q_SLOTS:
             QVERIFY2(s.Basarili, qPrintable(s.Hata));
             (zip ? m_zip : m_sql) = s.DosyaYolu;
         }
+        qunsetenv("KELMOR_FAKE_STDOUT");
     }
 
     void cleanupTestCase()
@@ -121,7 +148,7 @@ private Q_SLOTS:
 
     void fullRestoreOfAZipIntoANewDatabaseUnderTheTrimmedName()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         SahteDiyalog d;
         TfrmRestoreWizard w;
         w.SetAyar(SunucuAyari());
@@ -162,7 +189,7 @@ private Q_SLOTS:
 
     void existingTargetIsAskedAboutNoStaysYesRestores()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("rw"));
         TestSunucu::Sql(QStringLiteral("CREATE DATABASE `%1`; CREATE TABLE `%1`.eski (id INT);").arg(hedef));
         SahteDiyalog d;
@@ -200,7 +227,7 @@ private Q_SLOTS:
 
     void tableModeRestoresOnlyTheCheckedTables()
     {
-        SUNUCU_GEREKLI();
+        ARACLAR_GEREKLI();
         SahteDiyalog d;
         TfrmRestoreWizard w;
         w.SetAyar(SunucuAyari());
@@ -381,7 +408,9 @@ private Q_SLOTS:
         SUNUCU_GEREKLI();
         SahteDiyalog d;
         TfrmRestoreWizard w;
-        w.SetAyar(SunucuAyari());
+        TKelmorAyar a = SunucuAyari();
+        a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/ui"); // never reached: the database fails first
+        w.SetAyar(a);
         w.show();
         Adim2(w, d, "rbTam", m_sql);
         if (QTest::currentTestFailed())

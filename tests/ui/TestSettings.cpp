@@ -1,4 +1,5 @@
 #include "platform/Yollar.h"
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/UiYardimci.h"
 #include "ui/uSettings.h"
@@ -45,7 +46,7 @@ private Q_SLOTS:
         QCOMPARE(Kutu(d, "edtPort")->text(), QStringLiteral("3307"));
         QCOMPARE(Kutu(d, "edtKullanici")->text(), QStringLiteral("root"));
         QCOMPARE(Kutu(d, "edtSifre")->text(), QStringLiteral("vabnek407"));
-        QCOMPARE(Kutu(d, "edtBin")->text(), QStringLiteral("/usr/bin"));
+        QCOMPARE(Kutu(d, "edtBin")->text(), TestPlatformu::VarsayilanBinYolu(QCoreApplication::applicationFilePath()));
         QCOMPARE(Kutu(d, "edtKlasor")->text(), VarsayilanYedekKlasoru());
         QVERIFY(Bul<QCheckBox>(&d, "chkZip")->isChecked());
         QCOMPARE(Kutu(d, "edtSifre")->echoMode(), QLineEdit::Password);

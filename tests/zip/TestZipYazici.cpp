@@ -1,5 +1,6 @@
 // Writing a backup archive: what unzip, 7-Zip, Python and our own reader make of it,
 // its header fields byte by byte, the ZIP64 form, and an abandoned archive.
+#include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/zip/ZipTestYardimci.h"
 
@@ -95,10 +96,6 @@ private Q_SLOTS:
             QVERIFY2(hata.isEmpty(), qPrintable(hata));
         }
 
-        hata = UnzipTest(zip);
-        QVERIFY2(hata.isEmpty(), qPrintable(hata));
-        hata = YediZipTest(zip);
-        QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QStringList py;
         hata = PythonListesi(zip, py);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
@@ -109,6 +106,12 @@ private Q_SLOTS:
         QCOMPARE(f[3], Sha256(icerik));
         QCOMPARE(f[4].toInt(), zip64 ? 45 : 20);
         QCOMPARE(f[6], QStringLiteral("2026-08-23_20-49-32"));
+
+        LINUX_ARACI_GEREKLI("unzip and 7z");
+        hata = UnzipTest(zip);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        hata = YediZipTest(zip);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
     }
 
     // The fields that other tools and Windows Explorer go by, in both headers.
@@ -123,9 +126,6 @@ private Q_SLOTS:
         QString hata;
         QVERIFY2(Paketle(zip, ad, icerik, 4096, {}, hata), qPrintable(hata));
         const QFileDevice::Permissions izin = QFile::permissions(zip);
-        QVERIFY(izin.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        QVERIFY(!(izin & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                          QFileDevice::WriteOther)));
 
         const QByteArray ham = DosyaOku(zip);
         const QByteArray adUtf8 = ad.toUtf8();
@@ -160,6 +160,10 @@ private Q_SLOTS:
         // Data right after the local header, central directory right after the data.
         QCOMPARE(qsizetype(30 + adUtf8.size() + 20 + U32(ham, 18)), m);
         QVERIFY(!ham.contains(QByteArrayLiteral("PK\x06\x06")));
+        YALNIZ_POSIX("file modes");
+        QVERIFY(izin.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(!(izin & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteOther)));
     }
 
     void zip64Fields()

@@ -1,6 +1,7 @@
 #pragma once
 // What the ZIP tests share: asking other tools what they think of an archive, and
 // reading fields out of its raw bytes.
+#include "tests/common/PythonZip.h"
 #include "zip/ZipOkuyucu.h"
 #include "zip/ZipYazici.h"
 
@@ -20,6 +21,13 @@ struct AracSonucu {
 
 inline AracSonucu Calistir(const QString& program, const QStringList& argumanlar)
 {
+    if (program == QLatin1String("python3")) { // also where only a helper can run it (PythonZip.h)
+        QByteArray cikti;
+        AracSonucu s;
+        s.Kod = PythonCalistir(argumanlar, cikti) ? 0 : 1;
+        s.Cikti = QString::fromUtf8(cikti);
+        return s;
+    }
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, argumanlar);

@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Runs every test program of the Windows build under Wine, one after the other, and prints
+# one line per program and a closing "N passed, N failed" line; exits non-zero when one
+# failed. Builds first with scripts/build-windows.sh (--no-build: use the build as it is).
+#
+#   scripts/test-windows.sh [--no-build] [NAME_REGEX]
+#
+# - Wine prefix: ${WINEPREFIX:-<build>/wine}, made once (~15 s). Wine hands no Unix variable
+#   named QT_* to a Windows program, so the offscreen platform is set in the prefix's registry.
+# - QTest's output is lost when Wine's standard output is not a terminal: every program
+#   writes its results with "-o FILE,txt" into <build>/wine-results/.
+# - The tests that need the server talk to the suite's MariaDB on 127.0.0.1 (Connector/C over
+#   TCP): the one in KELMOR_TEST_* when set, else a private one started here.
+# - Wine cannot run the Linux mariadb-dump/mariadb from a Windows process (it starts them
+#   detached: no process handle, no exit code, no error stream), so the tests that need the
+#   real tools skip with that reason, and the fake tools are native Windows programs.
+# - Nor python3, which writes the restore tests' archives and reads back the backups (Python's
+#   zipfile, an archiver that is not ours): tests/common/python_koprusu.py runs it here on the
+#   Linux side for them, through a request folder named in KELMOR_TEST_PYTHON_KLASOR.
+# - Every program runs with Wine's heap checking (WINEDEBUG=warn+heap): freed memory is
+#   filled, so a use after free shows as a failure instead of working by luck.
+# - Time limit per program: KELMOR_WINE_TIMEOUT seconds (default 600).
+# - A program that used Qt's regular expressions (PCRE2 with its JIT) on a worker thread does
+#   not end under Wine after its last test: its last thread waits in the process exit for
+#   ever (Qt 6.4.2 for MinGW, Wine 8.0; nothing of ours still runs, and without the JIT it
+#   ends at once). Such programs (JIT_KAPALI below) run with QT_ENABLE_REGEXP_JIT=0, and the
+#   script says so on their line.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${WIN_BUILD_DIR:-$here/build-windows}
+insa=1
+desen=""
+for a in "$@"; do
+  case "$a" in
+  --no-build) insa=0 ;;
+  *) desen=$a ;;
+  esac
+done
+if [ "$insa" -eq 1 ]; then
+  WIN_BUILD_DIR=$build bash "$here/scripts/build-windows.sh"
+else
+  bash "$here/scripts/install-deps.sh" --windows # Wine, when this machine lacks it
+fi
+
+wine=/usr/lib/wine/wine64
+pfx=/opt/kelmor-mingw
+export WINEPREFIX=${WINEPREFIX:-$build/wine}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${KELMOR_WINEDEBUG:-warn+heap}
+winyol() { printf 'Z:%s' "${1//\//\\}"; }
+WINEPATH="$(winyol "$pfx/bin");$(winyol "$pfx/lib");$(winyol /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+export WINEPATH="$WINEPATH;$(winyol /usr/x86_64-w64-mingw32/lib)"
+
+if [ ! -f "$WINEPREFIX/.kelmor-hazir" ]; then
+  echo "making the Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  WINEDEBUG=-all "$wine" wineboot -i >/dev/null 2>&1
+  WINEDEBUG=-all "$wine" reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+  touch "$WINEPREFIX/.kelmor-hazir"
+fi
+
+if [ -z "${KELMOR_TEST_PORT:-}" ]; then
+  # shellcheck source=lib/gecici-sunucu.sh
+  source "$here/scripts/lib/gecici-sunucu.sh"
+  kelmor_gecici_sunucu "$(mktemp -d "${TMPDIR:-/tmp}/kelmor-wine-db.XXXXXX")"
+fi
+echo "test server: $KELMOR_TEST_HOST:$KELMOR_TEST_PORT"
+
+# python3 for the tests, on this side; it and this prefix's Wine processes end with the run.
+kopru=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-python.XXXXXX")
+python3 "$here/tests/common/python_koprusu.py" "$kopru" &
+kopru_pid=$!
+export KELMOR_TEST_PYTHON_KLASOR
+KELMOR_TEST_PYTHON_KLASOR=$(winyol "$kopru")
+temizle() {
+  kill "$kopru_pid" 2>/dev/null || true
+  wait "$kopru_pid" 2>/dev/null || true
+  rm -rf "$kopru"
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if declare -F _kelmor_gecici_sunucu_temizle >/dev/null; then
+    _kelmor_gecici_sunucu_temizle
+  fi
+}
+trap temizle EXIT
+
+# Qt's Turkish texts beside the window tests, where the program finds them in dist/.
+if [ -d "$build/dist/translations" ]; then
+  mkdir -p "$build/tests/ui/translations"
+  cp "$build/dist/translations/"*.qm "$build/tests/ui/translations/"
+fi
+
+JIT_KAPALI=" ui_testrestorewizard "
+
+# The test programs and their arguments, as CTest knows them (the emulator first).
+mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' | sort | xargs grep -h '^add_test(' |
+  sed -E 's/^add_test\(\[=\[([^]]+)\]=\] (.*)\)$/\1 \2/')
+sonuclar=$build/wine-results
+rm -rf "$sonuclar"
+mkdir -p "$sonuclar"
+gecen=0
+kalan=0
+toplam_sure=$(date +%s)
+for satir in "${testler[@]}"; do
+  ad=${satir%% *}
+  [ -z "$desen" ] || [[ $ad =~ $desen ]] || continue
+  eval "komut=(${satir#* })" # the quoted words of add_test
+  komut=("${komut[@]:1}")    # without the emulator: wine64 comes first here
+  program=${komut[0]}
+  klasor=$(dirname "$program")
+  cikti=$sonuclar/$ad.txt
+  bas=$(date +%s%N)
+  set +e
+  # QTest programs write their results into a file; the corpus replays are plain programs.
+  sonuc_secenegi=(-o "$(winyol "$cikti"),txt")
+  [[ $ad == fuzz_* ]] && sonuc_secenegi=()
+  not=""
+  if [[ $JIT_KAPALI == *" $ad "* ]]; then
+    WINEDEBUG=-all "$wine" reg add 'HKCU\Environment' /v QT_ENABLE_REGEXP_JIT /d 0 /f >/dev/null 2>&1
+    not="; regexp JIT off (see above)"
+  fi
+  (cd "$klasor" && timeout -k 10 "${KELMOR_WINE_TIMEOUT:-600}" "$wine" "${komut[@]}" "${sonuc_secenegi[@]}" \
+    >"$sonuclar/$ad.out" 2>"$sonuclar/$ad.err" </dev/null)
+  kod=$?
+  [ -z "$not" ] || WINEDEBUG=-all "$wine" reg delete 'HKCU\Environment' /v QT_ENABLE_REGEXP_JIT /f >/dev/null 2>&1
+  [[ $ad == fuzz_* ]] && cp "$sonuclar/$ad.out" "$cikti"
+  set -e
+  ms=$((($(date +%s%N) - bas) / 1000000))
+  sure=$((ms / 1000)).$((ms % 1000 / 100))
+  toplamlar=$( (grep -a '^Totals:' "$cikti" 2>/dev/null || true) | tail -n1 | sed -E 's/^Totals: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped.*/\1 passed, \2 failed, \3 skipped/')
+  if [[ $ad == fuzz_* ]]; then
+    toplamlar=$(tr -d '\r' <"$cikti" | tail -n1)
+  fi
+  [ -n "$toplamlar" ] || toplamlar="no results"
+  if [ "$kod" -eq 0 ]; then
+    durum=PASS
+    gecen=$((gecen + 1))
+  else
+    durum=FAIL
+    kalan=$((kalan + 1))
+    if [ "$kod" -eq 124 ] || [ "$kod" -eq 137 ]; then
+      toplamlar="$toplamlar; stopped after ${KELMOR_WINE_TIMEOUT:-600} s"
+    fi
+  fi
+  printf '%s  %-26s %s (%s s%s)\n' "$durum" "$ad" "$toplamlar" "$sure" "$not"
+  # What did not pass, and why a case was skipped, straight from QTest's own output.
+  grep -a -A3 '^FAIL!' "$cikti" 2>/dev/null | sed 's/^/      /' | head -n 40 || true
+  grep -a '^SKIP' "$cikti" 2>/dev/null | sed 's/^/      /' || true
+done
+# ---- dist/ as a user gets it: a copy of the folder alone (no WINEPATH: only its own DLLs),
+# settings beside it, a headless restore into a new database. The program logs in to the
+# test server through Connector/C (the database is made there), then runs the client (the
+# native stand-in); the database is then looked for from the Linux side.
+if [ -z "$desen" ] || [[ dist_login =~ $desen ]]; then
+  kopya=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-dist.XXXXXX")
+  cp -r "$build/dist" "$kopya/KelmorBackup"
+  db=kt_dist_$$
+  sifre=$(KELMOR_SIFRE=$KELMOR_TEST_PASS python3 -c 'import base64, os
+k = b"MervoQuantil4817^&*"; d = os.environ["KELMOR_SIFRE"].encode()
+print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(d))).decode())')
+  printf '[Baglanti]\r\nHost=%s\r\nPort=%s\r\nKullanici=%s\r\nSifre=%s\r\nBinYolu=%s\r\n' \
+    "$KELMOR_TEST_HOST" "$KELMOR_TEST_PORT" "$KELMOR_TEST_USER" "$sifre" \
+    "$(winyol "$build/tests/fake-tools/client")" >"$kopya/KelmorBackup/ayarlar.ini"
+  printf 'CREATE TABLE t (x INT);\n' >"$kopya/yedek.sql"
+  bas=$(date +%s%N)
+  set +e
+  (cd "$kopya/KelmorBackup" && WINEPATH="" WINEDEBUG=-all timeout -k 10 120 "$wine" KelmorBackup.exe /geriyukle \
+    "$(winyol "$kopya/yedek.sql")" "$db" >"$sonuclar/dist_login.out" 2>"$sonuclar/dist_login.err" </dev/null)
+  kod=$?
+  set -e
+  ms=$((($(date +%s%N) - bas) / 1000000))
+  cp "$kopya/KelmorBackup/kelmor_debug.log" "$sonuclar/dist_login.txt" 2>/dev/null || true
+  var=$(MYSQL_PWD=$KELMOR_TEST_PASS mariadb --no-defaults --protocol=TCP -h "$KELMOR_TEST_HOST" -P "$KELMOR_TEST_PORT" \
+    -u "$KELMOR_TEST_USER" -N -B -e "SHOW DATABASES LIKE '$db'; DROP DATABASE IF EXISTS \`$db\`" 2>&1 || true)
+  if [ "$kod" -eq 0 ] && [ "$var" = "$db" ]; then
+    printf 'PASS  %-26s %s (%s s)\n' dist_login "a copy of dist/ alone logged in and made the database" \
+      "$((ms / 1000)).$((ms % 1000 / 100))"
+    gecen=$((gecen + 1))
+  else
+    printf 'FAIL  %-26s exit code %s, database %s\n' dist_login "$kod" "${var:-not made}"
+    tr -d '\r' <"$sonuclar/dist_login.txt" 2>/dev/null | tail -n 5 | sed 's/^/      /' || true
+    kalan=$((kalan + 1))
+  fi
+  rm -rf "$kopya"
+fi
+
+echo "Wine results: $sonuclar (total $(($(date +%s) - toplam_sure)) s)"
+echo "wine: $gecen passed, $kalan failed"
+[ "$kalan" -eq 0 ]
