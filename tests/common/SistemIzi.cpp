@@ -1,10 +1,41 @@
 #include "tests/common/SistemIzi.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// With several threads, strace splits a call that another thread interrupts into
+// "<pid> name(args <unfinished ...>" and, later, "<pid> <... name resumed>rest". The
+// two halves are joined into one line where the call ended, so that a pattern for
+// one call always sees all of it.
+QStringList CagrilariBirlestir(const QStringList& satirlar)
+{
+    static const QRegularExpression devam(QStringLiteral("^(\\d+) +<\\.\\.\\. [^ ]+ resumed>(.*)$"));
+    static const QString yarim = QStringLiteral(" <unfinished ...>");
+    QStringList sonuc;
+    QHash<QString, QString> acik; // pid -> the first half of its call
+    for (const QString& satir : satirlar) {
+        if (satir.endsWith(yarim)) {
+            acik.insert(satir.section(QLatin1Char(' '), 0, 0), satir.chopped(yarim.size()));
+            continue;
+        }
+        const QRegularExpressionMatch m = devam.match(satir);
+        if (m.hasMatch() && acik.contains(m.captured(1)))
+            sonuc << acik.take(m.captured(1)) + m.captured(2);
+        else
+            sonuc << satir;
+    }
+    for (const QString& kalan : std::as_const(acik))
+        sonuc << kalan;
+    return sonuc;
+}
+
+} // namespace
 
 SistemIzi StraceIle(const QString& program, const QStringList& argumanlar, const QString& cagrilar,
                     const QProcessEnvironment& ortam, const QString& calismaKlasoru)
@@ -41,7 +72,7 @@ SistemIzi StraceIle(const QString& program, const QStringList& argumanlar, const
     iz.Cikis = p.exitCode();
     QFile f(cikti);
     if (f.open(QIODevice::ReadOnly))
-        iz.Satirlar = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        iz.Satirlar = CagrilariBirlestir(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     if (iz.Satirlar.isEmpty())
         iz.Hata = QString::fromUtf8(p.readAllStandardError());
     return iz;
