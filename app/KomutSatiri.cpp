@@ -101,11 +101,9 @@ QString YardimMetni(const QString& surum)
     return t;
 }
 
-QString EkranYokMetni()
+QString EkranYokMetni(const QString& neden)
 {
-    return QStringLiteral("%1: pencere açılamıyor: ekran yok (DISPLAY ve WAYLAND_DISPLAY boş). Komut satırı için: "
-                          "%1 --help\n")
-        .arg(ProgramAdi());
+    return QStringLiteral("%1: pencere açılamıyor: %2. Komut satırı için: %1 --help\n").arg(ProgramAdi(), neden);
 }
 
 QString AyarDosyasiSatiri()

@@ -28,6 +28,6 @@ QString SurumMetni(const QString& surum);
 // log, backups). Reads the settings if there are any; writes nothing.
 QString YardimMetni(const QString& surum);
 // A windowed start where no window can be shown.
-QString EkranYokMetni();
+QString EkranYokMetni(const QString& neden);
 // The log's first line after the header: which settings file this run reads.
 QString AyarDosyasiSatiri();

@@ -30,10 +30,13 @@ int main(int argc, char** argv)
         return 0;
     }
     // Without a display Qt would abort; a start that can do nothing leaves the logs alone.
-    if (mod == KomutModu::Pencereli && !EkranVar()) {
-        UstKonsolaBaglan();
-        StandartHataya(EkranYokMetni());
-        return 1;
+    if (mod == KomutModu::Pencereli) {
+        const QString engel = EkranEngeli();
+        if (!engel.isEmpty()) {
+            UstKonsolaBaglan();
+            StandartHataya(EkranYokMetni(engel));
+            return 1;
+        }
     }
 
     LogBaslat();

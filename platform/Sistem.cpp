@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <windows.h>
 #else
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <netdb.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -74,14 +80,74 @@ QString SistemHataMetni(quint32 kod)
 }
 
 #ifdef __APPLE__
-bool EkranVar() { return true; }
+QString EkranEngeli() { return QString(); }
 #else
-bool EkranVar()
+namespace {
+
+bool Baglan(int aile, const sockaddr* adres, socklen_t uzunluk)
 {
-    for (const char* ad : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        if (!qEnvironmentVariableIsEmpty(ad))
+    const int s = ::socket(aile, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0)
+        return false;
+    bool baglandi = ::connect(s, adres, uzunluk) == 0;
+    if (!baglandi && errno == EINPROGRESS) {
+        // A server across the network (ssh's forwarding, another machine) gets a while.
+        pollfd p{s, POLLOUT, 0};
+        int hata = 0;
+        socklen_t boy = sizeof hata;
+        baglandi = ::poll(&p, 1, 3000) == 1 && ::getsockopt(s, SOL_SOCKET, SO_ERROR, &hata, &boy) == 0 && hata == 0;
+    }
+    ::close(s);
+    return baglandi;
+}
+
+// Whether the X server that DISPLAY names ("[host]:N[.S]", "unix:N") takes a connection,
+// tried where the X library looks: the local socket (in the abstract namespace, then the
+// file), or TCP port 6000+N on the host. A name this cannot read is left to Qt.
+bool XSunucusuCevapVerir(const QString& display)
+{
+    const qsizetype ikiNokta = display.lastIndexOf(QLatin1Char(':'));
+    bool sayi = false;
+    const int n = display.mid(ikiNokta + 1).section(QLatin1Char('.'), 0, 0).toInt(&sayi);
+    if (ikiNokta < 0 || !sayi || n < 0 || n > 59535)
+        return true;
+    const QString makine = display.left(ikiNokta);
+    if (makine.isEmpty() || makine == QLatin1String("unix")) {
+        const QByteArray yol = "/tmp/.X11-unix/X" + QByteArray::number(n);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path + 1, yol.constData(), size_t(yol.size()));
+        if (Baglan(AF_UNIX, reinterpret_cast<sockaddr*>(&a),
+                   socklen_t(offsetof(sockaddr_un, sun_path) + 1 + yol.size())))
             return true;
-    return false;
+        std::memcpy(a.sun_path, yol.constData(), size_t(yol.size()) + 1);
+        return Baglan(AF_UNIX, reinterpret_cast<sockaddr*>(&a), socklen_t(sizeof a));
+    }
+    addrinfo ipucu{};
+    ipucu.ai_socktype = SOCK_STREAM;
+    addrinfo* adresler = nullptr;
+    if (::getaddrinfo(makine.toLocal8Bit().constData(), QByteArray::number(6000 + n).constData(), &ipucu, &adresler) !=
+        0)
+        return false;
+    bool baglandi = false;
+    for (const addrinfo* a = adresler; a && !baglandi; a = a->ai_next)
+        baglandi = Baglan(a->ai_family, a->ai_addr, a->ai_addrlen);
+    ::freeaddrinfo(adresler);
+    return baglandi;
+}
+
+} // namespace
+
+QString EkranEngeli()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QString();
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("ekran yok (DISPLAY ve WAYLAND_DISPLAY boş)");
+    if (!XSunucusuCevapVerir(display))
+        return QStringLiteral("ekrana bağlanılamıyor (DISPLAY=%1)").arg(display);
+    return QString();
 }
 #endif
 

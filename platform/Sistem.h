@@ -17,10 +17,11 @@ bool DosyaAdlariHarfDuyarli();
 // "Read-only file system"; the number itself when the system has no text for it.
 QString SistemHataMetni(quint32 kod);
 
-// Whether a window can be shown at all. On Linux a display must be named (DISPLAY or
-// WAYLAND_DISPLAY) or Qt's platform chosen (QT_QPA_PLATFORM, "offscreen" in tests);
-// without any of them Qt would abort. Always true on Windows.
-bool EkranVar();
+// Why no window can be shown, or empty when one can. On Linux a display must be named
+// (DISPLAY or WAYLAND_DISPLAY) or Qt's platform chosen (QT_QPA_PLATFORM, "offscreen" in
+// tests), and an X server named only by DISPLAY must take a connection: Qt would abort
+// otherwise. Always empty on Windows.
+QString EkranEngeli();
 // A window program on Windows has no console: what it writes to standard output and
 // error goes nowhere. This joins the console of the program that started it (a command
 // prompt, a script), unless the caller redirected them already, so that --help and the

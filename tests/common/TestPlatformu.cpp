@@ -16,11 +16,14 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -157,6 +160,9 @@ KapaliPort::~KapaliPort()
     WSACleanup();
 }
 
+XDinleyici::XDinleyici(int, bool) {}
+XDinleyici::~XDinleyici() = default;
+
 AcikTutamak::AcikTutamak()
 {
     SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -240,6 +246,37 @@ KapaliPort::KapaliPort()
 }
 
 KapaliPort::~KapaliPort() { ::close(int(m_soket)); }
+
+XDinleyici::XDinleyici(int n, bool tcp)
+{
+    const int fd = ::socket(tcp ? AF_INET : AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool tamam = false;
+    if (tcp) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(6000 + n));
+        tamam = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    } else {
+        const QByteArray yol = "/tmp/.X11-unix/X" + QByteArray::number(n);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::memcpy(a.sun_path + 1, yol.constData(), size_t(yol.size()));
+        tamam = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a),
+                                  socklen_t(offsetof(sockaddr_un, sun_path) + 1 + yol.size())) == 0;
+    }
+    if (tamam && ::listen(fd, 4) == 0) {
+        m_soket = fd;
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
+}
+
+XDinleyici::~XDinleyici()
+{
+    if (m_soket >= 0)
+        ::close(int(m_soket));
+}
 
 AcikTutamak::AcikTutamak()
 {

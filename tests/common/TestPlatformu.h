@@ -105,6 +105,21 @@ private:
     quint16 m_port = 0;
 };
 
+// A stand-in X server that only takes connections, for display number `n`: on the local
+// socket the X library tries first (in the abstract namespace), or on TCP
+// 127.0.0.1:6000+n. POSIX only: Dinliyor() is false on Windows or when the address is taken.
+class XDinleyici {
+public:
+    XDinleyici(int n, bool tcp);
+    ~XDinleyici();
+    XDinleyici(const XDinleyici&) = delete;
+    XDinleyici& operator=(const XDinleyici&) = delete;
+    bool Dinliyor() const { return m_soket >= 0; }
+
+private:
+    qintptr m_soket = -1;
+};
+
 // An inheritable descriptor (a handle on Windows) open in this process while the object
 // lives, to show that a started tool does not get it; its number as the tool would see it.
 class AcikTutamak {

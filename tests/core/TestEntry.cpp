@@ -15,6 +15,7 @@ class TestEntry : public QObject {
     QString m_exe;
 
     QByteArray m_cikti, m_hata; // standard output and error of the last run
+    QString m_display;          // DISPLAY for a run without a usable display
 
     int calistir(const QStringList& args, bool pencereBekle = false, bool ekranVar = true)
     {
@@ -25,9 +26,12 @@ class TestEntry : public QObject {
         if (ekranVar) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         } else {
-            // As cron and ssh start it: no display, and Qt's platform not chosen.
+            // As cron and ssh start it: no display (or one that is gone), and Qt's
+            // platform not chosen.
             for (const char* ad : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
                 env.remove(QLatin1String(ad));
+            if (!m_display.isEmpty())
+                env.insert(QStringLiteral("DISPLAY"), m_display);
         }
         p.setProcessEnvironment(env);
         m_cikti.clear();
@@ -139,16 +143,29 @@ private Q_SLOTS:
 
     // A window asked for where none can open: one line on standard error and exit code
     // 1, instead of Qt's abort; the earlier logs stay as they are.
+    void windowWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("neden");
+        QTest::newRow("none") << QString() << QStringLiteral("ekran yok (DISPLAY ve WAYLAND_DISPLAY boş)");
+        // A stale DISPLAY (an ssh session that ended, a crontab line): nothing serves it.
+        QTest::newRow("gone") << QStringLiteral(":4799") << QStringLiteral("ekrana bağlanılamıyor (DISPLAY=:4799)");
+    }
+
     void windowWithoutADisplay()
     {
         YALNIZ_POSIX("a session without a display; Windows always has its desktop");
+        QFETCH(QString, display);
+        QFETCH(QString, neden);
         DosyaYaz(m_dir.filePath(QStringLiteral("kelmor_debug.log")), "earlier run\r\n");
-        QCOMPARE(calistir({}, false, false), 1);
+        m_display = display;
+        const int kod = calistir({}, false, false);
+        m_display.clear();
+        QCOMPARE(kod, 1);
         QCOMPARE(m_cikti, QByteArray());
         const QString hata = TestPlatformu::ProgramCiktisi(m_hata);
-        QVERIFY2(hata.startsWith(QStringLiteral("KelmorBackup: pencere açılamıyor: ekran yok")) &&
-                     hata.endsWith(u'\n') && hata.count(u'\n') == 1,
-                 qPrintable(hata));
+        QCOMPARE(hata, QStringLiteral("KelmorBackup: pencere açılamıyor: %1. Komut satırı için: KelmorBackup --help\n")
+                           .arg(neden));
         QCOMPARE(DosyaOku(m_dir.filePath(QStringLiteral("kelmor_debug.log"))), QByteArray("earlier run\r\n"));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("ayarlar.ini"))));
     }

@@ -561,6 +561,46 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("cfg")))); // nothing is made here
     }
 
+    // Qt aborts a windowed start when the X server that DISPLAY names does not answer
+    // (a stale DISPLAY in an ssh session or a crontab): that counts as no display.
+    void displayThatDoesNotAnswerIsNone()
+    {
+        YALNIZ_POSIX("X displays; Windows always has its desktop");
+        const QByteArray eski[] = {qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
+        qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("WAYLAND_DISPLAY");
+        const auto engel = [](const QString& display) {
+            if (display.isNull())
+                qunsetenv("DISPLAY");
+            else
+                qputenv("DISPLAY", display.toLocal8Bit());
+            return EkranEngeli();
+        };
+        // A display number that nothing serves, here or over TCP.
+        int n = 4711;
+        while (n < 4800 && (engel(QStringLiteral(":%1").arg(n)).isEmpty() ||
+                            engel(QStringLiteral("127.0.0.1:%1").arg(n)).isEmpty()))
+            ++n;
+        const QString yerel = QStringLiteral(":%1").arg(n), tcp = QStringLiteral("127.0.0.1:%1").arg(n);
+        QStringList sonuc{engel(QString()), engel(yerel), engel(yerel + QStringLiteral(".0")), engel(tcp)};
+        {
+            TestPlatformu::XDinleyici x(n, false);
+            TestPlatformu::XDinleyici t(n, true);
+            QVERIFY(x.Dinliyor() && t.Dinliyor());
+            sonuc << engel(yerel) << engel(QStringLiteral("unix:%1.0").arg(n)) << engel(tcp);
+        }
+        qputenv("WAYLAND_DISPLAY", "wayland-0"); // left to Qt
+        sonuc << engel(yerel);
+        OrtamiGeriKoy("QT_QPA_PLATFORM", eski[0]);
+        OrtamiGeriKoy("WAYLAND_DISPLAY", eski[1]);
+        OrtamiGeriKoy("DISPLAY", eski[2]);
+        QCOMPARE(sonuc, (QStringList{QStringLiteral("ekran yok (DISPLAY ve WAYLAND_DISPLAY boş)"),
+                                     QStringLiteral("ekrana bağlanılamıyor (DISPLAY=%1)").arg(yerel),
+                                     QStringLiteral("ekrana bağlanılamıyor (DISPLAY=%1.0)").arg(yerel),
+                                     QStringLiteral("ekrana bağlanılamıyor (DISPLAY=%1)").arg(tcp), QString(),
+                                     QString(), QString(), QString()}));
+    }
+
     // A service started without HOME still has its account's home.
     void homeWithoutHome()
     {
