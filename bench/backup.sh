@@ -29,26 +29,10 @@ size_mb=${1:-500}
 runs=${2:-2}
 build=${BUILD_DIR:-$here/build}
 
-if [ ! -x "$build/app/KelmorBackup" ] || [ ! -x "$build/bench/kelmor_zip_paketle" ]; then
-  BUILD_DIR=$build bash "$here/scripts/build.sh" >/dev/null
-fi
-for t in zip pigz igzip /usr/bin/time; do
-  command -v "$t" >/dev/null || { echo "missing: $t (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-bench.XXXXXX")
-srv="$work/srv"
-# shellcheck source=../scripts/lib/gecici-sunucu.sh
-source "$here/scripts/lib/gecici-sunucu.sh"
-# shellcheck source=../scripts/lib/test-ayarlari.sh
-source "$here/scripts/lib/test-ayarlari.sh"
-kelmor_gecici_sunucu "$srv" "$work"
-
-now() { date +%s.%N; }
-secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
-mb() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1048576 }'; }
+# shellcheck source=ortak.sh
+source "$here/bench/ortak.sh"
+kelmor_bench_hazirla kelmor-bench kelmor_zip_paketle -- zip pigz igzip /usr/bin/time
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "-" }'; }
-fsize() { stat -c %s "$1"; }
 
 # The client reads its credentials from an option file, as the program's own runs do.
 cnf="$work/client.cnf"

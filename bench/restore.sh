@@ -30,25 +30,9 @@ size_mb=${1:-1024}
 runs=${2:-2}
 build=${BUILD_DIR:-$here/build}
 
-if [ ! -x "$build/app/KelmorBackup" ] || [ ! -x "$build/bench/kelmor_tablo_listesi" ]; then
-  BUILD_DIR=$build bash "$here/scripts/build.sh" >/dev/null
-fi
-for t in unzip /usr/bin/time; do
-  command -v "$t" >/dev/null || { echo "missing: $t (scripts/install-deps.sh installs it)" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-bench-restore.XXXXXX")
-srv="$work/srv"
-# shellcheck source=../scripts/lib/gecici-sunucu.sh
-source "$here/scripts/lib/gecici-sunucu.sh"
-# shellcheck source=../scripts/lib/test-ayarlari.sh
-source "$here/scripts/lib/test-ayarlari.sh"
-kelmor_gecici_sunucu "$srv" "$work"
-
-now() { date +%s.%N; }
-secs() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
-mb() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1048576 }'; }
-fsize() { stat -c %s "$1"; }
+# shellcheck source=ortak.sh
+source "$here/bench/ortak.sh"
+kelmor_bench_hazirla kelmor-bench-restore kelmor_tablo_listesi -- unzip /usr/bin/time
 
 cnf="$work/client.cnf"
 kelmor_client_cnf "$cnf"

@@ -32,7 +32,7 @@ QString SistemHataMetni(quint32 kod)
     return s.isEmpty() ? QString::number(kod) : s;
 }
 
-bool EkranVar() { return true; }
+QString EkranEngeli() { return QString(); }
 
 void UstKonsolaBaglan()
 {
