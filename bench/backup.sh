@@ -165,11 +165,21 @@ TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup" /yedek benc
 failed_left=$(ls -A "$work/yedek" | wc -l)
 TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup" /yedek "$db" >/dev/null 2>&1 &
 pid=$!
-sleep 3
-kill -TERM "$pid"
-wait "$pid" && { echo "a stopped backup reported success"; exit 1; }
+# Stopped once its dump has grown for a while (a small dump may be done before that).
+for _ in $(seq 30); do
+  [ -n "$(find "$work/yedek" -name '*.sql' -size +1M 2>/dev/null)" ] && break
+  sleep 0.1
+done
+sleep 1
+if kill -TERM "$pid" 2>/dev/null; then
+  wait "$pid" && { echo "a stopped backup reported success"; exit 1; }
+  stopped_line=$(grep -o 'Durdurma sinyali alindi: [A-Z]*' "$exe_dir/kelmor_debug.log" | head -1)
+else
+  wait "$pid" || true
+  stopped_line="not tried: the backup ended before the signal (the dump is too small)"
+fi
 stopped_left=$(ls -A "$work/yedek" | wc -l)
-stopped_line=$(grep -o 'Durdurma sinyali alindi: [A-Z]*' "$exe_dir/kelmor_debug.log" | head -1)
+case "$stopped_line" in "not tried"*) stopped_left=- ;; esac
 rm -f "$work"/yedek/*
 
 # ---- packing the same finished .sql: ours, each ISA-L level, zip -6, pigz -6, igzip -1 ----
@@ -232,7 +242,7 @@ echo "  whole backup with ZIP (ZipYap=1, best of $runs): $whole_zip_s s = $(rati
   "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing, the check," \
   "the flush and the rename $inrun_zip_s s"
 echo "  its archive: unzip -t: \"$unzip_t\"; same dump as the program's unpacked one: $([ "$same_dump" = 1 ] && echo yes || echo NO)"
-echo "  a failed backup (no such database) left $failed_left files; one stopped with SIGTERM after 3 s" \
+echo "  a failed backup (no such database) left $failed_left files; one stopped with SIGTERM while it dumped" \
   "(\"$stopped_line\") left $stopped_left files (goal: 0 and 0)"
 echo "  peak memory of KelmorBackup: $((rss_ours / 1024)) MB (ZipYap=0), $((rss_zip / 1024)) MB (ZipYap=1)"
 echo
