@@ -273,6 +273,24 @@ void TGecisIlerlemesi::Bildir(qint64 okunan)
     IlerlemeBildir(m_ilerleme, TIlerleme::BetikKontrolu, okunan, m_toplam);
 }
 
+namespace {
+
+// The next line of a pass through the whole script: the checks see it and the
+// progress counts it.
+bool GecisSatiri(SatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& ham, TBetikDenetimi* denetim,
+                 TGecisIlerlemesi* ilerleme)
+{
+    if (!okuyucu.Sonraki(satir, ham))
+        return false;
+    if (denetim)
+        denetim->Satir(satir);
+    if (ilerleme)
+        ilerleme->Bildir(okuyucu.Okunan());
+    return true;
+}
+
+} // namespace
+
 TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
                             TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
 {
@@ -293,11 +311,7 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
             yazici.Ekle(b);
     };
     QByteArrayView satir, ham;
-    while (okuyucu.Sonraki(satir, ham)) {
-        if (denetim)
-            denetim->Satir(satir);
-        if (ilerleme)
-            ilerleme->Bildir(okuyucu.Okunan());
+    while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
         deyim.Oku(satir);
         if (ikinciVar) {
             ikinciVar = ilkVar = false;
@@ -347,11 +361,7 @@ TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGec
     DeyimOkuyucu deyim;
     TTemizleyici temizleyici;
     QByteArrayView satir, ham;
-    while (okuyucu.Sonraki(satir, ham)) {
-        if (denetim)
-            denetim->Satir(satir);
-        if (ilerleme)
-            ilerleme->Bildir(okuyucu.Okunan());
+    while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
         deyim.Oku(satir);
         if (temizleyici.Sil(deyim, satir))
             ++sayim.Silinen;

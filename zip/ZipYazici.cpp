@@ -269,21 +269,28 @@ bool TZipYazici::GeriOkuVeDenetle(bool son)
     return true;
 }
 
+// The fields the local header and the central directory share, from the flags to the
+// name's length; with ZIP64 both sizes are in its extra field.
+void TZipYazici::OrtakAlanlar(QByteArray& b) const
+{
+    Ekle16(b, kBayrakUtf8);
+    Ekle16(b, kYontemDeflate);
+    Ekle16(b, m_dosSaat);
+    Ekle16(b, m_dosTarih);
+    Ekle32(b, m_crc);
+    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_sikisik));
+    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_boyut));
+    Ekle16(b, quint16(m_ad.size()));
+}
+
 QByteArray TZipYazici::YerelBaslik() const
 {
     QByteArray b;
     b.reserve(kYerelBoy + m_ad.size() + 4 + kZip64AlanVeri);
     Ekle32(b, kYerelImza);
     Ekle16(b, m_zip64 ? kSurumZip64 : kSurumDeflate);
-    Ekle16(b, kBayrakUtf8);
-    Ekle16(b, kYontemDeflate);
-    Ekle16(b, m_dosSaat);
-    Ekle16(b, m_dosTarih);
-    Ekle32(b, m_crc);
     // A local ZIP64 field carries both sizes, and both 32-bit fields point at it.
-    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_sikisik));
-    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_boyut));
-    Ekle16(b, quint16(m_ad.size()));
+    OrtakAlanlar(b);
     Ekle16(b, 4 + kZip64AlanVeri);
     b += m_ad;
     Ekle16(b, m_zip64 ? kZip64Alani : kYerAyirmaAlani);
@@ -304,14 +311,7 @@ QByteArray TZipYazici::MerkezDizin() const
     // finds them unequal to the central ones; and an unpacked dump stays private.
     Ekle16(b, quint16(kSistemUnix << 8) | surum);
     Ekle16(b, surum); // needed to extract
-    Ekle16(b, kBayrakUtf8);
-    Ekle16(b, kYontemDeflate);
-    Ekle16(b, m_dosSaat);
-    Ekle16(b, m_dosTarih);
-    Ekle32(b, m_crc);
-    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_sikisik));
-    Ekle32(b, m_zip64 ? kTasma32 : quint32(m_boyut));
-    Ekle16(b, quint16(m_ad.size()));
+    OrtakAlanlar(b);
     Ekle16(b, m_zip64 ? 4 + kZip64AlanVeri : 0);
     Ekle16(b, 0);               // comment
     Ekle16(b, 0);               // disk

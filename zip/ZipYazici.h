@@ -79,6 +79,7 @@ private:
     bool GeriOkuVeDenetle(bool son);
     void GeriOkumayiBirak();
     bool DosyayaYaz(const char* veri, qint64 boyut);
+    void OrtakAlanlar(QByteArray& b) const;
     QByteArray YerelBaslik() const;
     QByteArray MerkezDizin() const;
     QByteArray ArsivSonu(quint64 dizinBas, quint64 dizinBoy) const;
