@@ -2,6 +2,7 @@
 
 #include "platform/DiskeIsle.h"
 #include "platform/Sistem.h"
+#include "script/BolumIzleyici.h"
 #include "tools/AracCalistir.h"
 #include "zip/ZipOkuyucu.h"
 #include "zip/ZipYazici.h"
@@ -28,7 +29,8 @@ constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
 
 TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme)
     : m_kaynak(kaynak), m_zip(zipYolu), m_gecici(zipYolu + QStringLiteral(".tmp")), m_ilerleme(std::move(ilerleme)),
-      m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, true}))
+      m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, true})),
+      m_izleyici(std::make_unique<TBolumIzleyici>())
 {}
 
 TZipPaketleyici::~TZipPaketleyici()
@@ -88,19 +90,22 @@ void TZipPaketleyici::Calis()
             m_hata = m_kaynak + QStringLiteral(": ") + m_dosya.errorString();
             return;
         }
-        if (n > 0) {
-            if (!m_yazici->Yaz(tampon.constData(), n)) {
+        if (n > 0 || bittiydi) {
+            const qint64 once = m_paketlenen;
+            if (!Paketle(tampon.constData(), n, n == 0)) {
                 m_hata = m_yazici->Hata();
                 return;
             }
-            m_paketlenen += n;
-            if (m_ilerleme && saat.elapsed() - sonBildirim >= kIlerlemeAraligiMs)
-                bildir();
-            if (m_yazici->SikisikBoyut() - diskeGiden >= kDiskeYazmaAraligi) {
-                diskeGiden = m_yazici->SikisikBoyut();
-                DiskeYazmayaBaslat(m_gecici);
+            if (m_paketlenen != once) {
+                if (m_ilerleme && saat.elapsed() - sonBildirim >= kIlerlemeAraligiMs)
+                    bildir();
+                if (m_yazici->SikisikBoyut() - diskeGiden >= kDiskeYazmaAraligi) {
+                    diskeGiden = m_yazici->SikisikBoyut();
+                    DiskeYazmayaBaslat(m_gecici);
+                }
             }
-            continue;
+            if (n > 0)
+                continue;
         }
         if (bittiydi)
             return;
@@ -110,6 +115,56 @@ void TZipPaketleyici::Calis()
         std::unique_lock<std::mutex> k(m_kilit);
         m_uyandir.wait_for(k, kBekleme, [this] { return m_dumpBitti || m_vazgec; });
     }
+}
+
+bool TZipPaketleyici::Paketle(const char* veri, qint64 boyut, bool son)
+{
+    // The sections of the dump begin at its header blocks: each begins a section of the
+    // archive, so a one-table restore can inflate just the parts it needs. What may
+    // still be the start of a header block waits until the next lines tell.
+    m_izleyici->Ekle(veri, boyut);
+    if (son)
+        m_izleyici->Bitir();
+    for (TBolumIzleyici::Bolum& b : m_izleyici->Al())
+        m_bolumler.append(std::move(b));
+    const qint64 sinir = son ? m_paketlenen + m_bekleyen.size() + boyut : m_izleyici->Kesin();
+    auto yaz = [&](const char* p, qint64 n) {
+        while (n > 0) {
+            if (!m_bolumler.isEmpty() && m_bolumler.first().Bas < m_paketlenen + n) {
+                const qint64 k = m_bolumler.first().Bas - m_paketlenen;
+                if (k < 0) {
+                    m_yazici->BolumleriBirak(); // cannot happen: the tracker said the bytes were settled
+                    m_bolumler.clear();
+                    continue;
+                }
+                if (k > 0 && !m_yazici->Yaz(p, k))
+                    return false;
+                p += k;
+                n -= k;
+                m_paketlenen += k;
+                if (!m_yazici->BolumBaslat(m_bolumler.takeFirst().Ad))
+                    return false;
+                continue;
+            }
+            if (!m_yazici->Yaz(p, n))
+                return false;
+            m_paketlenen += n;
+            n = 0;
+        }
+        return true;
+    };
+    // The bytes that waited come first, then the new ones.
+    const qint64 bekleyenden = std::clamp<qint64>(sinir - m_paketlenen, 0, m_bekleyen.size());
+    if (!yaz(m_bekleyen.constData(), bekleyenden))
+        return false;
+    const qint64 yeniden = std::clamp<qint64>(sinir - m_paketlenen, 0, boyut);
+    if (!yaz(veri, yeniden))
+        return false;
+    m_bekleyen.remove(0, bekleyenden);
+    m_bekleyen.append(veri + yeniden, boyut - yeniden);
+    if (son && !m_izleyici->Uygun())
+        m_yazici->BolumleriBirak();
+    return true;
 }
 
 void TZipPaketleyici::Durdur()

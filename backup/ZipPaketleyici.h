@@ -1,7 +1,10 @@
 #pragma once
 #include "core/Ortak.h"
 
+#include "script/BolumIzleyici.h"
+
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -41,6 +44,8 @@ public:
 private:
     void Calis();
     void Durdur();
+    // Packs what the dump has added (`son`: the dump has ended, everything goes in).
+    bool Paketle(const char* veri, qint64 boyut, bool son);
 
     const QString m_kaynak;
     const QString m_zip;
@@ -48,6 +53,9 @@ private:
     const TIlerlemeProc m_ilerleme;
     QFile m_dosya;
     std::unique_ptr<TZipYazici> m_yazici;
+    std::unique_ptr<TBolumIzleyici> m_izleyici;
+    QByteArray m_bekleyen;                   // read from the dump, not packed yet
+    QList<TBolumIzleyici::Bolum> m_bolumler; // found, not reached by packing yet
     std::thread m_is;
     std::mutex m_kilit;
     std::condition_variable m_uyandir;

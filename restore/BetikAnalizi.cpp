@@ -1,7 +1,8 @@
 #include "restore/BetikGecisi.h"
-#include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
+#include "script/BaslikSatiri.h"
+#include "script/DeyimOkuyucu.h"
 
 #include "tools/Araclar.h"
 #include "tools/TemizlikBekcisi.h"
@@ -33,21 +34,6 @@ QRegularExpression OlusturmaKalibi()
 // name are short.
 constexpr qsizetype kBasUzunlugu = 256;
 
-// White space as the dump tool's headers use it: blank, tab, LF, VT, FF, CR.
-inline bool BoslukKarakteri(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-inline char Kucuk(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-bool AsciiOnEk(QByteArrayView metin, qsizetype i, QByteArrayView onEk)
-{
-    if (metin.size() - i < onEk.size())
-        return false;
-    for (qsizetype k = 0; k < onEk.size(); ++k)
-        if (Kucuk(metin[i + k]) != onEk[k])
-            return false;
-    return true;
-}
-
 // Whether `metin` begins with these lower-case words, with blanks between them,
 // and the last one not followed by a letter, digit, "_" or "$".
 bool KelimelerleBaslar(QByteArrayView metin, std::initializer_list<QByteArrayView> kelimeler)
@@ -63,7 +49,7 @@ bool KelimelerleBaslar(QByteArrayView metin, std::initializer_list<QByteArrayVie
                 return false;
         }
         ilk = false;
-        if (!AsciiOnEk(metin, i, k))
+        if (!AsciiOnEkVar(metin, i, k))
             return false;
         i += k.size();
     }
@@ -77,7 +63,7 @@ bool KelimelerleBaslar(QByteArrayView metin, std::initializer_list<QByteArrayVie
 // A statement that creates, drops or selects a database of the script's own choosing.
 bool VeritabaniDeyimi(QByteArrayView deyim)
 {
-    if (AsciiOnEk(deyim, 0, "use") && deyim.size() > 3 && (deyim[3] == ' ' || deyim[3] == '\t'))
+    if (AsciiOnEkVar(deyim, 0, "use") && deyim.size() > 3 && (deyim[3] == ' ' || deyim[3] == '\t'))
         return true;
     for (const QByteArrayView eylem : {QByteArrayView("create"), QByteArrayView("drop")})
         for (const QByteArrayView nesne : {QByteArrayView("database"), QByteArrayView("schema")})
@@ -96,55 +82,6 @@ QString OlusturulanTablo(const QRegularExpression& kalip, QByteArrayView deyim)
         return QString();
     qsizetype i = m.capturedEnd(0);
     return QString::fromUtf8(AdOku(deyim, i));
-}
-
-// The first line of a header block: "--" and blanks, its line end holding an LF.
-bool BaslikIlkSatiri(QByteArrayView satir, QByteArrayView ham)
-{
-    if (!satir.startsWith("--") || !ham.endsWith('\n'))
-        return false;
-    for (qsizetype i = 2; i < satir.size(); ++i)
-        if (!BoslukKarakteri(satir[i]))
-            return false;
-    return true;
-}
-
-// The second line of a header block: "--", blanks, one of the header phrases (any
-// letter case), blanks, the object's name in backquotes, blanks, and an LF at its
-// end. Gives the name, with a doubled backquote read as one.
-bool BaslikAdi(QByteArrayView satir, QByteArrayView ham, QString& ad)
-{
-    if (!satir.startsWith("--") || !ham.endsWith('\n'))
-        return false;
-    qsizetype i = 2;
-    while (i < satir.size() && BoslukKarakteri(satir[i]))
-        ++i;
-    static constexpr QByteArrayView kIfadeler[] = {"table structure for table", "dumping data for table",
-                                                   "temporary table structure for view",
-                                                   "final view structure for view"};
-    bool bulundu = false;
-    for (const QByteArrayView ifade : kIfadeler) {
-        if (AsciiOnEk(satir, i, ifade)) {
-            i += ifade.size();
-            bulundu = true;
-            break;
-        }
-    }
-    if (!bulundu)
-        return false;
-    const qsizetype b = i;
-    while (i < satir.size() && BoslukKarakteri(satir[i]))
-        ++i;
-    if (i == b || i >= satir.size() || satir[i] != '`')
-        return false;
-    const QByteArray hamAd = AdOku(satir, i, false);
-    if (hamAd.isEmpty())
-        return false;
-    for (; i < satir.size(); ++i)
-        if (!BoslukKarakteri(satir[i]))
-            return false;
-    ad = QString::fromUtf8(hamAd);
-    return true;
 }
 
 // Collects output and writes it in blocks of 64 KiB; a longer piece is written as it is.
@@ -315,7 +252,7 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
         deyim.Oku(satir);
         if (ikinciVar) {
             ikinciVar = ilkVar = false;
-            if (satir.startsWith("--")) {
+            if (BaslikSonSatiri(satir)) {
                 // A new section begins with the header's first line.
                 if (!sonuc.Bolumler.contains(ad))
                     sonuc.Bolumler << ad;

@@ -4,8 +4,8 @@
 // the checks made before anything is replayed, the table filter, the count and the
 // stream of the clean-up.
 #include "core/Ortak.h"
-#include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
+#include "script/DeyimOkuyucu.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -35,6 +35,14 @@ public:
     // TZipGirdiAkisi). Throws KaynakOkumaHatasi when it cannot be opened.
     std::unique_ptr<QIODevice> Cihaz();
 
+    // For a .zip written in sections (a backup of this program): only the sections that
+    // a restore of the `secili` tables needs, one after the other, each checked against
+    // its own size and CRC as it is inflated; `boyut` their total size. Read through,
+    // it gives the table filter and the checks what the whole script would give them.
+    // Null when the script has no sections. Throws KaynakOkumaHatasi when the archive
+    // cannot be read.
+    std::unique_ptr<QIODevice> SeciliBolumler(const QStringList& secili, qint64& boyut);
+
 private:
     QString m_yol;
     bool m_arsiv = false;
@@ -43,6 +51,7 @@ private:
     QString m_ad;
     qint64 m_boyut = 0;
     QStringList m_kullanilmayan;
+    QList<TZipBolum> m_bolumler;
 };
 
 // The script of an archive, as TBetikKaynagi and ZipAc choose it: the index of the

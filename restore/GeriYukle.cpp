@@ -104,13 +104,20 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
     // checks below, and either the chosen tables' sections into a small work file or
     // the count of what the clean-up removes. A .zip is checked by it too: its damage
     // shows before the client gets a byte.
+    // A backup of this program's own, packed in sections, gives a table restore just
+    // the sections it needs; the filter and the checks find in them what they would in
+    // the whole script.
     TBetikDenetimi denetim;
-    TGecisIlerlemesi gecis(ilerleme, kaynak.Boyut());
     TFiltreSonucu filtre;
     TTemizlikSayimi sayim;
     QString filtreli, filtreHatasi;
     try {
-        SatirOkuyucu okuyucu(kaynak.Cihaz());
+        qint64 gecisBoyutu = kaynak.Boyut();
+        std::unique_ptr<QIODevice> bolumler;
+        if (tablolar)
+            bolumler = kaynak.SeciliBolumler(istek.SeciliTablolar, gecisBoyutu);
+        TGecisIlerlemesi gecis(ilerleme, gecisBoyutu);
+        SatirOkuyucu okuyucu(bolumler ? std::move(bolumler) : kaynak.Cihaz());
         if (tablolar) {
             const QString klasor = GeciciKlasorOlustur();
             temizlik.KlasorEkle(klasor);

@@ -88,7 +88,30 @@ bool TBetikKaynagi::Ac(const QString& yol, QString& hataSatiri)
         return false;
     }
     m_boyut = qint64(m_zip.Girdiler().at(m_girdi).Boyut);
+    m_bolumler = TZipOkuyucu::Bolumler(m_zip.Girdiler().at(m_girdi));
     return true;
+}
+
+std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& secili, qint64& boyut)
+{
+    if (m_bolumler.isEmpty())
+        return nullptr;
+    // The preamble (the first section), the chosen tables' sections, and the last one
+    // (it ends with the dump tool's completion line): every section a chosen name's
+    // header stands in, and what the checks look at in the whole script.
+    QList<TZipBolum> gerekli;
+    boyut = 0;
+    for (qsizetype i = 0; i < m_bolumler.size(); ++i) {
+        const TZipBolum& b = m_bolumler[i];
+        if (i == 0 || b.Son || secili.contains(QString::fromUtf8(b.Etiket))) {
+            gerekli << b;
+            boyut += qint64(b.Boy);
+        }
+    }
+    std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), gerekli);
+    if (!cihaz)
+        throw KaynakOkumaHatasi(m_zip.Hata());
+    return cihaz;
 }
 
 QStringList TBetikKaynagi::AcilisSatirlari() const

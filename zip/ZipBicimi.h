@@ -21,6 +21,14 @@ constexpr int kBulucu64Boy = 20;
 
 constexpr quint16 kZip64Alani = 0x0001;      // ZIP64 extended information extra field
 constexpr quint16 kUnicodeYolAlani = 0x7075; // Info-ZIP Unicode path extra field
+// This program's index of an entry's sections, in the central directory (other tools
+// skip an extra field they do not know). Each section's deflate data begins after a
+// full flush, so it inflates on its own from its first compressed byte:
+//   u8 layout (kBolumSurumu), u32 number of sections, then per section: u64 its offset
+//   in the content, u64 its offset in the compressed data, u32 the CRC-32 of its
+//   content, u16 its label's length, the label; last, u32 the CRC-32 of all before it.
+constexpr quint16 kBolumAlani = 0x4B42;
+constexpr quint8 kBolumSurumu = 1;
 
 constexpr quint16 kBayrakSifreli = 0x0001;
 constexpr quint16 kBayrakVeriTanimi = 0x0008; // sizes and CRC follow the data

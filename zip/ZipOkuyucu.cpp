@@ -109,10 +109,13 @@ QString IsalHatasi(int kod)
 
 // Produces one entry's content piece by piece from a file whose position is at the
 // entry's data: inflated (or, for a stored entry, copied) straight into the caller's
-// buffer. Keeps the count and the CRC and checks both at the end.
+// buffer. Keeps the count and the CRC and checks both at the end. For a section that
+// is not the entry's last (`akisSonu` false) the deflate stream goes on after it: its
+// content ends where its compressed bytes are used up between two deflate blocks.
 class GirdiUretici {
 public:
-    GirdiUretici(QFile& dosya, const TZipGirdi& girdi) : m_dosya(dosya), m_girdi(girdi), m_kalan(girdi.SikisikBoyut)
+    GirdiUretici(QFile& dosya, const TZipGirdi& girdi, bool akisSonu = true)
+        : m_dosya(dosya), m_girdi(girdi), m_kalan(girdi.SikisikBoyut), m_akisSonu(akisSonu)
     {
         m_ad = QStringLiteral(": ") + girdi.Ad;
         if (girdi.Yontem == kYontemDeflate) {
@@ -158,6 +161,12 @@ public:
                 }
                 n = boyut - qint64(s.avail_out);
                 if (n > 0 || s.block_state == ISAL_BLOCK_FINISH)
+                    break;
+                // The section's last block has ended with its last byte: the inflater waits
+                // for the next block's header with no bit of it in hand.
+                if (!m_akisSonu && s.avail_in == 0 && m_kalan == 0 &&
+                    (s.block_state == ISAL_BLOCK_NEW_HDR || s.block_state == ISAL_BLOCK_HDR) && s.read_in_length == 0 &&
+                    s.tmp_in_size == 0)
                     break;
                 if (s.avail_in == onceki && (s.avail_in > 0 || m_kalan == 0)) {
                     neden = QStringLiteral("sikistirilmis veri eksik veya bozuk") + m_ad;
@@ -205,6 +214,7 @@ private:
     quint64 m_uretilen = 0;
     quint32 m_crc = 0;
     bool m_bitti = false;
+    bool m_akisSonu;
 };
 
 } // namespace
@@ -396,6 +406,8 @@ bool TZipOkuyucu::MerkezDiziniOku(quint64 dizinBas, quint64 dizinBoy, quint64 gi
         }
         if (disk != 0)
             return Basarisiz(QStringLiteral("cok parcali arsivler desteklenmiyor") + hangisi);
+        if (const EkAlan* b = AlanBul(ekler, kBolumAlani))
+            g.BolumAlani = QByteArray(b->Veri, b->Boy);
         const EkAlan* u = AlanBul(ekler, kUnicodeYolAlani);
         g.Ad = AdCoz(g.HamAd, g.Bayraklar, u ? QByteArray(u->Veri, u->Boy) : QByteArray());
 
@@ -505,6 +517,149 @@ std::unique_ptr<QIODevice> TZipOkuyucu::GirdiAkisi(const TZipGirdi& girdi, bool 
     if (!OkunabilirMi(girdi) || !YerelBaslikOku(girdi, baslik, veriBas))
         return nullptr;
     return std::make_unique<TZipGirdiAkisi>(m_dosya.fileName(), girdi, veriBas, m_boyut, onOku);
+}
+
+QList<TZipBolum> TZipOkuyucu::Bolumler(const TZipGirdi& girdi)
+{
+    const QByteArray& a = girdi.BolumAlani;
+    const char* p = a.constData();
+    const qsizetype n = a.size();
+    if (girdi.Yontem != kYontemDeflate || n < 1 + 4 + 4 || quint8(p[0]) != kBolumSurumu)
+        return {};
+    if (Oku32(p + n - 4) != crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(p), quint64(n - 4)))
+        return {};
+    const quint32 sayi = Oku32(p + 1);
+    QList<TZipBolum> bolumler;
+    qsizetype i = 5;
+    for (quint32 k = 0; k < sayi; ++k) {
+        if (n - 4 - i < 22)
+            return {};
+        TZipBolum b;
+        b.Bas = Oku64(p + i);
+        b.SikisikBas = Oku64(p + i + 8);
+        b.Crc = Oku32(p + i + 16);
+        const quint16 etiketBoy = Oku16(p + i + 20);
+        i += 22;
+        if (n - 4 - i < etiketBoy)
+            return {};
+        b.Etiket = QByteArray(p + i, etiketBoy);
+        i += etiketBoy;
+        // From the first byte on, each after the one before, both inside the entry.
+        const quint64 oncekiBas = bolumler.isEmpty() ? 0 : bolumler.last().Bas;
+        const quint64 oncekiSikisik = bolumler.isEmpty() ? 0 : bolumler.last().SikisikBas;
+        if (bolumler.isEmpty() ? (b.Bas != 0 || b.SikisikBas != 0)
+                               : (b.Bas <= oncekiBas || b.SikisikBas <= oncekiSikisik))
+            return {};
+        if (b.Bas >= girdi.Boyut || b.SikisikBas >= girdi.SikisikBoyut)
+            return {};
+        bolumler.append(std::move(b));
+    }
+    if (i != n - 4 || bolumler.isEmpty())
+        return {};
+    for (qsizetype k = 0; k < bolumler.size(); ++k) {
+        const bool son = k + 1 == bolumler.size();
+        bolumler[k].Boy = (son ? girdi.Boyut : bolumler[k + 1].Bas) - bolumler[k].Bas;
+        bolumler[k].SikisikBoy = (son ? girdi.SikisikBoyut : bolumler[k + 1].SikisikBas) - bolumler[k].SikisikBas;
+        bolumler[k].Son = son;
+    }
+    return bolumler;
+}
+
+namespace {
+
+// The chosen sections of an entry, one after the other (TZipOkuyucu::BolumAkisi).
+class TZipBolumAkisi : public QIODevice {
+public:
+    TZipBolumAkisi(const QString& yol, const TZipGirdi& girdi, quint64 veriBas, quint64 dosyaBoyutu,
+                   const QList<TZipBolum>& bolumler)
+        : m_yol(yol), m_girdi(girdi), m_veriBas(veriBas), m_dosyaBoyutu(dosyaBoyutu), m_bolumler(bolumler)
+    {}
+    ~TZipBolumAkisi() override { close(); }
+
+    bool open(OpenMode kip) override
+    {
+        if (isOpen() || (kip & WriteOnly))
+            return false;
+        m_dosya.setFileName(m_yol);
+        if (!m_dosya.open(QIODevice::ReadOnly)) {
+            setErrorString(m_yol + QStringLiteral(": ") + m_dosya.errorString());
+            return false;
+        }
+        if (quint64(m_dosya.size()) != m_dosyaBoyutu) {
+            setErrorString(m_yol + QStringLiteral(": arsiv okunurken degisti"));
+            m_dosya.close();
+            return false;
+        }
+        m_siradaki = 0;
+        m_uretici.reset();
+        return QIODevice::open(kip | QIODevice::Unbuffered);
+    }
+    void close() override
+    {
+        m_uretici.reset();
+        m_dosya.close();
+        if (isOpen())
+            QIODevice::close();
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* veri, qint64 boyut) override
+    {
+        qint64 verilen = 0;
+        while (verilen < boyut) {
+            if (!m_uretici) {
+                if (m_siradaki >= m_bolumler.size())
+                    break;
+                const TZipBolum& b = m_bolumler[m_siradaki++];
+                if (!m_dosya.seek(qint64(m_veriBas + b.SikisikBas))) {
+                    setErrorString(m_yol + QStringLiteral(": okuma hatasi: ") + m_dosya.errorString());
+                    return -1;
+                }
+                TZipGirdi parca = m_girdi;
+                parca.Boyut = b.Boy;
+                parca.SikisikBoyut = b.SikisikBoy;
+                parca.Crc = b.Crc;
+                m_uretici = std::make_unique<GirdiUretici>(m_dosya, parca, b.Son);
+            }
+            QString neden;
+            const qint64 n = m_uretici->Uret(veri + verilen, boyut - verilen, neden);
+            if (n < 0) {
+                setErrorString(m_yol + QStringLiteral(": ") + neden);
+                return -1;
+            }
+            if (n == 0)
+                m_uretici.reset();
+            verilen += n;
+        }
+        return verilen;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QString m_yol;
+    const TZipGirdi m_girdi;
+    const quint64 m_veriBas;
+    const quint64 m_dosyaBoyutu;
+    const QList<TZipBolum> m_bolumler;
+    QFile m_dosya;
+    qsizetype m_siradaki = 0;
+    std::unique_ptr<GirdiUretici> m_uretici;
+};
+
+} // namespace
+
+std::unique_ptr<QIODevice> TZipOkuyucu::BolumAkisi(const TZipGirdi& girdi, const QList<TZipBolum>& bolumler)
+{
+    QByteArray baslik;
+    quint64 veriBas = 0;
+    if (!OkunabilirMi(girdi) || !YerelBaslikOku(girdi, baslik, veriBas))
+        return nullptr;
+    if (girdi.Yontem != kYontemDeflate) {
+        Basarisiz(QStringLiteral("bolumler yalniz sikistirilmis girdide okunur: ") + girdi.Ad);
+        return nullptr;
+    }
+    return std::make_unique<TZipBolumAkisi>(m_dosya.fileName(), girdi, veriBas, m_boyut, bolumler);
 }
 
 // ---------------------------------------------------------------- TZipGirdiAkisi

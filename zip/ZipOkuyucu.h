@@ -23,6 +23,19 @@ struct TZipGirdi {
     quint64 YerelBaslik = 0; // offset of the local header in the file
     QDateTime Zaman;         // local time; invalid when the stored date is none
     bool Zip64 = false;      // sizes or offset came from a ZIP64 field
+    QByteArray BolumAlani;   // this program's section index (ZipBicimi.h), as stored
+};
+
+// One section of an entry whose content was written in sections (TZipYazici::
+// BolumBaslat): where it lies in the content and in the compressed data, and its CRC.
+struct TZipBolum {
+    QByteArray Etiket;
+    quint64 Bas = 0;
+    quint64 Boy = 0;
+    quint64 SikisikBas = 0; // from the start of the entry's data
+    quint64 SikisikBoy = 0;
+    quint32 Crc = 0;
+    bool Son = false; // the entry's last section: its deflate stream ends with it
 };
 
 // Reads ZIP archives as other tools write them too: one or many entries, stored or
@@ -53,6 +66,18 @@ public:
     // Null, with Hata set, when the entry cannot be read at all (method, encryption,
     // local header).
     std::unique_ptr<QIODevice> GirdiAkisi(const TZipGirdi& girdi, bool onOku = false);
+
+    // The entry's sections, from its index; empty when it has none or when the index
+    // does not hold together (its own CRC, sections that do not follow one another
+    // from the first byte to the last of both the content and the compressed data).
+    static QList<TZipBolum> Bolumler(const TZipGirdi& girdi);
+
+    // The content of the chosen sections of a deflated entry, one after the other, as
+    // a device like GirdiAkisi: each section is inflated from its own first byte, and
+    // must come out at its size and CRC and use up exactly its compressed bytes, else
+    // the read fails (-1, the reason in errorString). Null, with Hata set, when the
+    // entry cannot be read at all.
+    std::unique_ptr<QIODevice> BolumAkisi(const TZipGirdi& girdi, const QList<TZipBolum>& bolumler);
 
     // Whether the entry's local header agrees with the central directory: name,
     // method and, unless a data descriptor carries them, CRC and both sizes. Readers

@@ -125,12 +125,36 @@ bool TZipYazici::Yaz(const char* veri, qint64 boyut)
     while (boyut > 0) {
         const qint64 n = std::min(boyut, kEnBuyukParca);
         m_crc = crc32_gzip_refl(m_crc, reinterpret_cast<const unsigned char*>(veri), quint64(n));
+        if (!m_bolumler.isEmpty())
+            m_bolumler.last().Crc =
+                crc32_gzip_refl(m_bolumler.last().Crc, reinterpret_cast<const unsigned char*>(veri), quint64(n));
         m_boyut += quint64(n);
         if (!Sikistir(veri, quint32(n), false))
             return false;
         veri += n;
         boyut -= n;
     }
+    return true;
+}
+
+bool TZipYazici::BolumBaslat(const QByteArray& etiket)
+{
+    if (m_durum != Durum::Yaziyor)
+        return Basarisiz(m_dosya.fileName() + QStringLiteral(": arsiv yazilmaya acik degil"));
+    if (m_bolumler.isEmpty())
+        m_bolumler.append(Bolum{0, 0, m_crc, QByteArray()}); // the content so far, from the start
+    if (m_bolumler.last().Bas == m_boyut) {
+        m_bolumler.last().Etiket = etiket;
+        return true;
+    }
+    // A full flush ends the deflate block on a byte boundary and forgets the history:
+    // what follows refers to nothing before it.
+    m_akim->flush = FULL_FLUSH;
+    const bool tamam = Sikistir(nullptr, 0, false);
+    m_akim->flush = NO_FLUSH;
+    if (!tamam)
+        return false;
+    m_bolumler.append(Bolum{m_boyut, m_sikisik, 0, etiket});
     return true;
 }
 
@@ -180,6 +204,11 @@ bool TZipYazici::Bitir()
     if (m_geriAkim && !GeriOkuVeDenetle(true))
         return false;
     m_zip64 = m_secenekler.Zip64Zorla || m_boyut >= kTasma32 || m_sikisik >= kTasma32;
+    if (m_bolumler.size() > 1 && m_bolumler.last().Bas == m_boyut)
+        m_bolumler.removeLast(); // a section begun at the very end holds nothing
+    m_bolumDizini = m_bolumBirakildi ? QByteArray() : BolumDizini();
+    if (4 + m_bolumDizini.size() + (m_zip64 ? 4 + kZip64AlanVeri : 0) > kTasma16)
+        m_bolumDizini.clear();
 
     // The local header first: once the central directory is there, the entry it points
     // at states its real sizes.
@@ -312,7 +341,7 @@ QByteArray TZipYazici::MerkezDizin() const
     Ekle16(b, quint16(kSistemUnix << 8) | surum);
     Ekle16(b, surum); // needed to extract
     OrtakAlanlar(b);
-    Ekle16(b, m_zip64 ? 4 + kZip64AlanVeri : 0);
+    Ekle16(b, quint16((m_zip64 ? 4 + kZip64AlanVeri : 0) + (m_bolumDizini.isEmpty() ? 0 : 4 + m_bolumDizini.size())));
     Ekle16(b, 0);               // comment
     Ekle16(b, 0);               // disk
     Ekle16(b, 0);               // internal attributes
@@ -325,6 +354,33 @@ QByteArray TZipYazici::MerkezDizin() const
         Ekle64(b, m_boyut);
         Ekle64(b, m_sikisik);
     }
+    if (!m_bolumDizini.isEmpty()) {
+        Ekle16(b, kBolumAlani);
+        Ekle16(b, quint16(m_bolumDizini.size()));
+        b += m_bolumDizini;
+    }
+    return b;
+}
+
+QByteArray TZipYazici::BolumDizini() const
+{
+    if (m_bolumler.isEmpty())
+        return QByteArray();
+    QByteArray b;
+    b.append(char(kBolumSurumu));
+    Ekle32(b, quint32(m_bolumler.size()));
+    for (const Bolum& k : m_bolumler) {
+        if (k.Etiket.size() > kTasma16)
+            return QByteArray();
+        Ekle64(b, k.Bas);
+        Ekle64(b, k.SikisikBas);
+        Ekle32(b, k.Crc);
+        Ekle16(b, quint16(k.Etiket.size()));
+        b += k.Etiket;
+        if (b.size() > kTasma16)
+            return QByteArray();
+    }
+    Ekle32(b, crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(b.constData()), quint64(b.size())));
     return b;
 }
 

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -60,7 +61,16 @@ public:
     // The entry's modification time (local time), until Bitir: a file still growing
     // when the entry started gets its final time.
     void ZamaniAyarla(const QDateTime& zaman);
+    // Begins a new section of the entry's content here, under `etiket` (a name the
+    // reader chooses sections by): the deflate stream is fully flushed, so the section
+    // inflates on its own, and Bitir writes the index of the sections into the central
+    // directory (see ZipBicimi.h). The content before the first call is a section with
+    // an empty label; a section that has no content yet only takes the new label.
+    bool BolumBaslat(const QByteArray& etiket);
+    // No index is written after all (the sections turned out not to be usable).
+    void BolumleriBirak() { m_bolumBirakildi = true; }
     // Ends the entry and the archive. Afterwards Crc, Boyut and SikisikBoyut are final.
+    // An index too big for an extra field is left out.
     bool Bitir();
     // Abandons an unfinished archive and deletes it; a finished one stays.
     void Vazgec();
@@ -82,6 +92,7 @@ private:
     void OrtakAlanlar(QByteArray& b) const;
     QByteArray YerelBaslik() const;
     QByteArray MerkezDizin() const;
+    QByteArray BolumDizini() const;
     QByteArray ArsivSonu(quint64 dizinBas, quint64 dizinBoy) const;
     bool Basarisiz(const QString& neden);
 
@@ -99,6 +110,16 @@ private:
     quint64 m_sikisik = 0;
     bool m_zip64 = false;
     QString m_hata;
+
+    struct Bolum {
+        quint64 Bas = 0;
+        quint64 SikisikBas = 0;
+        quint32 Crc = 0;
+        QByteArray Etiket;
+    };
+    QList<Bolum> m_bolumler; // while BolumBaslat has been called
+    bool m_bolumBirakildi = false;
+    QByteArray m_bolumDizini; // made by Bitir
 
     // Reading back (GeriOku).
     QFile m_geriDosya;

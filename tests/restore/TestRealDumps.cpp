@@ -2,6 +2,9 @@
 // routine whose text looks like statements and headers, a trigger and a view: what
 // the table list offers, what a per-table restore touches, what the clean-up keeps,
 // and the source database of a dump made with --databases --add-drop-database.
+#include "backup/uBackupLogic.h"
+#include "restore/BetikGecisi.h"
+#include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
@@ -53,6 +56,41 @@ bool DbVar(const QString& db)
 {
     return Say(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name='%1'").arg(db)) ==
            QLatin1String("1");
+}
+
+// What the table filter and the checks make of a backup: through the whole script, or
+// through only the sections a restore of `secili` needs.
+struct TSuzme {
+    QByteArray Cikti;
+    QStringList Bulunan; // the chosen names that have a section
+    bool Bos = false, Eksik = false;
+    bool operator==(const TSuzme&) const = default;
+};
+
+TSuzme Suz(const QString& yedek, const QStringList& secili, bool bolumlerle, const QString& cikti)
+{
+    TBetikKaynagi kaynak;
+    QString hata;
+    if (!kaynak.Ac(yedek, hata))
+        qFatal("%s", qPrintable(hata));
+    qint64 boyut = 0;
+    std::unique_ptr<QIODevice> cihaz = bolumlerle ? kaynak.SeciliBolumler(secili, boyut) : kaynak.Cihaz();
+    if (!cihaz)
+        qFatal("no sections in %s", qPrintable(yedek));
+    SatirOkuyucu okuyucu(std::move(cihaz));
+    TBetikDenetimi denetim;
+    QFile::remove(cikti);
+    TFiltreSonucu f;
+    try {
+        f = BetikFiltrele(okuyucu, secili, cikti, &denetim);
+    } catch (const KelmorHata& e) {
+        qFatal("%s: %s", qPrintable(yedek), qPrintable(e.Mesaj()));
+    }
+    TSuzme s{DosyaOku(cikti), {}, denetim.Bos(), denetim.Eksik()};
+    for (const QString& ad : secili)
+        if (f.Bolumler.contains(ad))
+            s.Bulunan << ad;
+    return s;
 }
 
 } // namespace
@@ -117,6 +155,7 @@ private Q_SLOTS:
         QVERIFY(dump.contains("-- Dumping data for table `we``ird`"));
         m_zip = m_dir.filePath(QStringLiteral("yedek.zip"));
         ZipYaz(m_zip, {{QStringLiteral("yedek.sql"), dump}});
+        DosyaYaz(m_dir.filePath(QStringLiteral("yedek.sql")), dump);
         m_yalin = m_dir.filePath(QStringLiteral("yalin.sql"));
         DosyaYaz(m_yalin, TestSunucu::Dump(
                               {QStringLiteral("--single-transaction"), QStringLiteral("--skip-triggers"), m_kaynak}));
@@ -164,6 +203,34 @@ private Q_SLOTS:
             QCOMPARE(Checksum(hedef, QStringLiteral("veri")), Checksum(m_kaynak, QStringLiteral("veri")));
             QCOMPARE(TestSunucu::Sql(QStringLiteral("SELECT s FROM `we``ird` ORDER BY id"), hedef),
                      QStringLiteral("canli\ncanli\n"));
+        }
+    }
+
+    void sectionsGiveWhatTheWholeScriptGives()
+    {
+        // The backup run packs its dump in sections; a table restore reads only those it
+        // needs. For every choice the filter must make the same work file, and the checks
+        // must say the same, as from the whole script.
+        const QString sql = m_dir.filePath(QStringLiteral("bolumlu.sql"));
+        DosyaYaz(sql, DosyaOku(m_dir.filePath(QStringLiteral("yedek.sql"))));
+        const QString zip = m_dir.filePath(QStringLiteral("bolumlu.zip"));
+        QVERIFY(ZipOlustur(sql, zip, m_log));
+        TBetikKaynagi kaynak;
+        QString hata;
+        QVERIFY(kaynak.Ac(zip, hata));
+        qint64 boyut = 0;
+        QVERIFY(kaynak.SeciliBolumler({QStringLiteral("veri")}, boyut));
+        QVERIFY(boyut < kaynak.Boyut());
+
+        QList<QStringList> secimler{{QStringLiteral("yok")}, {kNesneler}};
+        for (const QString& ad : kNesneler)
+            secimler << QStringList{ad};
+        secimler << QStringList{QStringLiteral("veri"), QStringLiteral("v w"), QStringLiteral("yok")};
+        const QString cikti = m_dir.filePath(QStringLiteral("suzulmus.sql"));
+        for (const QStringList& secili : secimler) {
+            const TSuzme butun = Suz(sql, secili, false, cikti);
+            QCOMPARE(Suz(zip, secili, true, cikti), butun);
+            QCOMPARE(Suz(zip, secili, false, cikti), butun);
         }
     }
 

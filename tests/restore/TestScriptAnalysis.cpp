@@ -1,9 +1,9 @@
 // Looking into backups without running them: archives, table lists, the per-table
 // filter and the removal of database-switching lines.
 #include "restore/BetikGecisi.h"
-#include "restore/DeyimOkuyucu.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
+#include "script/DeyimOkuyucu.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"

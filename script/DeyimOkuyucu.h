@@ -32,6 +32,9 @@ public:
     // it began outside literals and comments and not inside a routine body (a
     // statement still open under a delimiter other than ";");
     bool BasindaGovdeDisinda() const { return m_basindaGovdeDisinda; }
+    // it began between two statements with the delimiter ";": the state a fresh
+    // reader starts in, so reading may begin again at this line with a new reader;
+    bool BasindaIlkHalinde() const { return m_basindaIlkHalinde; }
     // it was a command line of the client: its command word in lower case ("use",
     // "delimiter", ...), empty otherwise;
     const QByteArray& Komut() const { return m_komut; }
@@ -53,6 +56,7 @@ private:
     bool m_ozel[256];           // bytes that matter inside an open statement
     bool m_basindaSerbest = true;
     bool m_basindaGovdeDisinda = true;
+    bool m_basindaIlkHalinde = true;
     QList<qsizetype> m_baslangiclar;
     QByteArray m_komut;
     QByteArrayView m_komutArgumani;

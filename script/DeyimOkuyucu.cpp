@@ -1,4 +1,4 @@
-#include "restore/DeyimOkuyucu.h"
+#include "script/DeyimOkuyucu.h"
 
 #include <cstring>
 
@@ -176,6 +176,7 @@ void DeyimOkuyucu::Oku(QByteArrayView s)
     m_komutArgumani = {};
     m_basindaSerbest = m_durum == Durum::Kod && !m_acik;
     m_basindaGovdeDisinda = m_durum == Durum::Kod && !(m_acik && m_govdeSiniri);
+    m_basindaIlkHalinde = m_basindaSerbest && !m_govdeSiniri;
 
     if (m_basindaSerbest && KomutSatiriMi(s)) {
         if (m_komut == "delimiter") {

@@ -1,0 +1,158 @@
+#include "script/BolumIzleyici.h"
+
+#include "script/BaslikSatiri.h"
+
+#include <cstring>
+
+namespace {
+
+// Where the line that begins at `bas` ends, as the restore's line reader decides it:
+// `i` at its line end, the result just past it; -1 while that is not known yet (no
+// line end, or a CR as the last byte before more may come).
+qsizetype SatirBitimi(const char* p, qsizetype n, qsizetype bas, bool son, qsizetype& i)
+{
+    const char* lf = static_cast<const char*>(std::memchr(p + bas, '\n', size_t(n - bas)));
+    const qsizetype ustSinir = lf ? lf - p : n;
+    const char* cr = static_cast<const char*>(std::memchr(p + bas, '\r', size_t(ustSinir - bas)));
+    if (cr) {
+        i = cr - p;
+        if (i + 1 < n)
+            return p[i + 1] == '\n' ? i + 2 : i + 1;
+        return son ? i + 1 : -1;
+    }
+    if (lf) {
+        i = lf - p;
+        return i + 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+void TBolumIzleyici::Ekle(const char* veri, qint64 boyut)
+{
+    if (boyut <= 0 || !m_uygun)
+        return;
+    if (m_ilk) {
+        // The first bytes wait until a byte-order mark can be told.
+        m_yarim.append(veri, boyut);
+        m_toplam += boyut;
+        if (m_yarim.size() < 3)
+            return;
+        m_ilk = false;
+        const QByteArray hepsi = std::exchange(m_yarim, QByteArray());
+        if (hepsi.startsWith("\xFF\xFE") || hepsi.startsWith("\xFE\xFF")) {
+            m_uygun = false;
+            return;
+        }
+        const qsizetype bom = hepsi.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        Tara(hepsi.constData() + bom, hepsi.size() - bom, bom, false);
+        return;
+    }
+    const qint64 taban = m_toplam;
+    m_toplam += boyut;
+    qsizetype bas = 0;
+    if (!m_yarim.isEmpty()) {
+        // The unfinished line goes on; it is read once its end has come. It holds no
+        // line end, but for a CR as its last byte.
+        qsizetype i, bitis;
+        if (m_yarim.endsWith('\r')) {
+            i = -1;
+            bitis = veri[0] == '\n' ? 1 : 0;
+        } else {
+            bitis = SatirBitimi(veri, boyut, 0, false, i);
+            if (bitis < 0) {
+                m_yarim.append(veri, boyut);
+                return;
+            }
+        }
+        const qsizetype onceki = m_yarim.size();
+        m_yarim.append(veri, bitis);
+        const QByteArray satir = std::exchange(m_yarim, QByteArray());
+        Satir(QByteArrayView(satir).first(onceki + i), satir, m_yarimBas);
+        bas = bitis;
+    }
+    Tara(veri + bas, boyut - bas, taban + bas, false);
+}
+
+void TBolumIzleyici::Tara(const char* p, qsizetype n, qint64 taban, bool son)
+{
+    // Splits lines as the restore's line reader does, and keeps the unfinished end.
+    qsizetype bas = 0;
+    while (bas < n && m_uygun) {
+        qsizetype i = -1;
+        const qsizetype bitis = SatirBitimi(p, n, bas, son, i);
+        if (bitis < 0)
+            break;
+        Satir(QByteArrayView(p + bas, i - bas), QByteArrayView(p + bas, bitis - bas), taban + bas);
+        bas = bitis;
+    }
+    if (bas < n && m_uygun) {
+        if (son) {
+            Satir(QByteArrayView(p + bas, n - bas), QByteArrayView(p + bas, n - bas), taban + bas);
+        } else {
+            m_yarim = QByteArray(p + bas, n - bas);
+            m_yarimBas = taban + bas;
+        }
+    }
+}
+
+void TBolumIzleyici::Bitir()
+{
+    if (!m_uygun)
+        return;
+    const QByteArray kalan = std::exchange(m_yarim, QByteArray());
+    if (m_ilk) {
+        m_ilk = false;
+        if (kalan.startsWith("\xFF\xFE") || kalan.startsWith("\xFE\xFF")) {
+            m_uygun = false;
+            return;
+        }
+        const qsizetype bom = kalan.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        Tara(kalan.constData() + bom, kalan.size() - bom, bom, true);
+        return;
+    }
+    Tara(kalan.constData(), kalan.size(), m_yarimBas, true);
+}
+
+void TBolumIzleyici::Satir(QByteArrayView satir, QByteArrayView ham, qint64 bas)
+{
+    // The table filter's steps, line for line.
+    m_deyim.Oku(satir);
+    if (m_ikinciVar) {
+        m_ikinciVar = m_ilkVar = false;
+        if (BaslikSonSatiri(satir)) {
+            if (!m_ilkHalinde) {
+                m_uygun = false;
+                return;
+            }
+            m_bulunan.append({m_ilkBas, m_ad.toUtf8()});
+            return;
+        }
+    } else if (m_ilkVar) {
+        if (BaslikAdi(satir, ham, m_ad)) {
+            m_ikinciVar = true;
+            return;
+        }
+        m_ilkVar = false;
+    }
+    if (m_deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
+        m_ilkVar = true;
+        m_ilkBas = bas;
+        m_ilkHalinde = m_deyim.BasindaIlkHalinde();
+    }
+}
+
+QList<TBolumIzleyici::Bolum> TBolumIzleyici::Al() { return std::exchange(m_bulunan, {}); }
+
+qint64 TBolumIzleyici::Kesin() const
+{
+    if (m_ilk)
+        return 0;
+    if (m_ilkVar)
+        return m_ilkBas;
+    // An unfinished line may still turn out to be a header's first line.
+    if (!m_yarim.isEmpty() && (m_yarim.size() < 2 || m_yarim.startsWith("--")))
+        return m_yarimBas;
+    return m_toplam;
+}
