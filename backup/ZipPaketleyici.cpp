@@ -142,8 +142,12 @@ bool TZipPaketleyici::Paketle(const char* veri, qint64 boyut, bool son)
                 p += k;
                 n -= k;
                 m_paketlenen += k;
-                if (!m_yazici->BolumBaslat(m_bolumler.takeFirst().Ad))
+                // The sections of one table that follow each other (its structure, its
+                // data) stay one section of the archive.
+                const QByteArray ad = m_bolumler.takeFirst().Ad;
+                if (ad != m_sonBolum && !m_yazici->BolumBaslat(ad))
                     return false;
+                m_sonBolum = ad;
                 continue;
             }
             if (!m_yazici->Yaz(p, n))

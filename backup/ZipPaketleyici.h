@@ -56,6 +56,7 @@ private:
     std::unique_ptr<TBolumIzleyici> m_izleyici;
     QByteArray m_bekleyen;                   // read from the dump, not packed yet
     QList<TBolumIzleyici::Bolum> m_bolumler; // found, not reached by packing yet
+    QByteArray m_sonBolum;                   // the name of the archive's current section
     std::thread m_is;
     std::mutex m_kilit;
     std::condition_variable m_uyandir;

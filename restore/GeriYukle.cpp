@@ -100,13 +100,13 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
         return sonuc;
     }
 
-    // One pass through the whole script before anything is created or replayed: the
-    // checks below, and either the chosen tables' sections into a small work file or
-    // the count of what the clean-up removes. A .zip is checked by it too: its damage
-    // shows before the client gets a byte.
-    // A backup of this program's own, packed in sections, gives a table restore just
-    // the sections it needs; the filter and the checks find in them what they would in
-    // the whole script.
+    // One pass through the script before anything is created or replayed: the checks
+    // below, and either the chosen tables' sections into a small work file or the count
+    // of what the clean-up removes. A .zip is checked by it too: its damage shows before
+    // the client gets a byte. A backup of this program's own, packed in sections, gives
+    // a table restore just the sections it needs (the preamble, the chosen tables', the
+    // last one), each checked against its own CRC; the filter and the checks find in
+    // them what they would in the whole script.
     TBetikDenetimi denetim;
     TFiltreSonucu filtre;
     TTemizlikSayimi sayim;

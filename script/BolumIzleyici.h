@@ -18,8 +18,8 @@
 class TBolumIzleyici {
 public:
     struct Bolum {
-        qint64 Bas = 0;  // offset of the header block's first line in the script
-        QByteArray Ad;   // the section's name as UTF-8
+        qint64 Bas = 0; // offset of the header block's first line in the script
+        QByteArray Ad;  // the section's name as UTF-8
     };
 
     // The next bytes of the script.
@@ -38,10 +38,10 @@ private:
     void Tara(const char* p, qsizetype n, qint64 taban, bool son);
 
     DeyimOkuyucu m_deyim;
-    qint64 m_toplam = 0;     // bytes taken so far
-    QByteArray m_yarim;      // the line not yet ended, from its first byte
-    qint64 m_yarimBas = 0;   // its offset
-    bool m_ilk = true;       // nothing taken yet (the byte-order mark is looked for)
+    qint64 m_toplam = 0;   // bytes taken so far
+    QByteArray m_yarim;    // the line not yet ended, from its first byte
+    qint64 m_yarimBas = 0; // its offset
+    bool m_ilk = true;     // nothing taken yet (the byte-order mark is looked for)
     bool m_uygun = true;
     // The header block under way, as the filter follows it.
     bool m_ilkVar = false, m_ikinciVar = false;

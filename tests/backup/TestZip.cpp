@@ -1,5 +1,6 @@
 // Packing a dump: what the archive holds, what other tools think of it, and that a
 // failed packing leaves no archive behind.
+#include "backup/ZipPaketleyici.h"
 #include "backup/uBackupLogic.h"
 #include "tests/common/PythonZip.h"
 #include "tests/common/TestPlatformu.h"
@@ -10,7 +11,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
+
+#include "zip/ZipOkuyucu.h"
 
 namespace {
 
@@ -94,6 +98,51 @@ private Q_SLOTS:
 
     // A dump holds the whole database: its archive is the owner's alone, also when an
     // older file of that name was readable by others.
+    // A dump packed while it grows in small pieces: its sections begin at its header
+    // blocks wherever the pieces broke, and the archive holds it whole.
+    void sectionsOfAGrowingDump()
+    {
+        QByteArray betik = "-- MariaDB dump 10.19\n/*!40101 SET NAMES utf8mb4 */;\n";
+        QList<qsizetype> baslar;
+        for (const QByteArray& ad : {QByteArray("t1"), QByteArray("çağ"), QByteArray("t1")}) {
+            for (const char* ifade : {"Table structure for table", "Dumping data for table"}) {
+                baslar << betik.size();
+                betik += "--\n-- " + QByteArray(ifade) + " `" + ad + "`\n--\n\n";
+                for (int n = 0; n < 400; ++n)
+                    betik += "INSERT INTO `" + ad + "` VALUES (" + QByteArray::number(n) + ",'--\\n-- x');\n";
+            }
+        }
+        betik += "-- Dump completed on 2026-12-12 20:00:00";
+        const QString sql = m_dir.filePath(QStringLiteral("buyuyen.sql"));
+        const QString zip = m_dir.filePath(QStringLiteral("buyuyen.zip"));
+        QFile dump(sql);
+        QVERIFY(dump.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        {
+            TZipPaketleyici paketleyici(sql, zip);
+            paketleyici.Baslat();
+            for (qsizetype i = 0, n = 1; i < betik.size(); i += n, n = n % 13 + 1) {
+                QCOMPARE(dump.write(betik.constData() + i, std::min(n, betik.size() - i)),
+                         std::min(n, betik.size() - i));
+                if (i % 64 == 0)
+                    QThread::usleep(200); // the packer reads whatever is there by then
+            }
+            dump.close();
+            QVERIFY(paketleyici.Bitir({}));
+        }
+        TZipOkuyucu okur;
+        QVERIFY2(okur.Ac(zip), qPrintable(okur.Hata()));
+        const QList<TZipBolum> b = TZipOkuyucu::Bolumler(okur.Girdiler().first());
+        // The two headers of one table make one section.
+        QCOMPARE(b.size(), 4);
+        QCOMPARE(b[0].Etiket, QByteArray());
+        QCOMPARE(b[1].Etiket, QByteArray("t1"));
+        QCOMPARE(b[2].Etiket, QByteArray("çağ"));
+        QCOMPARE(b[3].Etiket, QByteArray("t1"));
+        for (int k = 1; k < 4; ++k)
+            QCOMPARE(b[k].Bas, quint64(baslar[2 * (k - 1)]));
+        QCOMPARE(UnzipTest(zip), QString());
+    }
+
     void archiveIsTheOwnersAlone()
     {
         YALNIZ_POSIX("file modes");

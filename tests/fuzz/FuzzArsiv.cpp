@@ -2,7 +2,8 @@
 // inflating each entry must end in a result, never in a crash or a read out of bounds.
 // Each entry is read twice, handed out in pieces and pulled through the entry's device
 // (with and without the thread that inflates ahead): both ways must agree on the bytes
-// and on the verdict.
+// and on the verdict. An entry with a section index is read a third time, section by
+// section: read through, it must come to the size the directory states.
 #include "tests/fuzz/FuzzOrtak.h"
 #include "zip/ZipOkuyucu.h"
 
@@ -37,6 +38,32 @@ void CihazlaOku(TZipOkuyucu& okur, const TZipGirdi& g, bool onOku, bool tamam, c
         FuzzOrtak::Bozuk("device and pieces differ in the content");
 }
 
+void BolumlerleOku(TZipOkuyucu& okur, const TZipGirdi& g)
+{
+    const QList<TZipBolum> bolumler = TZipOkuyucu::Bolumler(g);
+    if (bolumler.isEmpty())
+        return;
+    const std::unique_ptr<QIODevice> cihaz = okur.BolumAkisi(g, bolumler);
+    if (!cihaz) {
+        if (okur.Hata().isEmpty())
+            FuzzOrtak::Bozuk("section device refused without a text");
+        return;
+    }
+    if (!cihaz->open(QIODevice::ReadOnly))
+        FuzzOrtak::Bozuk("section device does not open");
+    quint64 okunan = 0;
+    char tampon[7001];
+    qint64 n = 0;
+    while (okunan <= kSinir && (n = cihaz->read(tampon, sizeof tampon)) > 0)
+        okunan += quint64(n);
+    if (okunan > kSinir)
+        return;
+    if (n < 0 && cihaz->errorString().isEmpty())
+        FuzzOrtak::Bozuk("section device failure without a text");
+    if (n == 0 && okunan != g.Boyut)
+        FuzzOrtak::Bozuk("sections read through with another size than the directory states");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut)
@@ -63,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* veri, size_t boyut)
                     FuzzOrtak::Bozuk("failure without a text");
                 if (!sinirda)
                     CihazlaOku(okur, g, sayi % 2 == 0, tamam, parcalar);
+                BolumlerleOku(okur, g);
             }
         } else if (okur.Hata().isEmpty()) {
             FuzzOrtak::Bozuk("failure without a text");

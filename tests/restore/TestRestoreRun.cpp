@@ -1,11 +1,13 @@
 // The restore run against a stand-in client: what it is given, how its exit code
 // and error stream are told, and the failures before and around it.
+#include "backup/uBackupLogic.h"
 #include "platform/Sinyaller.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 #include "tools/SecenekDosyasi.h"
+#include "zip/ZipOkuyucu.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -242,6 +244,60 @@ private Q_SLOTS:
         QCOMPARE(m_satirlar.mid(4),
                  QStringList{QStringLiteral("  HATA: ZIP acilamadi: CRC uyusmuyor, arsiv bozuk: hasar.sql")});
         QVERIFY(!QFileInfo::exists(Kayit())); // the client never ran
+    }
+
+    // A backup packed in sections, damaged inside one table's section: a restore of
+    // another table reads only its own sections, each checked, and goes ahead; one of
+    // the damaged table, or of everything, is refused before the client gets a byte.
+    void damagedSectionSparesTheOthers()
+    {
+        QByteArray betik = "-- MariaDB dump 10.19\n/*!40101 SET NAMES utf8mb4 */;\n";
+        QByteArray bolumA;
+        for (const char* ad : {"a", "b", "c"}) {
+            QByteArray bolum =
+                "--\n-- Table structure for table `" + QByteArray(ad) + "`\n--\nCREATE TABLE `" + ad + "` (x int);\n";
+            while (bolum.size() < 100000)
+                bolum += "INSERT INTO `" + QByteArray(ad) + "` VALUES (" + QByteArray::number(bolum.size()) + ");\n";
+            if (bolumA.isEmpty())
+                bolumA = bolum;
+            betik += bolum;
+        }
+        betik += "-- Dump completed on 2026-12-12 20:00:00\n";
+        const QString kaynak = m_dir.filePath(QStringLiteral("bolumlu.zip"));
+        QVERIFY(ZipOlustur(Dosya(QStringLiteral("bolumlu.sql"), betik), kaynak, m_log));
+        TZipBolum b;
+        {
+            TZipOkuyucu okur;
+            QVERIFY(okur.Ac(kaynak));
+            const QList<TZipBolum> bolumler = TZipOkuyucu::Bolumler(okur.Girdiler().first());
+            QCOMPARE(bolumler.size(), 4);
+            b = bolumler[2];
+            QCOMPARE(b.Etiket, QByteArray("b"));
+        }
+        QByteArray ham = DosyaOku(kaynak);
+        ham[qsizetype(30 + QByteArray("bolumlu.sql").size() + 20 + b.SikisikBas + b.SikisikBoy / 2)] ^= 0x08;
+        DosyaYaz(kaynak, ham);
+
+        TRestoreIstegi i = Istek(kaynak);
+        i.RestoreMod = rmTablolar;
+        i.SeciliTablolar = {QStringLiteral("a")};
+        m_satirlar.clear();
+        TRestoreSonuc s = GeriYukle(i, m_log);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+        const QByteArray giden = DosyaOku(Kayit() + QStringLiteral("/stdin"));
+        QVERIFY(QByteArray(giden).replace("\r\n", "\n").contains(bolumA));
+        QVERIFY(!giden.contains("`b`"));
+
+        for (const TRestoreMod mod : {rmTablolar, rmTam}) {
+            QDir(Kayit()).removeRecursively();
+            i.RestoreMod = mod;
+            i.SeciliTablolar = {QStringLiteral("b")};
+            m_satirlar.clear();
+            s = GeriYukle(i, m_log);
+            QVERIFY(!s.Basarili);
+            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi"));
+            QVERIFY(!QFileInfo::exists(Kayit())); // the client never ran
+        }
     }
 
     // The script cannot be read to its end on its way to the client (here the archive

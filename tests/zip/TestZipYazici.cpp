@@ -114,6 +114,117 @@ private Q_SLOTS:
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
     }
 
+    // An entry written in sections: other tools read it as one entry; our reader lists
+    // the sections and inflates any choice of them on its own, each checked.
+    void sectionsInflateOnTheirOwn()
+    {
+        const QByteArray on = SqlMetni(300000), t1 = SqlMetni(700000).mid(1000), t2 = SqlMetni(200001).mid(7);
+        for (const bool zip64 : {false, true}) {
+            const QString zip = m_dir.filePath(QStringLiteral("bolumlu.zip"));
+            TZipYazici y({1, zip64, true});
+            QVERIFY(y.Baslat(zip, QStringLiteral("d.sql"), kZaman));
+            QVERIFY(y.Yaz(on.constData(), on.size()));
+            // A section that has nothing yet only takes the new label; one begun at the
+            // very end holds nothing and is not listed.
+            QVERIFY(y.BolumBaslat("gecici") && y.BolumBaslat("t1"));
+            for (qsizetype i = 0; i < t1.size(); i += 65537)
+                QVERIFY(y.Yaz(t1.constData() + i, std::min<qsizetype>(65537, t1.size() - i)));
+            QVERIFY(y.BolumBaslat("çağ"));
+            QVERIFY(y.Yaz(t2.constData(), t2.size()));
+            QVERIFY(y.BolumBaslat("son"));
+            QVERIFY2(y.Bitir(), qPrintable(y.Hata()));
+            const QByteArray hepsi = on + t1 + t2;
+
+            QStringList py;
+            QString hata = PythonListesi(zip, py);
+            QVERIFY2(hata.isEmpty(), qPrintable(hata));
+            QCOMPARE(py.first().split(QLatin1Char(' '))[3], Sha256(hepsi));
+
+            TZipOkuyucu okur;
+            QVERIFY2(okur.Ac(zip), qPrintable(okur.Hata()));
+            const TZipGirdi g = okur.Girdiler().first();
+            QCOMPARE(g.Zip64, zip64);
+            const QList<TZipBolum> b = TZipOkuyucu::Bolumler(g);
+            QCOMPARE(b.size(), 3);
+            QCOMPARE(b[0].Etiket, QByteArray());
+            QCOMPARE(b[1].Etiket, QByteArray("t1"));
+            QCOMPARE(b[2].Etiket, QByteArray("çağ"));
+            QCOMPARE(b[1].Bas, quint64(on.size()));
+            QCOMPARE(b[2].Boy, quint64(t2.size()));
+            QVERIFY(!b[0].Son && !b[1].Son && b[2].Son);
+            const QList<QPair<QList<int>, QByteArray>> secimler{
+                {{0}, on}, {{1}, t1}, {{2}, t2}, {{0, 2}, on + t2}, {{0, 1, 2}, hepsi}};
+            for (const auto& [hangileri, beklenen] : secimler) {
+                QList<TZipBolum> secili;
+                for (const int i : hangileri)
+                    secili << b[i];
+                const std::unique_ptr<QIODevice> akis = okur.BolumAkisi(g, secili);
+                QVERIFY(CihazIcerigi(akis.get(), okur.Hata(), hata, 4099) == beklenen);
+                QVERIFY2(hata.isEmpty(), qPrintable(hata));
+            }
+            LINUX_ARACI_GEREKLI("unzip and 7z");
+            QVERIFY2((hata = UnzipTest(zip)).isEmpty(), qPrintable(hata));
+            QVERIFY2((hata = YediZipTest(zip)).isEmpty(), qPrintable(hata));
+        }
+    }
+
+    void damagedSectionsAndIndex()
+    {
+        const QByteArray on = SqlMetni(100000), t1 = SqlMetni(400000), t2 = SqlMetni(100000);
+        const QString zip = m_dir.filePath(QStringLiteral("hasar.zip"));
+        auto yaz = [&](bool birak) {
+            TZipYazici y({1, false, true});
+            return y.Baslat(zip, QStringLiteral("d.sql"), kZaman) && y.Yaz(on.constData(), on.size()) &&
+                   y.BolumBaslat("t1") && y.Yaz(t1.constData(), t1.size()) && y.BolumBaslat("t2") &&
+                   y.Yaz(t2.constData(), t2.size()) && (birak ? (y.BolumleriBirak(), true) : true) && y.Bitir();
+        };
+        QVERIFY(yaz(true));
+        {
+            TZipOkuyucu okur;
+            QVERIFY(okur.Ac(zip));
+            QVERIFY(okur.Girdiler().first().BolumAlani.isEmpty());
+        }
+        QVERIFY(yaz(false));
+        const QByteArray saglam = DosyaOku(zip);
+        TZipOkuyucu okur;
+        QVERIFY(okur.Ac(zip));
+        const TZipGirdi g = okur.Girdiler().first();
+        const QList<TZipBolum> b = TZipOkuyucu::Bolumler(g);
+        QCOMPARE(b.size(), 3);
+        const qsizetype veriBas = 30 + 5 + 20; // local header, name, reserved field
+
+        // A byte changed inside t1's data: t1 is refused, the others still read.
+        QByteArray ham = saglam;
+        ham[qsizetype(veriBas + b[1].SikisikBas + b[1].SikisikBoy / 2)] ^= 0x10;
+        DosyaYaz(zip, ham);
+        TZipOkuyucu bozuk;
+        QVERIFY(bozuk.Ac(zip));
+        QString hata;
+        std::unique_ptr<QIODevice> akis = bozuk.BolumAkisi(g, {b[0], b[2]});
+        QCOMPARE(CihazIcerigi(akis.get(), bozuk.Hata(), hata), on + t2);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        akis = bozuk.BolumAkisi(g, {b[1]});
+        CihazIcerigi(akis.get(), bozuk.Hata(), hata);
+        QVERIFY(!hata.isEmpty());
+        // A section read as if it were another's: its size or CRC gives it away.
+        TZipBolum yanlis = b[2];
+        yanlis.Crc ^= 1;
+        akis = bozuk.BolumAkisi(g, {yanlis});
+        CihazIcerigi(akis.get(), bozuk.Hata(), hata);
+        QVERIFY(hata.contains(QStringLiteral("CRC")));
+
+        // An index that does not hold together is no index.
+        ham = saglam;
+        const qsizetype alan = ham.indexOf(g.BolumAlani);
+        QVERIFY(alan > 0);
+        ham[alan + 30] ^= 0x01;
+        DosyaYaz(zip, ham);
+        TZipOkuyucu dizinBozuk;
+        QVERIFY(dizinBozuk.Ac(zip));
+        QVERIFY(!dizinBozuk.Girdiler().first().BolumAlani.isEmpty());
+        QCOMPARE(TZipOkuyucu::Bolumler(dizinBozuk.Girdiler().first()).size(), 0);
+    }
+
     // The fields that other tools and Windows Explorer go by, in both headers.
     void headerFields()
     {

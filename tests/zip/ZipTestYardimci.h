@@ -103,12 +103,13 @@ inline QByteArray GirdiIcerigi(TZipOkuyucu& zip, const TZipGirdi& g, QString& ha
 
 // The same through the device that gives the content in order (GirdiAkisi), read in
 // pieces of `parca` bytes, with or without the read-ahead thread.
-inline QByteArray AkisIcerigi(TZipOkuyucu& zip, const TZipGirdi& g, bool onOku, QString& hata, qint64 parca = 65536)
+// Everything a device gives, read in pieces of `parca`; empty with `hata` set when a
+// read fails.
+inline QByteArray CihazIcerigi(QIODevice* akis, const QString& acmaHatasi, QString& hata, qint64 parca = 65536)
 {
     hata.clear();
-    const std::unique_ptr<QIODevice> akis = zip.GirdiAkisi(g, onOku);
     if (!akis) {
-        hata = zip.Hata();
+        hata = acmaHatasi;
         return QByteArray();
     }
     if (!akis->open(QIODevice::ReadOnly)) {
@@ -128,9 +129,12 @@ inline QByteArray AkisIcerigi(TZipOkuyucu& zip, const TZipGirdi& g, bool onOku, 
     }
 }
 
-// A little-endian field of `n` bytes at `at`; 0, with a warning, outside the buffer
-// (the test then fails on the value). Read from a copy of the bytes: the compiler
-// cannot tell a possibly empty QByteArray's shared empty buffer from the data.
+inline QByteArray AkisIcerigi(TZipOkuyucu& zip, const TZipGirdi& g, bool onOku, QString& hata, qint64 parca = 65536)
+{
+    const std::unique_ptr<QIODevice> akis = zip.GirdiAkisi(g, onOku);
+    return CihazIcerigi(akis.get(), zip.Hata(), hata, parca);
+}
+
 inline quint64 Alan(const QByteArray& b, qsizetype at, int n)
 {
     QByteArray parca = b.mid(at, n);
