@@ -39,14 +39,7 @@ void TBolumIzleyici::Ekle(const char* veri, qint64 boyut)
         m_toplam += boyut;
         if (m_yarim.size() < 3)
             return;
-        m_ilk = false;
-        const QByteArray hepsi = std::exchange(m_yarim, QByteArray());
-        if (hepsi.startsWith("\xFF\xFE") || hepsi.startsWith("\xFE\xFF")) {
-            m_uygun = false;
-            return;
-        }
-        const qsizetype bom = hepsi.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        Tara(hepsi.constData() + bom, hepsi.size() - bom, bom, false);
+        IlkBaytlar(std::exchange(m_yarim, QByteArray()), false);
         return;
     }
     const qint64 taban = m_toplam;
@@ -73,6 +66,19 @@ void TBolumIzleyici::Ekle(const char* veri, qint64 boyut)
         bas = bitis;
     }
     Tara(veri + bas, boyut - bas, taban + bas, false);
+}
+
+void TBolumIzleyici::IlkBaytlar(const QByteArray& ilk, bool son)
+{
+    // As the line reader: a UTF-8 byte-order mark is skipped, a UTF-16 one makes the
+    // rest another text altogether.
+    m_ilk = false;
+    if (ilk.startsWith("\xFF\xFE") || ilk.startsWith("\xFE\xFF")) {
+        m_uygun = false;
+        return;
+    }
+    const qsizetype bom = ilk.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    Tara(ilk.constData() + bom, ilk.size() - bom, bom, son);
 }
 
 void TBolumIzleyici::Tara(const char* p, qsizetype n, qint64 taban, bool son)
@@ -102,17 +108,10 @@ void TBolumIzleyici::Bitir()
     if (!m_uygun)
         return;
     const QByteArray kalan = std::exchange(m_yarim, QByteArray());
-    if (m_ilk) {
-        m_ilk = false;
-        if (kalan.startsWith("\xFF\xFE") || kalan.startsWith("\xFE\xFF")) {
-            m_uygun = false;
-            return;
-        }
-        const qsizetype bom = kalan.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        Tara(kalan.constData() + bom, kalan.size() - bom, bom, true);
-        return;
-    }
-    Tara(kalan.constData(), kalan.size(), m_yarimBas, true);
+    if (m_ilk)
+        IlkBaytlar(kalan, true);
+    else
+        Tara(kalan.constData(), kalan.size(), m_yarimBas, true);
 }
 
 void TBolumIzleyici::Satir(QByteArrayView satir, QByteArrayView ham, qint64 bas)

@@ -35,6 +35,7 @@ public:
 
 private:
     void Satir(QByteArrayView satir, QByteArrayView ham, qint64 bas);
+    void IlkBaytlar(const QByteArray& ilk, bool son);
     void Tara(const char* p, qsizetype n, qint64 taban, bool son);
 
     DeyimOkuyucu m_deyim;
