@@ -140,6 +140,7 @@ private Q_SLOTS:
         QCOMPARE(b[3].Etiket, QByteArray("t1"));
         for (int k = 1; k < 4; ++k)
             QCOMPARE(b[k].Bas, quint64(baslar[2 * (k - 1)]));
+        LINUX_ARACI_GEREKLI("unzip");
         QCOMPARE(UnzipTest(zip), QString());
     }
 
