@@ -239,10 +239,9 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
     TamponluYazici yazici(ciktiYolu);
     yazici.Ekle(kUtf8Bom);
     DeyimOkuyucu deyim;
+    TBaslikIzi iz;
     bool kopyala = true; // the preamble is kept
-    QByteArray ilk, ikinci;
-    bool ilkVar = false, ikinciVar = false;
-    QString ad;
+    QByteArray tutulan[2];
     auto ver = [&](QByteArrayView b) {
         if (kopyala)
             yazici.Ekle(b);
@@ -250,42 +249,29 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
     QByteArrayView satir, ham;
     while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
         deyim.Oku(satir);
-        if (ikinciVar) {
-            ikinciVar = ilkVar = false;
-            if (BaslikSonSatiri(satir)) {
-                // A new section begins with the header's first line.
-                if (!sonuc.Bolumler.contains(ad))
-                    sonuc.Bolumler << ad;
-                kopyala = secili.contains(ad);
-                ver(ilk);
-                ver(ikinci);
-                ver(ham);
-                continue;
-            }
-            ver(ilk);
-            ver(ikinci);
-        } else if (ilkVar) {
-            if (BaslikAdi(satir, ham, ad)) {
-                ikinci = ham.toByteArray();
-                ikinciVar = true;
-                continue;
-            }
-            ilkVar = false;
-            ver(ilk);
+        const TBaslikIzi::Olay olay = iz.Oku(deyim, satir, ham);
+        for (int k = 0; k < iz.Birakilan(); ++k)
+            ver(tutulan[k]);
+        switch (olay) {
+        case TBaslikIzi::Olay::Tutuldu:
+            tutulan[iz.Tutulan() - 1] = ham.toByteArray();
+            break;
+        case TBaslikIzi::Olay::Bolum:
+            // A new section begins with the header's first line.
+            if (!sonuc.Bolumler.contains(iz.Ad()))
+                sonuc.Bolumler << iz.Ad();
+            kopyala = secili.contains(iz.Ad());
+            ver(tutulan[0]);
+            ver(tutulan[1]);
+            ver(ham);
+            break;
+        case TBaslikIzi::Olay::Satir:
+            ver(ham);
+            break;
         }
-        // A header stands between statements: not in a string literal, a comment or a
-        // routine body.
-        if (deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
-            ilk = ham.toByteArray();
-            ilkVar = true;
-            continue;
-        }
-        ver(ham);
     }
-    if (ilkVar)
-        ver(ilk);
-    if (ikinciVar)
-        ver(ikinci);
+    for (int k = 0; k < iz.Tutulan(); ++k)
+        ver(tutulan[k]);
     yazici.Bosalt();
     sonuc.BaslikVar = !sonuc.Bolumler.isEmpty();
     return sonuc;

@@ -1,10 +1,11 @@
 #include "script/BaslikSatiri.h"
 
-#include "script/DeyimOkuyucu.h"
-
 namespace {
 
 inline char Kucuk(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+// White space as the dump tool's headers use it: blank, tab, LF, VT, FF, CR.
+inline bool BoslukKarakteri(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
@@ -18,6 +19,10 @@ bool AsciiOnEkVar(QByteArrayView metin, qsizetype i, QByteArrayView onEk)
     return true;
 }
 
+namespace {
+
+// The first line of a header block: "--" and blanks; `ham` is the line with its line
+// end, which must hold an LF.
 bool BaslikIlkSatiri(QByteArrayView satir, QByteArrayView ham)
 {
     if (!satir.startsWith("--") || !ham.endsWith('\n'))
@@ -28,6 +33,9 @@ bool BaslikIlkSatiri(QByteArrayView satir, QByteArrayView ham)
     return true;
 }
 
+// The second line of a header block: "--", blanks, one of the header phrases (any
+// letter case), blanks, the object's name in backquotes, blanks, and an LF at its end.
+// Gives the name, with a doubled backquote read as one.
 bool BaslikAdi(QByteArrayView satir, QByteArrayView ham, QString& ad)
 {
     if (!satir.startsWith("--") || !ham.endsWith('\n'))
@@ -61,4 +69,35 @@ bool BaslikAdi(QByteArrayView satir, QByteArrayView ham, QString& ad)
             return false;
     ad = QString::fromUtf8(hamAd);
     return true;
+}
+
+// The third line of a header block.
+inline bool BaslikSonSatiri(QByteArrayView satir) { return satir.startsWith("--"); }
+
+} // namespace
+
+TBaslikIzi::Olay TBaslikIzi::Oku(const DeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham)
+{
+    m_birakilan = 0;
+    if (m_tutulan == 2) {
+        m_tutulan = 0;
+        if (BaslikSonSatiri(satir))
+            return Olay::Bolum;
+        m_birakilan = 2;
+    } else if (m_tutulan == 1) {
+        if (BaslikAdi(satir, ham, m_ad)) {
+            m_tutulan = 2;
+            return Olay::Tutuldu;
+        }
+        m_tutulan = 0;
+        m_birakilan = 1;
+    }
+    // A header stands between statements: not in a string literal, a comment or a
+    // routine body.
+    if (deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
+        m_tutulan = 1;
+        m_ilkHalinde = deyim.BasindaIlkHalinde();
+        return Olay::Tutuldu;
+    }
+    return Olay::Satir;
 }

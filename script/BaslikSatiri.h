@@ -1,29 +1,45 @@
 #pragma once
 // The dump tool's section headers. A section begins with a block of three comment
-// lines, each ending in LF:
+// lines, the first two ending in LF:
 //   --
 //   -- Table structure for table `t`      (or "Dumping data for table", "Temporary
 //   --                                     table structure for view", "Final view
 //                                          structure for view")
 // and runs until the next such block. The first line counts only where a statement can
 // begin outside a routine body (DeyimOkuyucu::BasindaGovdeDisinda).
+#include "script/DeyimOkuyucu.h"
+
 #include <QByteArrayView>
 #include <QString>
-
-// White space as the dump tool's headers use it: blank, tab, LF, VT, FF, CR.
-inline bool BoslukKarakteri(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Whether `metin` holds the lower-case ASCII `onEk` at `i`, letters of either case.
 bool AsciiOnEkVar(QByteArrayView metin, qsizetype i, QByteArrayView onEk);
 
-// The first line of a header block: "--" and blanks; `ham` is the line with its line
-// end, which must hold an LF.
-bool BaslikIlkSatiri(QByteArrayView satir, QByteArrayView ham);
+// Follows the header blocks of a script the way the table filter reads it, one line at a
+// time, each after a DeyimOkuyucu has read it. Up to two lines (a block's first two) are
+// held until the next line tells whether they begin a section.
+class TBaslikIzi {
+public:
+    enum class Olay : quint8 {
+        Satir,   // an ordinary line: it stays in the current section
+        Tutuldu, // it may belong to a header block: it is held
+        Bolum,   // it ends a header block: a section named Ad() begins with the held lines
+    };
 
-// The second line of a header block: "--", blanks, one of the header phrases (any
-// letter case), blanks, the object's name in backquotes, blanks, and an LF at its end.
-// Gives the name, with a doubled backquote read as one.
-bool BaslikAdi(QByteArrayView satir, QByteArrayView ham, QString& ad);
+    Olay Oku(const DeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham);
+    // How many of the lines held before this one turned out not to begin a section: they
+    // stay in the current section, before this line, oldest first.
+    int Birakilan() const { return m_birakilan; }
+    // How many lines are held now, this one included.
+    int Tutulan() const { return m_tutulan; }
+    // With Olay::Bolum: the section's name, and whether the block's first line began
+    // where a fresh DeyimOkuyucu starts (DeyimOkuyucu::BasindaIlkHalinde).
+    const QString& Ad() const { return m_ad; }
+    bool IlkHalinde() const { return m_ilkHalinde; }
 
-// The third line of a header block.
-inline bool BaslikSonSatiri(QByteArrayView satir) { return satir.startsWith("--"); }
+private:
+    int m_tutulan = 0;
+    int m_birakilan = 0;
+    QString m_ad;
+    bool m_ilkHalinde = false;
+};

@@ -116,29 +116,20 @@ void TBolumIzleyici::Bitir()
 
 void TBolumIzleyici::Satir(QByteArrayView satir, QByteArrayView ham, qint64 bas)
 {
-    // The table filter's steps, line for line.
     m_deyim.Oku(satir);
-    if (m_ikinciVar) {
-        m_ikinciVar = m_ilkVar = false;
-        if (BaslikSonSatiri(satir)) {
-            if (!m_ilkHalinde) {
-                m_uygun = false;
-                return;
-            }
-            m_bulunan.append({m_ilkBas, m_ad.toUtf8()});
-            return;
-        }
-    } else if (m_ilkVar) {
-        if (BaslikAdi(satir, ham, m_ad)) {
-            m_ikinciVar = true;
-            return;
-        }
-        m_ilkVar = false;
-    }
-    if (m_deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
-        m_ilkVar = true;
-        m_ilkBas = bas;
-        m_ilkHalinde = m_deyim.BasindaIlkHalinde();
+    switch (m_iz.Oku(m_deyim, satir, ham)) {
+    case TBaslikIzi::Olay::Tutuldu:
+        if (m_iz.Tutulan() == 1)
+            m_ilkBas = bas;
+        break;
+    case TBaslikIzi::Olay::Bolum:
+        if (m_iz.IlkHalinde())
+            m_bulunan.append({m_ilkBas, m_iz.Ad().toUtf8()});
+        else
+            m_uygun = false;
+        break;
+    case TBaslikIzi::Olay::Satir:
+        break;
     }
 }
 
@@ -148,7 +139,7 @@ qint64 TBolumIzleyici::Kesin() const
 {
     if (m_ilk)
         return 0;
-    if (m_ilkVar)
+    if (m_iz.Tutulan() > 0)
         return m_ilkBas;
     // An unfinished line may still turn out to be a header's first line.
     if (!m_yarim.isEmpty() && (m_yarim.size() < 2 || m_yarim.startsWith("--")))

@@ -10,6 +10,7 @@
 // reader there is in the state it starts in (between statements, delimiter ";"); the
 // dump tool's sections always begin so. A header anywhere else makes the script
 // unfit to be read from its section starts (Uygun false), and so does a UTF-16 one.
+#include "script/BaslikSatiri.h"
 #include "script/DeyimOkuyucu.h"
 
 #include <QByteArray>
@@ -44,10 +45,7 @@ private:
     qint64 m_yarimBas = 0; // its offset
     bool m_ilk = true;     // nothing taken yet (the byte-order mark is looked for)
     bool m_uygun = true;
-    // The header block under way, as the filter follows it.
-    bool m_ilkVar = false, m_ikinciVar = false;
-    qint64 m_ilkBas = 0;
-    bool m_ilkHalinde = false;
-    QString m_ad;
+    TBaslikIzi m_iz;     // the header block under way, as the filter follows it
+    qint64 m_ilkBas = 0; // the offset of its first line
     QList<Bolum> m_bulunan;
 };

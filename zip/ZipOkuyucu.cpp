@@ -567,6 +567,20 @@ QList<TZipBolum> TZipOkuyucu::Bolumler(const TZipGirdi& girdi)
 
 namespace {
 
+// Opens the archive again for a device of its own, at `konum`; an empty result, or the
+// reason: it cannot be opened, or it is no longer the file whose directory was read.
+QString ArsiviYenidenAc(QFile& dosya, const QString& yol, quint64 boyut, quint64 konum)
+{
+    dosya.setFileName(yol);
+    if (!dosya.open(QIODevice::ReadOnly))
+        return yol + QStringLiteral(": ") + dosya.errorString();
+    if (quint64(dosya.size()) != boyut || !dosya.seek(qint64(konum))) {
+        dosya.close();
+        return yol + QStringLiteral(": arsiv okunurken degisti");
+    }
+    return QString();
+}
+
 // The chosen sections of an entry, one after the other (TZipOkuyucu::BolumAkisi).
 class TZipBolumAkisi : public QIODevice {
 public:
@@ -580,14 +594,9 @@ public:
     {
         if (isOpen() || (kip & WriteOnly))
             return false;
-        m_dosya.setFileName(m_yol);
-        if (!m_dosya.open(QIODevice::ReadOnly)) {
-            setErrorString(m_yol + QStringLiteral(": ") + m_dosya.errorString());
-            return false;
-        }
-        if (quint64(m_dosya.size()) != m_dosyaBoyutu) {
-            setErrorString(m_yol + QStringLiteral(": arsiv okunurken degisti"));
-            m_dosya.close();
+        const QString hata = ArsiviYenidenAc(m_dosya, m_yol, m_dosyaBoyutu, m_veriBas);
+        if (!hata.isEmpty()) {
+            setErrorString(hata);
             return false;
         }
         m_siradaki = 0;
@@ -764,14 +773,9 @@ bool TZipGirdiAkisi::open(OpenMode kip)
 {
     if (isOpen() || (kip & WriteOnly))
         return false;
-    m->Dosya.setFileName(m->Yol);
-    if (!m->Dosya.open(QIODevice::ReadOnly)) {
-        setErrorString(m->Yol + QStringLiteral(": ") + m->Dosya.errorString());
-        return false;
-    }
-    if (quint64(m->Dosya.size()) != m->DosyaBoyutu || !m->Dosya.seek(qint64(m->VeriBas))) {
-        setErrorString(m->Yol + QStringLiteral(": arsiv okunurken degisti"));
-        m->Dosya.close();
+    const QString hata = ArsiviYenidenAc(m->Dosya, m->Yol, m->DosyaBoyutu, m->VeriBas);
+    if (!hata.isEmpty()) {
+        setErrorString(hata);
         return false;
     }
     m->Uretici = std::make_unique<GirdiUretici>(m->Dosya, m->Girdi);
