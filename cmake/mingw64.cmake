@@ -1,11 +1,11 @@
 # Cross-building for Windows (x86_64-w64-mingw32, posix threads) on Debian against the
-# MinGW prefix of ../shared/windows (Qt, Connector/C; default /opt/kelmor-mingw).
+# MinGW prefix of scripts/windows/mingw-prefix.sh (Qt, Connector/C; default /opt/kelmor-mingw).
 # scripts/build-windows.sh uses it; by hand: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw64.cmake ...
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(_hedef x86_64-w64-mingw32)
 set(KELMOR_MINGW_PREFIX /opt/kelmor-mingw CACHE PATH "MinGW prefix with Qt and Connector/C")
-# ISA-L is not part of that prefix: scripts/build-windows.sh builds it into a prefix of its own.
+# ISA-L lives in a prefix of its own (the same script builds it; a packed prefix lacks it).
 set(KELMOR_MINGW_ISAL /opt/kelmor-mingw-isal CACHE PATH "MinGW prefix with ISA-L (static)")
 # try_compile projects load this file again: they must see the same prefixes.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMOR_MINGW_PREFIX KELMOR_MINGW_ISAL)

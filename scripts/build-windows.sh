@@ -3,72 +3,25 @@
 # KelmorBackup.exe with every DLL and Qt plugin it needs into ${WIN_BUILD_DIR:-build-windows}/dist,
 # a folder a Windows user can copy as it is.
 #
-# Needs the MinGW prefix of the shared windows/ folder (Qt, Connector/C in
-# /opt/kelmor-mingw): made by its build-prefix.sh when /opt/kelmor-mingw/.ready is missing
-# (unpacked from mingw-prefix.tar.zst when that lies beside it, else built from source, ~45
-# minutes). The shared folder is KELMOR_SHARED_DIR, by default ../shared beside this repository,
-# else /work/shared. ISA-L, which that prefix lacks, is built here from Debian's source into
-# /opt/kelmor-mingw-isal (a few seconds; once per machine).
+# Needs the MinGW prefix (Qt and Connector/C in /opt/kelmor-mingw, ISA-L in
+# /opt/kelmor-mingw-isal), which scripts/windows/mingw-prefix.sh installs: from a packed prefix
+# when there is one (KELMOR_MINGW_PREFIX_TAR, or the shared folder's), else, with
+# --prefix-from-source, built from Debian's sources (about 45 minutes on 2 cores, once).
+#
+#   scripts/build-windows.sh [--prefix-from-source]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${WIN_BUILD_DIR:-$here/build-windows}
 pfx=/opt/kelmor-mingw
-isal=/opt/kelmor-mingw-isal
-if [ -n "${KELMOR_SHARED_DIR:-}" ]; then
-  paylasim=$KELMOR_SHARED_DIR
-elif [ -d "$here/../shared/windows" ]; then
-  paylasim=$here/../shared
-else
-  paylasim=/work/shared
-fi
+onek_arg=()
+for a in "$@"; do
+  case "$a" in
+  --prefix-from-source) onek_arg=(--from-source) ;;
+  *) echo "usage: $0 [--prefix-from-source]" >&2; exit 2 ;;
+  esac
+done
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-bash "$here/scripts/install-deps.sh" --windows
-if [ ! -f "$pfx/.ready" ]; then
-  [ -f "$paylasim/windows/build-prefix.sh" ] || {
-    echo "missing: $paylasim/windows/build-prefix.sh (set KELMOR_SHARED_DIR to the shared folder)" >&2
-    exit 1
-  }
-  $SUDO bash "$paylasim/windows/build-prefix.sh" </dev/null
-fi
-
-# ---- ISA-L for MinGW: Debian's own source of the version the Linux build uses, static ----
-if [ ! -f "$isal/.ready" ]; then
-  surum=$(dpkg-query -W -f='${Version}' libisal-dev)
-  is=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-isal.XXXXXX")
-  if ! apt-cache showsrc libisal 2>/dev/null | grep -q "^Version: $surum\$"; then
-    # A deb-src twin of the machine's Debian sources (build-prefix.sh makes the same file).
-    if [ ! -f /etc/apt/sources.list.d/debian-src.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-        $SUDO tee /etc/apt/sources.list.d/debian-src.sources >/dev/null
-    fi
-    $SUDO apt-get update -q
-  fi
-  (cd "$is" && apt-get source -q "libisal=$surum" </dev/null)
-  kaynak=$(find "$is" -mindepth 1 -maxdepth 1 -type d -name 'libisal-*' | head -n1)
-  # Only what the ZIP layer uses: deflate, inflate and the CRCs. MinGW objects need yasm.
-  make -C "$kaynak" -f Makefile.unx arch=mingw units='igzip crc' -j"$(nproc)" lib >"$is/make.log" 2>&1 || {
-    tail -n 30 "$is/make.log" >&2
-    exit 1
-  }
-  $SUDO mkdir -p "$isal/lib/pkgconfig" "$isal/include/isa-l"
-  $SUDO cp "$kaynak/bin/isa-l.a" "$isal/lib/libisal.a"
-  $SUDO cp "$kaynak/include/"*.h "$isal/include/isa-l/"
-  $SUDO tee "$isal/lib/pkgconfig/libisal.pc" >/dev/null <<EOT
-prefix=$isal
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: libisal
-Description: Intel(R) Intelligent Storage Acceleration Library (MinGW cross build, static)
-Version: ${surum%%-*}
-Libs: -L\${libdir} -lisal
-Cflags: -I\${includedir}
-EOT
-  $SUDO touch "$isal/.ready"
-  rm -rf "$is"
-fi
+bash "$here/scripts/windows/mingw-prefix.sh" "${onek_arg[@]}" </dev/null
 
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)

@@ -24,10 +24,10 @@ pkgs=(
   mariadb-server mariadb-client
   unzip zip pigz isal p7zip-full xvfb xauth fonts-dejavu-core dbus
   clang libclang-rt-14-dev clang-format strace
-  dpkg-dev debootstrap
+  dpkg-dev debootstrap file perl
 )
 if [ "$windows" -eq 1 ]; then
-  pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 zstd yasm)
+  pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 zstd xz-utils yasm)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -49,8 +49,7 @@ kullanici_var=0   # this script added the user on the host
 temizle() {
   set +e
   if [ "$kip" = chroot ] && [ -n "$kok" ]; then
-    for m in dev/pts dev proc; do mountpoint -q "$kok/$m" && umount -l "$kok/$m"; done
-    rm -rf --one-file-system "$kok"
+    kelmor_kok_sil "$kok"
   elif [ "$kip" = host ]; then
     [ "$kullanici_var" -eq 1 ] && userdel -r "$kullanici" >/dev/null 2>&1
     [ -n "$ev" ] && rm -rf "$ev"
@@ -62,6 +61,8 @@ temizle() {
 source "$here/scripts/lib/gecici-sunucu.sh"
 # shellcheck source=lib/test-ayarlari.sh
 source "$here/scripts/lib/test-ayarlari.sh"
+# shellcheck source=lib/debian-kok.sh
+source "$here/scripts/lib/debian-kok.sh"
 asama "starting a throwaway MariaDB server"
 kelmor_gecici_sunucu "$(mktemp -d "${TMPDIR:-/tmp}/kelmor-deb-db.XXXXXX")"
 trap temizle EXIT
@@ -74,17 +75,7 @@ MYSQL_PWD=$KELMOR_TEST_PASS mariadb --no-defaults --protocol=TCP -h"$KELMOR_TEST
 if [ "$kip" = chroot ]; then
   asama "debootstrap: a clean Debian 12 root"
   kok=$(mktemp -d /var/tmp/kelmor-deb-root.XXXXXX)
-  chmod 755 "$kok" # it is the root folder inside: everybody must get through it
-  debootstrap --variant=minbase bookworm "$kok" "${KELMOR_DEBIAN_MIRROR:-http://deb.debian.org/debian}" \
-    >"$kok.debootstrap.log" 2>&1 || { tail -n 30 "$kok.debootstrap.log" >&2; rm -f "$kok.debootstrap.log"; hata debootstrap; }
-  rm -f "$kok.debootstrap.log"
-  mount -t proc proc "$kok/proc"
-  mount --bind /dev "$kok/dev"
-  mount --bind /dev/pts "$kok/dev/pts"
-  cp /etc/resolv.conf "$kok/etc/resolv.conf"
-  # No service of any package may start inside.
-  printf '#!/bin/sh\nexit 101\n' >"$kok/usr/sbin/policy-rc.d"
-  chmod +x "$kok/usr/sbin/policy-rc.d"
+  kelmor_kok_yap "$kok" || hata debootstrap
   cp "$deb" "$kok/tmp/$paket"
   calistir() { chroot "$kok" "$@"; }
   yol() { echo "$kok$1"; }

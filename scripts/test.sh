@@ -5,7 +5,9 @@
 # the suite once more (without the 4 GiB archive test); as root, it also builds the Debian
 # package and installs, uses and removes it on this machine; last, it cross-builds the Windows
 # program (scripts/build-windows.sh: MinGW-w64, dist/ with every DLL) and runs its tests under
-# Wine (scripts/test-windows.sh). One private MariaDB server on a free loopback port serves
+# Wine (scripts/test-windows.sh) when a MinGW prefix is installed or a packed one is found
+# (scripts/windows/mingw-prefix.sh), else it says the Windows stage is skipped; with
+# KELMOR_REQUIRE_WINDOWS=1 (CI) that skip is a failure. One private MariaDB server on a free loopback port serves
 # every run; it is stopped and removed at the end, also when a test fails or the run is
 # interrupted.
 #
@@ -27,6 +29,10 @@ done
 basla=$(date +%s)
 asama() { echo; echo "==== $1 ($(($(date +%s) - basla)) s)"; }
 
+if [ "$hizli" -eq 0 ] && [ "${KELMOR_REQUIRE_WINDOWS:-0}" = 1 ] && ! bash "$here/scripts/windows/mingw-prefix.sh" --check; then
+  echo "==== Windows: no MinGW prefix, and this run requires the Windows stage (KELMOR_REQUIRE_WINDOWS=1)" >&2
+  exit 1
+fi
 asama "dependencies"
 bash "$here/scripts/install-deps.sh"
 
@@ -62,9 +68,16 @@ if [ "$hizli" -eq 0 ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   (cd "$asan" && ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE big "${ctest_args[@]}")
-  asama "Windows: cross build and dist/"
-  bash "$here/scripts/build-windows.sh"
-  asama "Windows: the test programs under Wine"
-  bash "$here/scripts/test-windows.sh" --no-build
+  if bash "$here/scripts/windows/mingw-prefix.sh" --check; then
+    asama "Windows: cross build and dist/"
+    bash "$here/scripts/build-windows.sh"
+    asama "Windows: the test programs under Wine"
+    bash "$here/scripts/test-windows.sh" --no-build
+  elif [ "${KELMOR_REQUIRE_WINDOWS:-0}" = 1 ]; then
+    asama "Windows: FAILED (no MinGW prefix, and this run requires the Windows stage)"
+    exit 1
+  else
+    asama "Windows: skipped (no MinGW prefix; scripts/build-windows.sh --prefix-from-source builds one in ~45 min)"
+  fi
 fi
 asama "all passed"
