@@ -6,6 +6,7 @@
 
 #include "core/Metin.h"
 #include "core/uLog.h"
+#include "db/VeritabaniKilidi.h"
 #include "platform/DiskeIsle.h"
 #include "platform/GuvenliDosya.h"
 #include "platform/Yollar.h"
@@ -48,6 +49,19 @@ void DosyaSil(const QString& yol)
 {
     if (QFileInfo::exists(yol) && !QFile::remove(yol))
         throw KelmorHata(yol + QStringLiteral(": silinemedi"));
+}
+
+// The ".zip.tmp" archives of this database's backups: what a run that died while packing
+// left. Called only while the database's lock is held, so no live run owns them.
+void ArtikArsivleriSil(const QString& klasor, const QString& veritabani)
+{
+    const QString ad = DosyaAdiTemizle(veritabani);
+    const QString sonek = QStringLiteral(".tmp");
+    for (const QFileInfo& f : QDir(klasor).entryInfoList({QStringLiteral("*.zip.tmp")}, QDir::Files | QDir::Hidden)) {
+        YedekAdiParcalari p;
+        if (YedekDosyaAdiCoz(f.fileName().chopped(sonek.size()), p) && p.Ad == ad && QFile::remove(f.filePath()))
+            LogYaz(QStringLiteral("Yarim kalmis arsiv silindi: ") + f.filePath());
+    }
 }
 
 QString Klasoru(const QString& yol)
@@ -112,8 +126,39 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerl
         }
     }
 
-    const QString sqlAdi = YedekDosyaAdi(istek.Veritabani, YedekModAdi(istek.YedekMod), QDateTime::currentDateTime());
-    const QString sqlYolu = YolBirlestir(hedef, sqlAdi);
+    // One run per database at a time (a backup and a restore of it never overlap). A
+    // server that cannot be reached for the lock will not serve the dump either: the
+    // tool then tells why.
+    TVeritabaniKilidi kilit;
+    {
+        QString hata;
+        if (!kilit.CalismaIcinAl(a, istek.Veritabani, DurdurmaHatasi, hata)) {
+            LogYaz(HataSatiri(hata));
+            return basarisiz(hata);
+        }
+    }
+    // Holding the lock, this database's unfinished archives are no live run's.
+    if (kilit.Tutuyor())
+        ArtikArsivleriSil(hedef, istek.Veritabani);
+
+    // The backup file is created here, exclusively, under a name no other run holds.
+    QString sqlYolu;
+    {
+        QString hata;
+        if (!YedekDosyasiAyir(hedef, istek.Veritabani, YedekModAdi(istek.YedekMod), sqlYolu, hata,
+                              [](const QString& ad) { LogYaz(QStringLiteral("Ad alinmis, sonraki saniye: ") + ad); })) {
+            LogYaz(HataSatiri(hata));
+            return basarisiz(hata);
+        }
+    }
+    const QString sqlAdi = QFileInfo(sqlYolu).fileName();
+    // Until the tool has it, the reserved file is empty and no backup: every way out goes
+    // through here first.
+    bool aracaVerildi = false;
+    const auto ayrilan = qScopeGuard([&] {
+        if (!aracaVerildi && DosyaBoyutu(sqlYolu) == 0)
+            QFile::remove(sqlYolu);
+    });
     LogYaz(QStringLiteral("Cikti SQL: ") + sqlYolu);
 
     Bildir(log, AyiriciSatir());
@@ -168,11 +213,9 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerl
     if (!arac.Basladi) {
         const QString hata = QStringLiteral("mysqldump baslatilamadi (CreateProcess hatasi)");
         LogYaz(HataSatiri(hata) + sistemHatasi);
-        // The output file may already exist, empty: it is no backup.
-        if (QFileInfo(sqlYolu).isFile() && DosyaBoyutu(sqlYolu) == 0)
-            QFile::remove(sqlYolu);
         return basarisiz(hata + QStringLiteral(": ") + arac.SistemHataMetni);
     }
+    aracaVerildi = true;
 
     if (arac.DurumAlindi)
         LogYazF("Process bitti, exit code: %d", qint32(arac.CikisKodu));

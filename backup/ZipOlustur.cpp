@@ -5,7 +5,8 @@
 
 bool ZipOlustur(const QString& kaynak, const QString& zipYolu, const TLogProc& log)
 {
-    TZipPaketleyici paketleyici(kaynak, zipYolu);
+    // A file of the archive's name is replaced, as the caller asked for this name.
+    TZipPaketleyici paketleyici(kaynak, zipYolu, {}, TZipPaketleyici::Yerlesim::Degistir);
     paketleyici.Baslat();
     return paketleyici.Bitir(log);
 }

@@ -1,6 +1,7 @@
 #include "backup/ZipPaketleyici.h"
 
 #include "platform/DiskeIsle.h"
+#include "platform/GuvenliDosya.h"
 #include "platform/Sistem.h"
 #include "script/BolumIzleyici.h"
 #include "tools/AracCalistir.h"
@@ -27,8 +28,10 @@ constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
 
 } // namespace
 
-TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme)
+TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme,
+                                 Yerlesim yerlesim)
     : m_kaynak(kaynak), m_zip(zipYolu), m_gecici(zipYolu + QStringLiteral(".tmp")), m_ilerleme(std::move(ilerleme)),
+      m_yerlesim(yerlesim),
       m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, true})),
       m_izleyici(std::make_unique<TBolumIzleyici>())
 {}
@@ -37,7 +40,8 @@ TZipPaketleyici::~TZipPaketleyici()
 {
     Durdur();
     m_yazici->Vazgec(); // an unfinished archive goes; a finished one has its name already
-    QFile::remove(m_gecici);
+    if (m_geciciBizim)
+        QFile::remove(m_gecici);
 }
 
 void TZipPaketleyici::Baslat()
@@ -51,6 +55,7 @@ void TZipPaketleyici::Baslat()
         m_hata = m_yazici->Hata();
         return;
     }
+    m_geciciBizim = true;
     m_is = std::thread([this] { Calis(); });
 }
 
@@ -227,11 +232,19 @@ bool TZipPaketleyici::Bitir(const TLogProc& log)
         QString hata;
         if (!DosyaDiskeIsle(m_gecici, hata))
             throw KelmorHata(hata);
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(m_gecici.toStdU16String()),
-                                std::filesystem::path(m_zip.toStdU16String()), ec);
-        if (ec)
-            throw KelmorHata(m_zip + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+        // A backup run's archive never goes over a file of that name: it would be another
+        // run's backup.
+        if (m_yerlesim == Yerlesim::Yeni) {
+            if (!UzerineYazmadanTasi(m_gecici, m_zip, hata))
+                throw KelmorHata(m_zip + QStringLiteral(": ") + hata);
+        } else {
+            std::error_code ec;
+            std::filesystem::rename(std::filesystem::path(m_gecici.toStdU16String()),
+                                    std::filesystem::path(m_zip.toStdU16String()), ec);
+            if (ec)
+                throw KelmorHata(m_zip + QStringLiteral(": ") + QString::fromLocal8Bit(ec.message()));
+        }
+        m_geciciBizim = false;
         if (!KlasorDiskeIsle(QFileInfo(m_zip).absolutePath(), hata)) {
             QFile::remove(m_zip); // its name may not survive: the dump stays the backup
             throw KelmorHata(hata);
@@ -241,7 +254,8 @@ bool TZipPaketleyici::Bitir(const TLogProc& log)
         Bildir(log, QStringLiteral("  HATA: ZIP olusturulamadi: ") + HataMesaji(e));
         // A half-written or unchecked archive must not pass for a backup.
         m_yazici->Vazgec();
-        QFile::remove(m_gecici);
+        if (m_geciciBizim)
+            QFile::remove(m_gecici);
         return false;
     }
 }

@@ -26,7 +26,11 @@ class TZipYazici;
 // or failed) deletes it.
 class TZipPaketleyici {
 public:
-    TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme = {});
+    // Yerlesim::Yeni: the archive's name must be free when it is given (a backup run: a
+    // file of that name is another run's backup); Degistir: a file of that name is replaced.
+    enum class Yerlesim { Yeni, Degistir };
+    TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme = {},
+                    Yerlesim yerlesim = Yerlesim::Yeni);
     ~TZipPaketleyici();
     TZipPaketleyici(const TZipPaketleyici&) = delete;
     TZipPaketleyici& operator=(const TZipPaketleyici&) = delete;
@@ -51,6 +55,7 @@ private:
     const QString m_zip;
     const QString m_gecici;
     const TIlerlemeProc m_ilerleme;
+    const Yerlesim m_yerlesim;
     QFile m_dosya;
     std::unique_ptr<TZipYazici> m_yazici;
     std::unique_ptr<TBolumIzleyici> m_izleyici;
@@ -60,8 +65,9 @@ private:
     std::thread m_is;
     std::mutex m_kilit;
     std::condition_variable m_uyandir;
-    bool m_dumpBitti = false; // under m_kilit
-    bool m_vazgec = false;    // under m_kilit
-    QString m_hata;           // written by the thread before it ends, or before it starts
+    bool m_dumpBitti = false;   // under m_kilit
+    bool m_vazgec = false;      // under m_kilit
+    bool m_geciciBizim = false; // the archive file was created by this packer (never another run's)
+    QString m_hata;             // written by the thread before it ends, or before it starts
     std::atomic<qint64> m_paketlenen{0};
 };

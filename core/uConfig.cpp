@@ -37,6 +37,7 @@ void VarsayilanAyar(TKelmorAyar& ayar)
     ayar.AyarSifresi.clear();
     ayar.SonYedek.clear();
     ayar.SonYedekDosya.clear();
+    ayar.BeklemeSiniri = 900;
 }
 
 QString AyarDosyasi() { return QDir(AyarKlasoru()).filePath(QStringLiteral("ayarlar.ini")); }
@@ -69,6 +70,11 @@ void AyarlariYukle(TKelmorAyar& ayar)
     if (ini.Oku(QStringLiteral("Yedek"), QStringLiteral("ZipYap"), d)) {
         qint32 z = 1;
         ayar.ZipYap = TamsayiOku(d, z) ? z != 0 : true;
+    }
+    if (ini.Oku(QStringLiteral("Yedek"), QStringLiteral("BeklemeSiniri"), d)) {
+        qint32 sn = 0;
+        if (TamsayiOku(d, sn) && sn > 0)
+            ayar.BeklemeSiniri = sn;
     }
     ayar.AyarSifresi = ini.Oku(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), d) ? SifreCoz(d) : QString();
     metin("Durum", "SonYedek", ayar.SonYedek);

@@ -15,6 +15,10 @@ struct TKelmorAyar {
     QString AyarSifresi;
     QString SonYedek;      // "dd.mm.yyyy hh:nn" of the last wizard backup
     QString SonYedekDosya; // its full path
+    // [Yedek] BeklemeSiniri: seconds a backup or a restore may go without a byte moving
+    // (and may wait for another run of the same database) before the server is asked
+    // whether it still answers. Only read: set by hand in the file, kept when it is saved.
+    qint32 BeklemeSiniri = 900;
 
     bool operator==(const TKelmorAyar&) const = default;
 };

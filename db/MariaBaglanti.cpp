@@ -23,7 +23,7 @@ void KutuphaneyiHazirla()
 
 } // namespace
 
-TMariaBaglanti::TMariaBaglanti(const TKelmorAyar& ayar)
+TMariaBaglanti::TMariaBaglanti(const TKelmorAyar& ayar, unsigned int zamanAsimiSn)
     : m_host(ayar.Host.toUtf8()), m_kullanici(ayar.Kullanici.toUtf8()), m_sifre(ayar.Sifre.toUtf8()),
       m_port(static_cast<unsigned int>(ayar.Port))
 {
@@ -32,10 +32,12 @@ TMariaBaglanti::TMariaBaglanti(const TKelmorAyar& ayar)
     if (!m_db)
         throw EMariaDBHata(QStringLiteral("MariaDB bağlantısı oluşturulamadı (bellek yetersiz)"));
     const unsigned int protokol = MYSQL_PROTOCOL_TCP;
-    const unsigned int zamanAsimi = kBaglantiZamanAsimiSn;
+    const unsigned int zamanAsimi = zamanAsimiSn != 0 ? zamanAsimiSn : kBaglantiZamanAsimiSn;
     if (mysql_options(m_db, MYSQL_OPT_PROTOCOL, &protokol) != 0 ||
         mysql_options(m_db, MYSQL_SET_CHARSET_NAME, "utf8mb4") != 0 ||
-        mysql_options(m_db, MYSQL_OPT_CONNECT_TIMEOUT, &zamanAsimi) != 0) {
+        mysql_options(m_db, MYSQL_OPT_CONNECT_TIMEOUT, &zamanAsimi) != 0 ||
+        (zamanAsimiSn != 0 && (mysql_options(m_db, MYSQL_OPT_READ_TIMEOUT, &zamanAsimi) != 0 ||
+                               mysql_options(m_db, MYSQL_OPT_WRITE_TIMEOUT, &zamanAsimi) != 0))) {
         const QString mesaj = QString::fromUtf8(mysql_error(m_db));
         mysql_close(m_db);
         m_db = nullptr;

@@ -21,8 +21,10 @@ public:
 // local socket and another server), the character set utf8mb4 and no option files.
 class TMariaBaglanti {
 public:
-    // Configures the connection without connecting; throws EMariaDBHata.
-    explicit TMariaBaglanti(const TKelmorAyar& ayar);
+    // Configures the connection without connecting; throws EMariaDBHata. A non-zero
+    // `zamanAsimiSn` bounds the login and every read and write (a server that stopped
+    // answering); without it only the login is bounded.
+    explicit TMariaBaglanti(const TKelmorAyar& ayar, unsigned int zamanAsimiSn = 0);
     ~TMariaBaglanti();
     TMariaBaglanti(const TMariaBaglanti&) = delete;
     TMariaBaglanti& operator=(const TMariaBaglanti&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/TickSayaci.h"
 
 #include <QDir>
+#include <QFile>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <system_error>
 #else
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,3 +180,28 @@ bool OzelKlasorOlustur(const QString& klasor, QString& hata)
     }
 }
 #endif
+
+bool UzerineYazmadanTasi(const QString& eski, const QString& yeni, QString& hata)
+{
+#ifdef _WIN32
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(eski).utf16()),
+                    reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(yeni).utf16()), MOVEFILE_WRITE_THROUGH))
+        return true;
+    hata = SistemHataMetni(quint32(GetLastError()));
+    return false;
+#else
+    const QByteArray e = QFile::encodeName(eski), y = QFile::encodeName(yeni);
+    if (::renameat2(AT_FDCWD, e.constData(), AT_FDCWD, y.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // No such rename here: a hard link is made only where no name is, then the old
+        // name goes.
+        if (::link(e.constData(), y.constData()) == 0) {
+            ::unlink(e.constData());
+            return true;
+        }
+    }
+    hata = SistemHataMetni(quint32(errno));
+    return false;
+#endif
+}

@@ -19,3 +19,9 @@ bool YeniGeciciKlasor(const QString& klasor, const QString& onek, QString& yol, 
 // only (0700; on Windows the folder inherits its parent's access list). Folders that
 // exist keep their mode. False with the reason when a level cannot be made.
 bool OzelKlasorOlustur(const QString& klasor, QString& hata);
+
+// Gives a file a new name, never over a file that has that name already (it would be
+// someone else's): false with the system's text when the name is taken or the rename
+// failed. renameat2 with RENAME_NOREPLACE (a hard link where the file system has no
+// such rename); MoveFileEx without replacing on Windows.
+bool UzerineYazmadanTasi(const QString& eski, const QString& yeni, QString& hata);

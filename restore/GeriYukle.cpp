@@ -3,6 +3,7 @@
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
+#include "db/VeritabaniKilidi.h"
 #include "db/uDatabase.h"
 #include "tools/Araclar.h"
 #include "tools/SecenekDosyasi.h"
@@ -199,6 +200,15 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
         betikBoyutu = DosyaBoyutu(betik);
     } else {
         betikBoyutu = kaynak.Boyut();
+    }
+
+    // One run per database at a time: a backup of this database taken meanwhile would
+    // hold half of what is being restored. A server that cannot be reached for the lock
+    // fails the steps below with its own reason.
+    TVeritabaniKilidi kilit;
+    if (!kilit.CalismaIcinAl(istek.Ayar, istek.HedefVeritabani, DurdurmaHatasi, sonuc.Hata)) {
+        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
+        return sonuc;
     }
 
     if (istek.DBOlustur && !TDB::VeritabaniVarMi(istek.Ayar, istek.HedefVeritabani)) {

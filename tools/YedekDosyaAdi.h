@@ -2,6 +2,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // The name of a backup file, in one place for the run that writes it and the
 // retention that finds it again: "<name>_<mode>_<yyyy-mm-dd_hh-nn-ss>.sql" (".zip"
 // once packed), the name made fit for a file name by DosyaAdiTemizle.
@@ -22,3 +24,12 @@ struct YedekAdiParcalari {
 // True when `dosyaAdi` (no folder) is a backup file name; mode word and extension
 // may be in any case.
 bool YedekDosyaAdiCoz(const QString& dosyaAdi, YedekAdiParcalari& parcalar);
+
+// Creates a new, empty backup file for `veritabani` in `klasor` under the name of the
+// current second (owner only), never one that exists: two runs in the same second must
+// not share a file. A name counts as taken while its .sql, its .zip or the archive's
+// ".zip.tmp" exists; the run then waits for the next second and takes that name, so the
+// name scheme stays as it is. `alinmis` hears each taken name. False with `hata`
+// naming the file when it cannot be created, or when a stop came while waiting.
+bool YedekDosyasiAyir(const QString& klasor, const QString& veritabani, const QString& modAdi, QString& yol,
+                      QString& hata, const std::function<void(const QString& ad)>& alinmis = {});

@@ -71,14 +71,10 @@ bool TZipYazici::Baslat(const QString& zipYolu, const QString& girdiAdi, const Q
     m_dosSaat = dz.Saat;
     m_dosTarih = dz.Tarih;
 
-    // A new file, never an existing one opened for writing: an old file of that name
-    // would keep its permissions, and the archive must be the owner's alone from its
-    // first byte.
+    // A new file, created exclusively, never an existing one opened or replaced: an old
+    // file would keep its permissions (the archive must be the owner's alone from its
+    // first byte), and a file of that name may be another run's archive as it grows.
     m_dosya.setFileName(zipYolu);
-    if (QFileInfo(zipYolu).isSymLink() || QFileInfo::exists(zipYolu)) {
-        if (!m_dosya.remove())
-            return Basarisiz(zipYolu + QStringLiteral(": eski dosya silinemedi: ") + m_dosya.errorString());
-    }
     if (!m_dosya.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return Basarisiz(zipYolu + QStringLiteral(": ") + m_dosya.errorString());

@@ -3,6 +3,7 @@
 // do. Both channels are checked line by line: the debug log and the callback.
 #include "backup/uBackupLogic.h"
 #include "core/uLog.h"
+#include "db/VeritabaniKilidi.h"
 #include "platform/Sinyaller.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -200,6 +202,76 @@ private Q_SLOTS:
                   "CNF silindi: " + cnfDesen, L("---------- YedekAl bitti ----------")});
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QVERIFY(!DosyaOku(LogDosyasi()).contains(i.Ayar.Sifre.toUtf8()));
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
+    }
+
+    // A name is taken while its .sql, its .zip or its unfinished archive is there (another
+    // run in the same second): the run waits for the next second and takes that name,
+    // and never opens, truncates or replaces the files that were there.
+    void takenNamesAreNeverShared()
+    {
+        ARACLAR_GEREKLI();
+        const QString db = TestSunucu::YeniAd(QStringLiteral("ayni"));
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (id INT); INSERT INTO %1.t VALUES (7);").arg(db));
+        TYedekIstegi i;
+        i.Ayar = TestSunucu::Ayar();
+        i.Veritabani = db;
+        i.HedefKlasor = YeniKlasor(QStringLiteral("ayni"));
+        i.ZipYap = true;
+        QVERIFY(QDir().mkpath(i.HedefKlasor));
+        const QDateTime simdi = QDateTime::currentDateTime();
+        QMap<QString, QByteArray> dikilen;
+        const QStringList uzantilar = {QStringLiteral(".sql"), QStringLiteral(".zip"), QStringLiteral(".sql")};
+        for (int k = 0; k < uzantilar.size(); ++k) {
+            const QString ad = db + QStringLiteral("_tam_") +
+                               simdi.addSecs(k).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + uzantilar.at(k);
+            dikilen.insert(ad, "baska bir calismanin dosyasi " + ad.toUtf8());
+            DosyaYaz(i.HedefKlasor + QLatin1Char('/') + ad, dikilen.value(ad));
+        }
+        QStringList cb;
+        const TYedekSonuc s = Calistir(i, cb);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        for (auto it = dikilen.cbegin(); it != dikilen.cend(); ++it)
+            QCOMPARE(DosyaOku(i.HedefKlasor + QLatin1Char('/') + it.key()), it.value());
+        const QString ad = QFileInfo(s.DosyaYolu).fileName();
+        QVERIFY2(!dikilen.contains(ad) && !dikilen.contains(ad.chopped(4) + QStringLiteral(".sql")), qPrintable(ad));
+        QVERIFY(ad > dikilen.lastKey());
+        QCOMPARE(Yedekler(i.HedefKlasor).size(), dikilen.size() + 1);
+        QString pyHata;
+        QVERIFY(PythonZipOku(s.DosyaYolu, pyHata).value(0).Icerik.contains("(7)"));
+        QVERIFY(LogSatirlari().contains(QStringLiteral("Ad alinmis, sonraki saniye: ") + dikilen.firstKey()));
+        TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
+    }
+
+    // One run per database: while another run holds the database's lock on the server,
+    // a backup waits up to the stall limit, then fails with a line naming the database
+    // and the wait, and leaves nothing behind. Once the lock is free it runs.
+    void anotherRunOfTheDatabaseIsWaitedFor()
+    {
+        ARACLAR_GEREKLI();
+        const QString db = TestSunucu::YeniAd(QStringLiteral("kilit"));
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (id INT);").arg(db));
+        TYedekIstegi i;
+        i.Ayar = TestSunucu::Ayar();
+        i.Ayar.BeklemeSiniri = 2;
+        i.Veritabani = db;
+        i.HedefKlasor = YeniKlasor(QStringLiteral("kilit"));
+        auto baskasi = std::make_unique<TVeritabaniKilidi>();
+        QString hata;
+        QCOMPARE(baskasi->Al(i.Ayar, db, 5, {}, hata), TVeritabaniKilidi::Durum::Alindi);
+        QStringList cb;
+        QElapsedTimer saat;
+        saat.start();
+        TYedekSonuc s = Calistir(i, cb);
+        QVERIFY(!s.Basarili);
+        QVERIFY(saat.elapsed() >= 2000);
+        QCOMPARE(s.Hata, QStringLiteral("Veritabani baska bir calismada kullaniliyor: %1 (2 sn beklendi)").arg(db));
+        QCOMPARE(cb.last(), QStringLiteral("HATA: ") + s.Hata);
+        QCOMPARE(Yedekler(i.HedefKlasor), QStringList());
+        baskasi.reset();
+        s = Calistir(i, cb);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
         TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
     }
 

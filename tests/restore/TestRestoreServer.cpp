@@ -1,6 +1,7 @@
 // Real backups replayed by the real client into the suite's server: whole, per
 // table, with database-switching lines and with data that only looks like them.
 #include "backup/uBackupLogic.h"
+#include "db/VeritabaniKilidi.h"
 #include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
@@ -144,6 +145,28 @@ private Q_SLOTS:
         QCOMPARE(Say(QStringLiteral("SELECT note FROM `%1`.orders WHERE id=1").arg(hedef)),
                  QStringLiteral("CREATE DATABASE evil;"));
         QVERIFY(!DbVar(QStringLiteral("evil")));
+    }
+
+    // A restore and a backup of the same database never overlap: while another run holds
+    // the database's lock, the restore waits up to the stall limit, then fails before it
+    // creates anything. Once the lock is free it runs.
+    void anotherRunOfTheDatabaseIsWaitedFor()
+    {
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_kilit"));
+        TRestoreIstegi i = Istek(m_zipYedek, hedef);
+        i.Ayar.BeklemeSiniri = 1;
+        auto baskasi = std::make_unique<TVeritabaniKilidi>();
+        QString hata;
+        QCOMPARE(baskasi->Al(i.Ayar, hedef, 5, {}, hata), TVeritabaniKilidi::Durum::Alindi);
+        TRestoreSonuc s = GeriYukle(i, m_log);
+        QVERIFY(!s.Basarili);
+        QCOMPARE(s.Hata, QStringLiteral("Veritabani baska bir calismada kullaniliyor: %1 (1 sn beklendi)").arg(hedef));
+        QCOMPARE(m_satirlar.last(), QStringLiteral("HATA: ") + s.Hata);
+        QVERIFY(!DbVar(hedef));
+        baskasi.reset();
+        s = GeriYukle(i, m_log);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        QCOMPARE(Tablolar(hedef).size(), 4);
     }
 
     void chosenTablesOnly()

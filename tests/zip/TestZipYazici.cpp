@@ -20,6 +20,7 @@ const QDateTime kZaman(QDate(2026, 8, 23), QTime(20, 49, 32));
 bool Paketle(const QString& zip, const QString& ad, const QByteArray& icerik, qint64 parca,
              const TZipYazici::Secenekler& secenekler, QString& hata)
 {
+    QFile::remove(zip); // the writer never replaces a file
     TZipYazici y(secenekler);
     bool tamam = y.Baslat(zip, ad, kZaman);
     for (qint64 i = 0; tamam && i < icerik.size(); i += parca)
@@ -121,6 +122,7 @@ private Q_SLOTS:
         const QByteArray on = SqlMetni(300000), t1 = SqlMetni(700000).mid(1000), t2 = SqlMetni(200001).mid(7);
         for (const bool zip64 : {false, true}) {
             const QString zip = m_dir.filePath(QStringLiteral("bolumlu.zip"));
+            QFile::remove(zip);
             TZipYazici y({1, zip64, true});
             QVERIFY(y.Baslat(zip, QStringLiteral("d.sql"), kZaman));
             QVERIFY(y.Yaz(on.constData(), on.size()));
@@ -173,6 +175,7 @@ private Q_SLOTS:
         const QByteArray on = SqlMetni(100000), t1 = SqlMetni(400000), t2 = SqlMetni(100000);
         const QString zip = m_dir.filePath(QStringLiteral("hasar.zip"));
         auto yaz = [&](bool birak) {
+            QFile::remove(zip);
             TZipYazici y({1, false, true});
             return y.Baslat(zip, QStringLiteral("d.sql"), kZaman) && y.Yaz(on.constData(), on.size()) &&
                    y.BolumBaslat("t1") && y.Yaz(t1.constData(), t1.size()) && y.BolumBaslat("t2") &&
@@ -330,6 +333,7 @@ private Q_SLOTS:
         QByteArray icerik(4 << 20, Qt::Uninitialized);
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(icerik.data()), icerik.size() / 4);
         const qint64 veriBas = 30 + 5 + 20; // local header, "a.sql", the reserved field
+        QFile::remove(zip);
         TZipYazici y({1, false, true});
         QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
         QVERIFY2(y.Yaz(icerik.constData(), once), qPrintable(y.Hata()));
@@ -376,6 +380,15 @@ private Q_SLOTS:
             QVERIFY(!y.Yaz("abc", 3)); // a finished archive takes nothing more, and stays
         }
         QVERIFY(QFile::exists(zip));
+        {
+            // A file of that name may be another run's archive: never replaced nor opened.
+            const QByteArray once = DosyaOku(zip);
+            TZipYazici y;
+            QVERIFY(!y.Baslat(zip, QStringLiteral("b.sql"), kZaman));
+            QVERIFY2(y.Hata().startsWith(zip + QStringLiteral(": ")), qPrintable(y.Hata()));
+            y.Vazgec();
+            QCOMPARE(DosyaOku(zip), once);
+        }
 
         TZipYazici y;
         const QString yok = m_dir.filePath(QStringLiteral("yok/klasor/x.zip"));
