@@ -43,8 +43,7 @@ TVeritabaniKilidi::Durum TVeritabaniKilidi::Al(const TKelmorAyar& ayar, const QS
             }
             if (saat.elapsed() >= qint64(beklemeSn) * 1000) {
                 hata = QStringLiteral("Veritabani baska bir calismada kullaniliyor: ") + veritabani +
-                       QStringLiteral(" (") + QString::number(saat.elapsed() / 1000) +
-                       QStringLiteral(" sn beklendi)");
+                       QStringLiteral(" (") + QString::number(saat.elapsed() / 1000) + QStringLiteral(" sn beklendi)");
                 return Durum::Zamanasimi;
             }
         }

@@ -5,6 +5,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <netdb.h>
@@ -152,4 +153,27 @@ QString EkranEngeli()
 #endif
 
 void UstKonsolaBaglan() {}
+#endif
+
+#ifdef _WIN32
+qint64 SurecNo() { return qint64(GetCurrentProcessId()); }
+
+bool SurecYasiyor(qint64 no)
+{
+    const HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(no));
+    if (!h)
+        return GetLastError() == ERROR_ACCESS_DENIED; // there, but not ours to look at
+    const bool yasiyor = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return yasiyor;
+}
+#else
+qint64 SurecNo() { return qint64(::getpid()); }
+
+bool SurecYasiyor(qint64 no)
+{
+    if (no <= 0)
+        return false;
+    return ::kill(pid_t(no), 0) == 0 || errno == EPERM;
+}
 #endif

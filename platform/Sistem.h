@@ -31,3 +31,7 @@ void UstKonsolaBaglan();
 // grows): the system gives the processor to everything else first, so the dump tool
 // and the server are not slowed by it. Affects the calling thread only.
 void ParcacikOnceliginiDusur();
+// This process's id, and whether a process of that id still runs (a process of another
+// user counts as running). Used to tell a live run's files from a dead run's leftovers.
+qint64 SurecNo();
+bool SurecYasiyor(qint64 no);

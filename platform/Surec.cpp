@@ -20,9 +20,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <linux/close_range.h>
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 extern char** environ;
 #endif
@@ -85,6 +88,92 @@ struct Durdurma {
         return int(qBound<qint64>(0, Son - SimdiMs(), olagan < 0 ? kDurmaSuresiMs : olagan));
     }
 };
+
+// Starts the tool with `giris`, `cikis` and `hata` as its standard handles (-1: this
+// process's own) and nothing else open, its signal mask empty and SIGPIPE and SIGCHLD at
+// their defaults. The tool dies with this program: on Linux it gets SIGKILL when the thread
+// that started it ends (the run waits for the tool on that thread, so only a program that
+// died ends it), and an orphaned dump can no longer finish a backup nobody reports. The
+// child of fork() calls only what is safe there; an exec that fails reports its errno
+// through a pipe. -1 with `sistemHatasi` when it could not start.
+pid_t AracBaslat(char* const argv[], int giris, int cikis, int hata, quint32& sistemHatasi)
+{
+    int rapor[2];
+    if (::pipe2(rapor, O_CLOEXEC) != 0) {
+        sistemHatasi = quint32(errno);
+        return -1;
+    }
+    // No signal handler of ours may run in the child before exec.
+    sigset_t hepsi, eski;
+    sigfillset(&hepsi);
+    pthread_sigmask(SIG_SETMASK, &hepsi, &eski);
+    const pid_t ebeveyn = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(rapor[0]);
+#ifdef __linux__
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != ebeveyn) // the program died before the line above
+            ::_exit(127);
+#endif
+        // Handlers go back to the default; what was ignored (nohup) stays ignored.
+        for (int no = 1; no < NSIG; ++no) {
+            struct sigaction sa {};
+            if (::sigaction(no, nullptr, &sa) == 0 && sa.sa_handler != SIG_IGN && sa.sa_handler != SIG_DFL) {
+                sa = {};
+                sa.sa_handler = SIG_DFL;
+                ::sigaction(no, &sa, nullptr);
+            }
+        }
+        for (int no : {SIGPIPE, SIGCHLD}) {
+            struct sigaction sa {};
+            sa.sa_handler = SIG_DFL;
+            ::sigaction(no, &sa, nullptr);
+        }
+        const int hedefler[3] = {giris, cikis, hata};
+        for (int i = 0; i < 3; ++i) {
+            if (hedefler[i] < 0)
+                continue;
+            if (hedefler[i] == i)
+                ::fcntl(i, F_SETFD, 0); // dup2 onto itself would keep close-on-exec
+            else if (::dup2(hedefler[i], i) < 0)
+                break;
+        }
+        // Whatever else is open in this process (sockets, files of other threads) stays here.
+        if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+            for (int fd = 3; fd < 65536; ++fd)
+                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        sigset_t bos;
+        sigemptyset(&bos);
+        ::sigprocmask(SIG_SETMASK, &bos, nullptr);
+        ::execve(argv[0], argv, environ);
+        const int e = errno;
+        [[maybe_unused]] const ssize_t w = ::write(rapor[1], &e, sizeof e);
+        ::_exit(127);
+    }
+    const int forkHatasi = errno;
+    pthread_sigmask(SIG_SETMASK, &eski, nullptr);
+    ::close(rapor[1]);
+    if (pid < 0) {
+        ::close(rapor[0]);
+        sistemHatasi = quint32(forkHatasi);
+        return -1;
+    }
+    int e = 0;
+    ssize_t k;
+    while ((k = ::read(rapor[0], &e, sizeof e)) < 0 && errno == EINTR) {
+    }
+    ::close(rapor[0]);
+    if (k == ssize_t(sizeof e)) {
+        int durum = 0;
+        while (::waitpid(pid, &durum, 0) < 0 && errno == EINTR) {
+        }
+        sistemHatasi = quint32(e);
+        return -1;
+    }
+    return pid;
+}
 
 // Feeds the tool's standard input pipe from the run's source without ever blocking:
 // the error stream is read in the same loop.
@@ -179,27 +268,6 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     okur.No = boru[0];
     yazar.No = boru[1];
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    if (giris.No >= 0)
-        posix_spawn_file_actions_adddup2(&fa, giris.No, 0);
-    if (cikis.No >= 0)
-        posix_spawn_file_actions_adddup2(&fa, cikis.No, 1);
-    posix_spawn_file_actions_adddup2(&fa, yazar.No, 2);
-    // Whatever else is open in this process (sockets, files of other threads) stays here.
-    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
-
-    posix_spawnattr_t at;
-    posix_spawnattr_init(&at);
-    sigset_t bos, varsayilan;
-    sigemptyset(&bos);
-    sigemptyset(&varsayilan);
-    sigaddset(&varsayilan, SIGPIPE);
-    sigaddset(&varsayilan, SIGCHLD);
-    posix_spawnattr_setsigmask(&at, &bos);
-    posix_spawnattr_setsigdefault(&at, &varsayilan);
-    posix_spawnattr_setflags(&at, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     QList<QByteArray> parcalar;
     parcalar << QFile::encodeName(istek.Program);
     for (const QString& a : istek.Argumanlar)
@@ -209,14 +277,9 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         argv.push_back(p.data());
     argv.push_back(nullptr);
 
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0], &fa, &at, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&at);
-    if (rc != 0) {
-        s.SistemHatasi = quint32(rc);
+    const pid_t pid = AracBaslat(argv.data(), giris.No, cikis.No, yazar.No, s.SistemHatasi);
+    if (pid < 0)
         return s;
-    }
     CalisanAraciKaydet(pid);
     // Our copies go now, so the pipe reports its end when the tool (and its children) end.
     // An input file stays open: the tool shares its position with us.
@@ -480,9 +543,19 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     si.lpAttributeList = liste;
     PROCESS_INFORMATION pi{};
     std::wstring komut = istek.KomutSatiri.toStdWString();
-    const BOOL basladi =
-        CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT,
-                       nullptr, nullptr, &si.StartupInfo, &pi);
+    // The tool dies with this program: it runs in a job that kills what it holds when its
+    // last handle (ours, never inherited) closes, which the system does however the
+    // program ends. It starts suspended so that it cannot run before it is in the job.
+    Tutamak is(CreateJobObjectW(nullptr, nullptr));
+    if (is.H) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION sinir{};
+        sinir.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (!SetInformationJobObject(is.H, JobObjectExtendedLimitInformation, &sinir, sizeof sinir))
+            is.kapat();
+    }
+    const BOOL basladi = CreateProcessW(nullptr, komut.data(), nullptr, nullptr, TRUE,
+                                        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr,
+                                        nullptr, &si.StartupInfo, &pi);
     const DWORD baslamaHatasi = GetLastError();
     DeleteProcThreadAttributeList(liste);
     if (!basladi) {
@@ -490,6 +563,11 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         return s;
     }
     Tutamak surec(pi.hProcess), izlek(pi.hThread);
+    // A system that refuses the job (the program's own job forbids it) still runs the tool.
+    if (is.H && surec.H)
+        AssignProcessToJobObject(is.H, surec.H);
+    if (izlek.H)
+        ResumeThread(izlek.H);
     // Our copies go now, so the pipe reports its end when the tool (and its children) end.
     // An input file stays open for the progress below; the read end of an input pipe is the
     // tool's alone.

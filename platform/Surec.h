@@ -13,7 +13,9 @@
 // process handle to wait for, as Wine gives for a Linux program, or a failed wait), the run
 // says so in DurumAlindi and never passes for exit code 0. When the program catches stop signals
 // (Sinyaller.h), a stop reaches the tool: SIGTERM, and SIGKILL when it has not ended a few
-// seconds later.
+// seconds later. The tool never outlives the program: on Linux it gets SIGKILL when the
+// program dies (PR_SET_PDEATHSIG), on Windows it runs in a job that is killed when the
+// program's handle to it closes.
 
 struct SurecIstegi {
     QString Program;        // full path of the tool

@@ -11,6 +11,20 @@
 
 namespace {
 
+// An archive is known by its first bytes (a local header, or the end record of an empty
+// archive), whatever its name: a packing run's unfinished ".zip.tmp" is an archive, and
+// its missing end refuses it before anything is created. A ".zip" name that holds
+// something else is still opened as an archive and refused as one.
+bool ArsivMi(const QString& yol)
+{
+    QFile f(yol);
+    char imza[4] = {};
+    if (f.open(QIODevice::ReadOnly) && f.read(imza, 4) == 4 && imza[0] == 'P' && imza[1] == 'K' &&
+        ((imza[2] == 3 && imza[3] == 4) || (imza[2] == 5 && imza[3] == 6)))
+        return true;
+    return AsciiSonEk(yol, u".zip");
+}
+
 // The entry's bare file name: folders dropped ("/" and "\" both separate), so the
 // file always lands directly in the work folder. Empty when nothing usable is left.
 QString YalinAd(const QString& girdi)
@@ -72,7 +86,7 @@ int ZipBetigiSec(const TZipOkuyucu& zip, QString& ad, QStringList& kullanilmayan
 bool TBetikKaynagi::Ac(const QString& yol, QString& hataSatiri)
 {
     m_yol = yol;
-    m_arsiv = AsciiSonEk(yol, u".zip");
+    m_arsiv = ArsivMi(yol);
     if (!m_arsiv) {
         m_ad = QFileInfo(yol).fileName();
         m_boyut = DosyaBoyutu(yol);
@@ -186,7 +200,7 @@ QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
 {
     if (!DosyaVar(dosya))
         return {};
-    if (!AsciiSonEk(dosya, u".zip"))
+    if (!ArsivMi(dosya))
         return SqldekiTablolar(dosya);
     // The archive's script is read as it is inflated; nothing is extracted.
     TBetikKaynagi kaynak;

@@ -5,7 +5,10 @@
 #include "platform/Sistem.h"
 #include "tools/Araclar.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -35,11 +38,26 @@ QByteArray CnfIcerigi(const TKelmorAyar& ayar)
     return m.toLocal8Bit();
 }
 
+void ArtikSecenekDosyalariniSil(const QString& klasor)
+{
+    static const QRegularExpression desen(QStringLiteral("^kelmor_(?:r_)?(\\d+)_\\d+(?:_\\d+)?\\.cnf$"));
+    for (const QFileInfo& f :
+         QDir(klasor).entryInfoList({QStringLiteral("kelmor_*.cnf")}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = desen.match(f.fileName());
+        if (m.hasMatch() && !SurecYasiyor(m.captured(1).toLongLong()))
+            QFile::remove(f.filePath());
+    }
+}
+
 QString CnfOlustur(const TKelmorAyar& ayar, const QString& onek)
 {
     const QString klasor = GeciciKlasor();
+    // A run that was killed could not delete its option file, password and all: the next
+    // run does, once the process named in it is gone.
+    ArtikSecenekDosyalariniSil(klasor);
     QString yol, hata;
-    if (!YeniGeciciDosyaYaz(klasor, onek, QStringLiteral(".cnf"), CnfIcerigi(ayar), yol, hata)) {
+    if (!YeniGeciciDosyaYaz(klasor, onek + QString::number(SurecNo()) + QLatin1Char('_'), QStringLiteral(".cnf"),
+                            CnfIcerigi(ayar), yol, hata)) {
         // A half-written file holds part of the credentials: it goes at once.
         if (!yol.isEmpty())
             QFile::remove(yol);

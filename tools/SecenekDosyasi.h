@@ -11,7 +11,11 @@
 // each in double quotes with backslashes and quotes escaped, each line ending in CR LF
 // (and "protocol=TCP" where "localhost" would mean the local socket).
 QByteArray CnfIcerigi(const TKelmorAyar& ayar);
-// Writes a new option file `onek` + tick + ".cnf" (mode 0600, never an existing file)
-// in the temporary folder and returns its path. The backup's files are "kelmor_",
-// the restore's "kelmor_r_". Throws KelmorHata; a half-written file is deleted first.
+// Writes a new option file `onek` + process id + "_" + tick + ".cnf" (mode 0600, never an
+// existing file) in the temporary folder and returns its path. The backup's files are
+// "kelmor_", the restore's "kelmor_r_". Throws KelmorHata; a half-written file is deleted
+// first. Before it, the option files of runs whose process is gone are deleted.
 QString CnfOlustur(const TKelmorAyar& ayar, const QString& onek = QStringLiteral("kelmor_"));
+// Deletes the option files in `klasor` whose process (the id in their name) is gone;
+// a live run's file is never touched.
+void ArtikSecenekDosyalariniSil(const QString& klasor);

@@ -462,6 +462,48 @@ private Q_SLOTS:
         QCOMPARE(p.readAllStandardError(), ("BASSIZ YEDEK HATA: " + hata + u'\n').toUtf8());
     }
 
+    // A run that is killed outright (the OOM killer, kill -9) cannot clean up: its tool
+    // dies with it instead of finishing a dump nobody reports, and the next run of the
+    // database removes the unfinished archive and the option file (password and all)
+    // that it left. Partial dumps are the retention's; the old backups stay.
+    void killedRunLeavesNothingTheNextRunKeeps()
+    {
+        SUNUCU_GEREKLI();
+        AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
+        const QStringList eski = EskiYedekler(QStringLiteral("shop"), 3);
+        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), QByteArray(100000, 'd'));
+        const QString kayit = m_dir.filePath(QStringLiteral("olduruldu"));
+        QFile::remove(kayit + QStringLiteral(".pid"));
+        Baslatma b;
+        b.Ortam = {{QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))},
+                   {QStringLiteral("KELMOR_FAKE_KAYIT"), kayit},
+                   {QStringLiteral("KELMOR_FAKE_UYKU"), QStringLiteral("60")}};
+        QProcess p;
+        Hazirla(p, {QStringLiteral("/yedek"), QStringLiteral("shop")}, b);
+        p.start();
+        QVERIFY(p.waitForStarted());
+        // The archive has begun and the tool runs (it sleeps once its dump is written).
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(m_yedek).entryList({QStringLiteral("*.zip.tmp")}, QDir::Files).isEmpty() &&
+                                     QFileInfo::exists(kayit + QStringLiteral(".pid")),
+                                 20000);
+        QTest::qWait(300); // the packer has the dump's bytes
+        const qint64 arac = DosyaOku(kayit + QStringLiteral(".pid")).toLongLong();
+        QVERIFY(TestPlatformu::SurecCalisiyor(arac));
+        p.kill(); // the process this test started
+        QVERIFY(p.waitForFinished(10000));
+        QTRY_VERIFY2_WITH_TIMEOUT(!TestPlatformu::SurecCalisiyor(arac), "the dump tool outlived its program", 10000);
+        QCOMPARE(QDir(m_tmp).entryList({QStringLiteral("kelmor_*.cnf")}, QDir::Files).size(), 1);
+
+        // The next run of the database: the stand-in now ends at once, with a dump.
+        b.Ortam.remove(QStringLiteral("KELMOR_FAKE_UYKU"));
+        b.Ortam.remove(QStringLiteral("KELMOR_FAKE_KAYIT"));
+        QCOMPARE(Calistir({QStringLiteral("/yedek"), QStringLiteral("shop")}, b), 0);
+        QCOMPARE(QDir(m_yedek).entryList({QStringLiteral("*.zip.tmp")}, QDir::Files), QStringList());
+        for (const QString& f : eski)
+            QVERIFY(QFileInfo::exists(m_yedek + QLatin1Char('/') + f));
+        // The temporary folder is empty again: cleanup() checks it.
+    }
+
     // With the umask at 0, what a run makes is still its owner's only: the dump and the
     // archive are created 0600, the log too; a folder that was there keeps its mode. The
     // creation modes come from an strace of the run.

@@ -117,6 +117,16 @@ int Sinyal(const char*) { return -1; }
 bool SinyalGonder(qint64, int) { return false; }
 void KendineSinyal(int) {}
 void SigchldYokSay(bool) {}
+
+bool SurecCalisiyor(qint64 pid)
+{
+    const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!h)
+        return false;
+    const bool calisiyor = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return calisiyor;
+}
 int Kip(const QString&) { return -1; }
 bool KipAyarla(const QString&, int) { return false; }
 
@@ -203,6 +213,17 @@ int Sinyal(const char* ad)
 bool SinyalGonder(qint64 pid, int sinyal) { return ::kill(pid_t(pid), sinyal) == 0; }
 void KendineSinyal(int sinyal) { ::raise(sinyal); }
 void SigchldYokSay(bool yoksay) { ::signal(SIGCHLD, yoksay ? SIG_IGN : SIG_DFL); }
+
+bool SurecCalisiyor(qint64 pid)
+{
+    // /proc/<pid>/stat: "<pid> (<name>) <state> ..."; the name may hold anything.
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray satir = f.readAll();
+    const qsizetype son = satir.lastIndexOf(')');
+    return son >= 0 && satir.size() > son + 2 && satir.at(son + 2) != 'Z' && satir.at(son + 2) != 'X';
+}
 
 int Kip(const QString& yol)
 {

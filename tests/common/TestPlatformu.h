@@ -65,6 +65,8 @@ int Sinyal(const char* ad);
 bool SinyalGonder(qint64 pid, int sinyal);
 void KendineSinyal(int sinyal);
 void SigchldYokSay(bool yoksay);
+// Whether the process of that id still runs (a zombie nobody reaps has ended).
+bool SurecCalisiyor(qint64 pid);
 // The mode bits of a file or folder (07777), -1 where the system has none.
 int Kip(const QString& yol);
 // Sets a file's mode; false where the system has none.

@@ -6,7 +6,8 @@
 //
 // mariadb-dump in dump/ (or any folder but ui/):
 //   KELMOR_FAKE_KAYIT   prefix of files that record the arguments (.args, one a line), the
-//                       environment (.env), a copy of the option file (.cnf) and its mode (.mode)
+//                       environment (.env), a copy of the option file (.cnf) and its mode (.mode),
+//                       and its own process id (.pid)
 //   KELMOR_FAKE_STDERR  file copied to the error stream
 //   KELMOR_FAKE_STDOUT  file copied to standard output (the dump)
 //   KELMOR_FAKE_ZIP_ENGEL   non-empty: put a folder where the archive of the output would go
@@ -123,6 +124,8 @@ void IkiliKip()
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
+long long SurecNo() { return GetCurrentProcessId(); }
+
 // The file that standard output goes into.
 fs::path CiktiDosyasi()
 {
@@ -185,6 +188,8 @@ std::string OrtamTumu()
 }
 
 void IkiliKip() {}
+
+long long SurecNo() { return ::getpid(); }
 
 fs::path CiktiDosyasi()
 {
@@ -349,6 +354,7 @@ int Dump(const std::vector<std::string>& args)
     const std::string cnf = CnfYolu(args);
     const std::string kayit = Ortam("KELMOR_FAKE_KAYIT");
     if (!kayit.empty()) {
+        DosyaYaz(Yol(kayit + ".pid"), std::to_string(SurecNo()));
         DosyaYaz(Yol(kayit + ".args"), Satirlar(args));
         DosyaYaz(Yol(kayit + ".env"), OrtamTumu());
         if (!cnf.empty()) {

@@ -169,6 +169,35 @@ private Q_SLOTS:
         QCOMPARE(Tablolar(hedef).size(), 4);
     }
 
+    // An archive is known by its bytes, not its name: a packing run's unfinished
+    // ".zip.tmp" (its end missing) is refused before the target database is created, and
+    // a whole archive under another name restores as one.
+    void archiveKnownByItsBytes_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::addColumn<int>("kesilen"); // bytes cut from the archive's end
+        QTest::newRow("unfinished .zip.tmp") << "yarim.zip.tmp" << 100;
+        QTest::newRow("whole archive, other name") << "yedek.dat" << 0;
+    }
+    void archiveKnownByItsBytes()
+    {
+        QFETCH(QString, ad);
+        QFETCH(int, kesilen);
+        const QByteArray zip = DosyaOku(m_zipYedek);
+        const QString yol = m_dir.filePath(ad);
+        DosyaYaz(yol, zip.left(zip.size() - kesilen));
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_imza"));
+        const TRestoreSonuc s = GeriYukle(Istek(yol, hedef), m_log);
+        if (kesilen > 0) {
+            QVERIFY(!s.Basarili);
+            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi"));
+            QVERIFY(!DbVar(hedef));
+        } else {
+            QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+            QCOMPARE(Tablolar(hedef).size(), 4);
+        }
+    }
+
     void chosenTablesOnly()
     {
         // The dump of a whole server names its database; the run must ignore that.

@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -185,10 +187,11 @@ private Q_SLOTS:
     {
         const TKelmorAyar a = Ayar("127.0.0.1", 3306, "root", "gizli");
         const QString yol = CnfOlustur(a);
-        QVERIFY2(QRegularExpression(QStringLiteral("^kelmor_\\d+(_\\d+)?\\.cnf$"))
-                     .match(QFileInfo(yol).fileName())
-                     .hasMatch(),
-                 qPrintable(yol));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^kelmor_%1_\\d+(_\\d+)?\\.cnf$").arg(QCoreApplication::applicationPid()))
+                .match(QFileInfo(yol).fileName())
+                .hasMatch(),
+            qPrintable(yol));
         QCOMPARE(QFileInfo(yol).absolutePath(), m_tmp);
         QCOMPARE(DosyaOku(yol), CnfIcerigi(a));
         const int kip = TestPlatformu::Kip(yol);
@@ -202,6 +205,34 @@ private Q_SLOTS:
         QVERIFY(CnfDosyalari(m_tmp).isEmpty());
         YALNIZ_POSIX("file modes");
         QCOMPARE(kip & 0777, 0600);
+    }
+
+    // A killed run leaves its option file (with the password) behind: the next run
+    // deletes the files whose process is gone, and never a live run's, nor a file that
+    // is not named as the runs name theirs.
+    void leftoverOptionFilesOfDeadRunsGo()
+    {
+        // A process that has ended: its id names a run that is gone.
+        QProcess bitmis;
+        bitmis.start(QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump/mariadb-dump") + AracUzantisi(), QStringList());
+        QVERIFY(bitmis.waitForStarted());
+        const qint64 olu = bitmis.processId();
+        QVERIFY(bitmis.waitForFinished());
+        const qint64 canli = QCoreApplication::applicationPid();
+        const QStringList olular = {QStringLiteral("kelmor_%1_123.cnf").arg(olu),
+                                    QStringLiteral("kelmor_r_%1_456_1.cnf").arg(olu)};
+        const QStringList kalanlar = {QStringLiteral("kelmor_%1_789.cnf").arg(canli),
+                                      QStringLiteral("kelmor_r_%1_12.cnf").arg(canli), QStringLiteral("kelmor_99.cnf"),
+                                      QStringLiteral("kelmor_x_1.cnf")};
+        for (const QString& ad : olular + kalanlar)
+            DosyaYaz(m_tmp + QLatin1Char('/') + ad, "password=\"p\"");
+        const QString yol = CnfOlustur(Ayar("h", 1, "u", "p"));
+        QStringList beklenen = kalanlar;
+        beklenen << QFileInfo(yol).fileName();
+        beklenen.sort();
+        QCOMPARE(CnfDosyalari(m_tmp), beklenen);
+        for (const QString& ad : beklenen)
+            QVERIFY(QFile::remove(m_tmp + QLatin1Char('/') + ad));
     }
 
     void optionFileFailureRaisesAndLeavesNothing()
