@@ -90,7 +90,8 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log)
 }
 
 AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
-                           const QString& ciktiDosyasi, const std::function<void()>& basladi)
+                           const QString& ciktiDosyasi, const std::function<void()>& basladi,
+                           const std::function<void(AracIstegi&)>& hazirla)
 {
     // Standard input stays the program's own; the dump goes straight into the file.
     AracIstegi istek;
@@ -99,5 +100,7 @@ AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar
     istek.KomutSatiri = komutSatiri;
     istek.CiktiDosyasi = ciktiDosyasi;
     istek.Basladi = basladi;
+    if (hazirla)
+        hazirla(istek);
     return AracCalistir(istek);
 }

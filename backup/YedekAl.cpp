@@ -204,10 +204,13 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerl
     std::unique_ptr<TZipPaketleyici> paketleyici;
     if (istek.ZipYap)
         paketleyici = std::make_unique<TZipPaketleyici>(sqlYolu, zipYolu, ilerleme);
-    const AracSonucu arac = ProcessCalistir(exe, DumpArgumanlari(istek, cnf), komut, sqlYolu, [&] {
-        if (paketleyici)
-            paketleyici->Baslat();
-    });
+    const AracSonucu arac = ProcessCalistir(
+        exe, DumpArgumanlari(istek, cnf), komut, sqlYolu,
+        [&] {
+            if (paketleyici)
+                paketleyici->Baslat();
+        },
+        [&](AracIstegi& r) { BeklemeSiniriAyarla(r, a.BeklemeSiniri, SunucuYoklamasi(a)); });
     const QString sistemHatasi = QStringLiteral(" GetLastError=") + QString::number(arac.SistemHatasi) +
                                  QStringLiteral(" (") + arac.SistemHataMetni + QLatin1Char(')');
     if (!arac.Basladi) {
@@ -231,8 +234,12 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerl
     const bool stderrHata = !arac.Stderr.isEmpty() && StderrHataVarMi(arac.Stderr, log);
 
     // A status that could not be collected is never taken for a clean exit.
-    if (!arac.DurumAlindi || arac.CikisKodu != 0 || stderrHata) {
-        if (!durduruldu())
+    if (arac.Takildi || !arac.DurumAlindi || arac.CikisKodu != 0 || stderrHata) {
+        if (arac.Takildi) {
+            const QString hata = TakilmaHatasi(a.Host, a.Port, arac);
+            LogYaz(HataSatiri(hata));
+            basarisiz(hata);
+        } else if (!durduruldu())
             basarisiz(arac.DurumAlindi ? QStringLiteral("Dump basarisiz (cikis kodu: ") +
                                              QString::number(arac.CikisKodu) + QLatin1Char(')')
                                        : QStringLiteral("Dump basarisiz (cikis kodu alinamadi)"));

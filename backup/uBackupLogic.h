@@ -40,9 +40,11 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log);
 // --- Backup run ---
 QString YedekModAdi(TYedekMod mod);
 // Runs the dump tool with standard output into `ciktiDosyasi` (created anew, owner only);
-// `basladi` is called once the tool runs and the file exists.
+// `basladi` is called once the tool runs and the file exists; `hazirla` may add to the
+// request (the stall limit).
 AracSonucu ProcessCalistir(const QString& exeYolu, const QStringList& argumanlar, const QString& komutSatiri,
-                           const QString& ciktiDosyasi, const std::function<void()>& basladi = {});
+                           const QString& ciktiDosyasi, const std::function<void()>& basladi = {},
+                           const std::function<void(AracIstegi&)>& hazirla = {});
 // Packs `kaynak` into `zipYolu`: written under a temporary name next to it (owner only),
 // read back and checked, flushed to disk, then renamed, and the folder flushed too. So
 // the archive's name never stands for a half-written or unverified archive, and once

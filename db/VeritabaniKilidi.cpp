@@ -75,3 +75,13 @@ bool SunucuYanitVeriyor(const TKelmorAyar& ayar, int sureSn, QString& hata)
         return false;
     }
 }
+
+std::function<bool()> SunucuYoklamasi(const TKelmorAyar& ayar)
+{
+    // Long enough for a busy server's answer, short beside the stall limit.
+    constexpr int kYoklamaSn = 10;
+    return [ayar] {
+        QString hata;
+        return SunucuYanitVeriyor(ayar, kYoklamaSn, hata);
+    };
+}

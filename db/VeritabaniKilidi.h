@@ -48,3 +48,5 @@ private:
 // Whether the server answers a question over a new connection within `sureSn` seconds
 // (connecting, reading and writing each); false with the library's text.
 bool SunucuYanitVeriyor(const TKelmorAyar& ayar, int sureSn, QString& hata);
+// The stall limit's question for a run's server: SunucuYanitVeriyor with a short limit.
+std::function<bool()> SunucuYoklamasi(const TKelmorAyar& ayar);

@@ -1,5 +1,6 @@
 #include "platform/Surec.h"
 
+#include "platform/DurgunlukBekcisi.h"
 #include "platform/Sinyaller.h"
 
 #include <QDir>
@@ -324,9 +325,26 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     const int uyari = DurdurmaUyarisi();
     QByteArray hata;
     char buf[4096];
+    TDurgunlukBekcisi durgunluk(istek.BeklemeSiniriMs, istek.SunucuYanitVeriyor);
+    // What has moved so far: the output file's size, the input taken, the error stream.
+    auto hareket = [&] {
+        qint64 n = hata.size() + besleyici.Yazilan;
+        struct stat st {};
+        if (istek.CikisTuru == SurecIstegi::Cikis::Dosya &&
+            ::stat(QFile::encodeName(istek.CikisDosyasi).constData(), &st) == 0)
+            n += st.st_size;
+        if (istek.GirisTuru == SurecIstegi::Giris::Dosya)
+            n += qint64(::lseek(giris.No, 0, SEEK_CUR));
+        return n;
+    };
     while (okur.No >= 0 || besleyici.Yazar.No >= 0) {
         if (durdurma.Denetle() && durdurma.Olduruldu)
             break;
+        if (!s.Takildi && durdurma.Son < 0 && durgunluk.Denetle(hareket())) {
+            s.Takildi = true;
+            s.BeklenenMs = durgunluk.BeklenenMs();
+            durdurma.Iste();
+        }
         if (istek.Ilerleme && SimdiMs() >= sonrakiIlerleme) {
             ilerlemeBildir();
             sonrakiIlerleme = SimdiMs() + kIlerlemeAraligi;
@@ -346,7 +364,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
             iYazar = int(n);
             p[n++] = {besleyici.Yazar.No, POLLOUT, 0};
         }
-        int sure = durdurma.Sure(-1);
+        int sure = durdurma.Sure(durgunluk.Etkin() ? TDurgunlukBekcisi::kAralikMs : -1);
         if (istek.Ilerleme) {
             const int kalan = int(qBound<qint64>(0, sonrakiIlerleme - SimdiMs(), kIlerlemeAraligi));
             sure = sure < 0 ? kalan : std::min(sure, kalan);
@@ -587,11 +605,14 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     // The error stream and the input pipe each on a thread of their own (pipes cannot be
     // waited for together); this one waits for the tool and tells the progress.
     QByteArray hataAkisi;
+    std::atomic<qint64> hataBoyu{0};
     std::thread hataOkuyucu([&] {
         char buf[4096];
         DWORD n = 0;
-        while (ReadFile(okur.H, buf, 4095, &n, nullptr) && n > 0)
+        while (ReadFile(okur.H, buf, 4095, &n, nullptr) && n > 0) {
             hataAkisi.append(buf, int(n));
+            hataBoyu += n;
+        }
     });
     std::atomic<qint64> yazilan{0};
     std::atomic<bool> kesildi{false};
@@ -638,10 +659,30 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     // Only a status read from the process itself counts: without a process handle (the
     // system started something it cannot follow), or when the wait or the exit code fails,
     // the status is lost and the run must not pass for a success.
+    TDurgunlukBekcisi durgunluk(istek.BeklemeSiniriMs, istek.SunucuYanitVeriyor);
+    auto hareket = [&] {
+        qint64 n = yazilan;
+        WIN32_FILE_ATTRIBUTE_DATA bilgi{};
+        if (istek.CikisTuru == SurecIstegi::Cikis::Dosya &&
+            GetFileAttributesExW(Yerel(istek.CikisDosyasi).c_str(), GetFileExInfoStandard, &bilgi))
+            n += (qint64(bilgi.nFileSizeHigh) << 32) | bilgi.nFileSizeLow;
+        LARGE_INTEGER yer{};
+        if (istek.GirisTuru == SurecIstegi::Giris::Dosya && giris.H &&
+            SetFilePointerEx(giris.H, LARGE_INTEGER{}, &yer, FILE_CURRENT))
+            n += yer.QuadPart;
+        return n + hataBoyu.load();
+    };
     DWORD bekleme = WAIT_FAILED;
     if (surec.H) {
-        while ((bekleme = WaitForSingleObject(surec.H, istek.Ilerleme ? 250 : INFINITE)) == WAIT_TIMEOUT)
+        const bool bak = istek.Ilerleme || durgunluk.Etkin();
+        while ((bekleme = WaitForSingleObject(surec.H, bak ? 250 : INFINITE)) == WAIT_TIMEOUT) {
             ilerlemeBildir();
+            if (!s.Takildi && durgunluk.Denetle(hareket())) {
+                s.Takildi = true;
+                s.BeklenenMs = durgunluk.BeklenenMs();
+                TerminateProcess(surec.H, 1); // as a stop does
+            }
+        }
     }
     DWORD kod = 0;
     if (!surec.H)

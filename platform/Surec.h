@@ -43,6 +43,11 @@ struct SurecIstegi {
     // the position of the file handle the tool shares with us (it costs one system
     // call); for a pipe, what went into it. -1 while the input is not ours.
     std::function<void(qint64 okunan)> Ilerleme;
+    // The stall limit (TDurgunlukBekcisi): when for this long no byte moved (the output
+    // file, the input, the error stream), SunucuYanitVeriyor is asked; when it says no,
+    // the tool is stopped as a stop signal stops it and the result says Takildi. 0: none.
+    qint64 BeklemeSiniriMs = 0;
+    std::function<bool()> SunucuYanitVeriyor;
 };
 
 struct SurecSonucu {
@@ -52,6 +57,8 @@ struct SurecSonucu {
     QString Stderr;            // everything the tool wrote to its error stream
     quint32 SistemHatasi = 0;  // errno / GetLastError of the step that failed
     bool GirisKesildi = false; // Akis: the source failed, the tool was stopped
+    bool Takildi = false;      // stalled past the limit with a server that did not answer; stopped
+    qint64 BeklenenMs = 0;     // then: how long nothing had moved
 };
 
 SurecSonucu SurecCalistir(const SurecIstegi& istek);

@@ -29,20 +29,26 @@ AracIstegi ClientIstegi(const QString& clientYolu, const QString& cnfYolu, const
 } // namespace
 
 AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
-                          const QString& sqlYolu, const std::function<void(qint64)>& okunan)
+                          const QString& sqlYolu, const std::function<void(qint64)>& okunan,
+                          const std::function<void(AracIstegi&)>& hazirla)
 {
     AracIstegi istek = ClientIstegi(clientYolu, cnfYolu, veritabani);
     // The script is the client's standard input.
     istek.GirisDosyasi = sqlYolu;
     istek.Ilerleme = okunan;
+    if (hazirla)
+        hazirla(istek);
     return AracCalistir(istek);
 }
 
 AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
-                          const std::function<qint64(char*, qint64)>& kaynak, const std::function<void(qint64)>& okunan)
+                          const std::function<qint64(char*, qint64)>& kaynak, const std::function<void(qint64)>& okunan,
+                          const std::function<void(AracIstegi&)>& hazirla)
 {
     AracIstegi istek = ClientIstegi(clientYolu, cnfYolu, veritabani);
     istek.GirisKaynagi = kaynak;
     istek.Ilerleme = okunan;
+    if (hazirla)
+        hazirla(istek);
     return AracCalistir(istek);
 }

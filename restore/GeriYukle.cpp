@@ -243,10 +243,14 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
     std::function<void(qint64)> okunan;
     if (ilerleme)
         okunan = [&](qint64 n) { IlerlemeBildir(ilerleme, TIlerleme::Istemci, n, betikBoyutu); };
+    // A server that stopped answering must not hold the run for ever.
+    const auto sinir = [&](AracIstegi& r) {
+        BeklemeSiniriAyarla(r, istek.Ayar.BeklemeSiniri, SunucuYoklamasi(istek.Ayar));
+    };
     AracSonucu arac;
     QString akisHatasi;
     if (!betik.isEmpty()) {
-        arac = ClientCalistir(client, cnf, istek.HedefVeritabani, betik, okunan);
+        arac = ClientCalistir(client, cnf, istek.HedefVeritabani, betik, okunan, sinir);
     } else if (temizleyerek) {
         TTemizAkis akis(kaynak.Cihaz());
         arac = ClientCalistir(
@@ -257,7 +261,7 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
                     akisHatasi = akis.Hata();
                 return n;
             },
-            okunan);
+            okunan, sinir);
     } else {
         const std::unique_ptr<QIODevice> ham = kaynak.Cihaz();
         if (!ham->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -270,7 +274,7 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
                     akisHatasi = ham->errorString();
                 return n;
             },
-            okunan);
+            okunan, sinir);
     }
     if (!arac.Basladi) {
         sonuc.Hata = QStringLiteral("mysql client baslatilamadi");
@@ -280,6 +284,11 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
     if (!arac.Stderr.isEmpty()) {
         Bildir(log, QStringLiteral("  Cikti:"));
         Bildir(log, CiktiyiKisalt(KirpAscii(arac.Stderr)).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
+    }
+    if (arac.Takildi) {
+        sonuc.Hata = TakilmaHatasi(istek.Ayar.Host, istek.Ayar.Port, arac);
+        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
+        return sonuc;
     }
     if (durduruldu())
         return sonuc;

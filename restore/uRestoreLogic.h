@@ -45,13 +45,16 @@ bool SqlTamMi(const QString& sqlYolu);
 // --- Restore run ---
 QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol);
 // Runs the client with the script file as standard input; `okunan` hears, about four
-// times a second, how much of it the client has read.
+// times a second, how much of it the client has read; `hazirla` may add to the request
+// (the stall limit).
 AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
-                          const QString& sqlYolu, const std::function<void(qint64 okunan)>& okunan = {});
+                          const QString& sqlYolu, const std::function<void(qint64 okunan)>& okunan = {},
+                          const std::function<void(AracIstegi&)>& hazirla = {});
 // The same with the script coming from `kaynak` through a pipe (see AracIstegi).
 AracSonucu ClientCalistir(const QString& clientYolu, const QString& cnfYolu, const QString& veritabani,
                           const std::function<qint64(char* hedef, qint64 boyut)>& kaynak,
-                          const std::function<void(qint64 okunan)>& okunan = {});
+                          const std::function<void(qint64 okunan)>& okunan = {},
+                          const std::function<void(AracIstegi&)>& hazirla = {});
 // Replays a backup. A .zip's script is read as it is inflated, never extracted; the
 // checks (an empty script, a dump cut short, chosen tables it lacks) read it through
 // once before anything is created or replayed. The client then reads the user's .sql

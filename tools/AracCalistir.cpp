@@ -19,6 +19,8 @@ AracSonucu AracCalistir(const AracIstegi& istek)
     }
     s.Basladi = istek.Basladi;
     s.Ilerleme = istek.Ilerleme;
+    s.BeklemeSiniriMs = istek.BeklemeSiniriMs;
+    s.SunucuYanitVeriyor = istek.SunucuYanitVeriyor;
     if (istek.CiktiDosyasi.isEmpty()) {
         s.CikisTuru = SurecIstegi::Cikis::Yok;
     } else {
@@ -37,7 +39,23 @@ AracSonucu AracCalistir(const AracIstegi& istek)
     sonuc.CikisKodu = r.CikisKodu;
     sonuc.Stderr = r.Stderr;
     sonuc.GirisKesildi = r.GirisKesildi;
+    sonuc.Takildi = r.Takildi;
+    sonuc.BeklenenMs = r.BeklenenMs;
     return sonuc;
+}
+
+void BeklemeSiniriAyarla(AracIstegi& istek, int saniye, std::function<bool()> sunucuYanitVeriyor)
+{
+    istek.BeklemeSiniriMs = qint64(qMax(saniye, 0)) * 1000;
+    istek.SunucuYanitVeriyor = std::move(sunucuYanitVeriyor);
+}
+
+QString TakilmaHatasi(const QString& host, int port, const AracSonucu& sonuc)
+{
+    return QStringLiteral("Sunucu yanit vermiyor: %1:%2, %3 sn beklendi")
+        .arg(host)
+        .arg(port)
+        .arg(sonuc.BeklenenMs / 1000);
 }
 
 QString DurdurmaHatasi()

@@ -24,6 +24,10 @@ struct AracIstegi {
     // About four times a second while the tool runs: the bytes of its standard input
     // it has taken so far (-1 while the input is not ours).
     std::function<void(qint64 okunan)> Ilerleme;
+    // The stall limit (see SurecIstegi): nothing moved for this long and the server does
+    // not answer, and the tool is stopped. 0: none.
+    qint64 BeklemeSiniriMs = 0;
+    std::function<bool()> SunucuYanitVeriyor;
 };
 
 struct AracSonucu {
@@ -34,7 +38,15 @@ struct AracSonucu {
     quint32 SistemHatasi = 0;  // errno / GetLastError of the step that failed
     QString SistemHataMetni;   // the system's text for SistemHatasi
     bool GirisKesildi = false; // the input source failed and the tool was stopped
+    bool Takildi = false;      // stalled with a server that did not answer, and stopped
+    qint64 BeklenenMs = 0;     // how long nothing had moved then
 };
+
+// The stall limit of a run's tool: [Yedek] BeklemeSiniri seconds, the server asked through
+// `sunucuYanitVeriyor`. And the failure line of a run that stalled: it names the server
+// and the time waited.
+void BeklemeSiniriAyarla(AracIstegi& istek, int saniye, std::function<bool()> sunucuYanitVeriyor);
+QString TakilmaHatasi(const QString& host, int port, const AracSonucu& sonuc);
 
 AracSonucu AracCalistir(const AracIstegi& istek);
 

@@ -35,6 +35,11 @@ QByteArray CnfIcerigi(const TKelmorAyar& ayar)
     // port; TCP makes host and port mean what they say.
     if (LocalhostYerelSokettir())
         m += QStringLiteral("protocol=TCP") + crlf;
+    // A server that takes the connection and never greets must not hold the client for
+    // ever. Only the client knows this option (the dump tool would stop at it): it goes
+    // in the client's own group. A dump that hangs is caught by the run's stall limit.
+    m += QStringLiteral("[mysql]") + crlf;
+    m += QStringLiteral("connect-timeout=") + QString::number(kAracBaglantiSiniriSn) + crlf;
     return m.toLocal8Bit();
 }
 

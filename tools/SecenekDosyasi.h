@@ -7,9 +7,13 @@
 // The temporary [client] option file that carries host, port, user and password to
 // a tool, so that no credential ever goes on a command line.
 
+// Seconds the client may take to connect and be greeted by the server.
+constexpr int kAracBaglantiSiniriSn = 10;
+
 // The file's bytes: "[client]", host, port, user and password, host, user and password
 // each in double quotes with backslashes and quotes escaped, each line ending in CR LF
-// (and "protocol=TCP" where "localhost" would mean the local socket).
+// (and "protocol=TCP" where "localhost" would mean the local socket); then the client's
+// own group "[mysql]" with its connect timeout.
 QByteArray CnfIcerigi(const TKelmorAyar& ayar);
 // Writes a new option file `onek` + process id + "_" + tick + ".cnf" (mode 0600, never an
 // existing file) in the temporary folder and returns its path. The backup's files are

@@ -275,6 +275,52 @@ private Q_SLOTS:
         TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
     }
 
+    // The stall limit: a dump with no byte moving for BeklemeSiniri seconds makes the run
+    // ask the server over a new connection. A busy server answers and the dump goes on; a
+    // server that does not answer makes the run stop the tool as a stop signal does (no
+    // partial file left) and fail with a line naming the server and the time waited.
+    void stallAsksTheServer_data()
+    {
+        QTest::addColumn<bool>("sunucuVar");
+        QTest::newRow("busy server answers") << true;
+        QTest::newRow("server does not answer") << false;
+    }
+    void stallAsksTheServer()
+    {
+        QFETCH(bool, sunucuVar);
+        SUNUCU_GEREKLI();
+        TestPlatformu::KapaliPort kapali;
+        TYedekIstegi i = SahteIstek();
+        const QString bin = i.Ayar.BinYolu;
+        // A name of its own: another test's run of "shop" may hold that lock on the server.
+        i.Veritabani = TestSunucu::YeniAd(QStringLiteral("takilma"));
+        if (sunucuVar)
+            i.Ayar = TestSunucu::Ayar();
+        else
+            i.Ayar.Port = kapali.Port();
+        i.Ayar.BinYolu = bin;
+        i.Ayar.BeklemeSiniri = 1;
+        i.ZipYap = true;
+        Sahte("-- part of a dump\n");
+        Ortam("KELMOR_FAKE_UYKU", sunucuVar ? "3" : "30");
+        QStringList cb;
+        QElapsedTimer saat;
+        saat.start();
+        const TYedekSonuc s = Calistir(i, cb);
+        QVERIFY(saat.elapsed() < 15000);
+        if (sunucuVar) {
+            QVERIFY2(s.Basarili, qPrintable(s.Hata));
+            QVERIFY(saat.elapsed() >= 3000);
+            return;
+        }
+        QVERIFY(!s.Basarili);
+        const QString hata = QStringLiteral("Sunucu yanit vermiyor: 127.0.0.1:%1, 1 sn beklendi").arg(kapali.Port());
+        QCOMPARE(s.Hata, hata);
+        QCOMPARE(cb.last(), QStringLiteral("HATA: ") + hata);
+        QVERIFY(LogSatirlari().contains(QStringLiteral("HATA: ") + hata));
+        QCOMPARE(Yedekler(i.HedefKlasor), QStringList());
+    }
+
     // The option file says protocol=TCP, so "localhost" with a port reaches that port
     // and not the local socket of some other server.
     void localhostMeansTheConfiguredPort()

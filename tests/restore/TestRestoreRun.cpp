@@ -9,6 +9,7 @@
 #include "tools/SecenekDosyasi.h"
 #include "zip/ZipOkuyucu.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -211,6 +212,41 @@ private Q_SLOTS:
         QCOMPARE(ilerleme.last().Adim, TIlerleme::Istemci);
         QCOMPARE(ilerleme.last().Yapilan, qint64(beklenen.size()));
         QCOMPARE(ilerleme.last().Toplam, qint64(beklenen.size()));
+    }
+
+    // A client that takes no more of its script for BeklemeSiniri seconds (a server that
+    // stopped answering) makes the run ask the server; one that does not answer stops the
+    // client, and the run fails with a line naming the server and the time waited. The
+    // input is the user's file or a pipe.
+    void stalledClientIsStopped_data()
+    {
+        QTest::addColumn<QString>("ad");
+        QTest::newRow("the user's .sql") << "takilan.sql";
+        QTest::newRow(".zip through a pipe") << "takilan.zip";
+    }
+    void stalledClientIsStopped()
+    {
+        QFETCH(QString, ad);
+        QByteArray betik;
+        for (int n = 0; n < 3000; ++n)
+            betik += "INSERT INTO t VALUES (" + QByteArray::number(n) + ");\n";
+        const QString kaynak = m_dir.filePath(ad);
+        if (ad.endsWith(QLatin1String(".zip")))
+            ZipYaz(kaynak, {{QStringLiteral("takilan.sql"), betik}});
+        else
+            DosyaYaz(kaynak, betik);
+        qputenv("KELMOR_FAKE_OKU", "100:30");
+        TRestoreIstegi i = Istek(kaynak);
+        i.Ayar.BeklemeSiniri = 1;
+        QElapsedTimer saat;
+        saat.start();
+        const TRestoreSonuc s = GeriYukle(i, m_log);
+        qunsetenv("KELMOR_FAKE_OKU");
+        QVERIFY(saat.elapsed() < 15000);
+        QVERIFY(!s.Basarili);
+        const QString hata = QStringLiteral("Sunucu yanit vermiyor: 127.0.0.1:1, 1 sn beklendi");
+        QCOMPARE(s.Hata, hata);
+        QCOMPARE(m_satirlar.last(), QStringLiteral("HATA: ") + hata);
     }
 
     // A .zip whose data is damaged far into its script: the check finds it before the

@@ -161,14 +161,15 @@ private Q_SLOTS:
         QTest::newRow("backslash and quote") << Ayar("localhost", 3307, "root", "a\\b\"c\\\"")
                                              << QByteArray("[client]\r\nhost=\"localhost\"\r\nport=3307\r\n"
                                                            "user=\"root\"\r\npassword=\"a\\\\b\\\"c\\\\\\\"\"\r\n"
-                                                           "protocol=TCP\r\n");
+                                                           "protocol=TCP\r\n[mysql]\r\nconnect-timeout=10\r\n");
         QTest::newRow("empty password") << Ayar("h", 0, "u", "")
-                                        << QByteArray("[client]\r\nhost=\"h\"\r\nport=0\r\nuser=\"u\"\r\n"
-                                                      "password=\"\"\r\nprotocol=TCP\r\n");
+                                        << QByteArray(
+                                               "[client]\r\nhost=\"h\"\r\nport=0\r\nuser=\"u\"\r\n"
+                                               "password=\"\"\r\nprotocol=TCP\r\n[mysql]\r\nconnect-timeout=10\r\n");
         QTest::newRow("host and user quoted and escaped like the password, UTF-8")
             << Ayar("h\"x#1", -1, "u\"ş#\\", "ğ ı")
             << QByteArray("[client]\r\nhost=\"h\\\"x#1\"\r\nport=-1\r\nuser=\"u\\\"\xC5\x9F#\\\\\"\r\n"
-                          "password=\"\xC4\x9F \xC4\xB1\"\r\nprotocol=TCP\r\n");
+                          "password=\"\xC4\x9F \xC4\xB1\"\r\nprotocol=TCP\r\n[mysql]\r\nconnect-timeout=10\r\n");
     }
 
     void optionFileContent()
