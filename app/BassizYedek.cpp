@@ -8,8 +8,10 @@
 #include "platform/Sinyaller.h"
 #include "platform/Sistem.h"
 #include "platform/Yollar.h"
+#include "restore/uRestoreLogic.h"
 #include "tools/YedekDosyaAdi.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +30,15 @@ QString Kullanim()
 // `onek` names the database in the failure line when several are backed up in one run.
 int TekYedek(const QString& dbAdi, const QString& onek)
 {
-    const TLogProc log = [](const QString& satir) { LogYaz(QStringLiteral("[yedek] ") + satir); };
+    const TLogProc log = [&onek](const QString& satir) {
+        LogYaz(QStringLiteral("[yedek] ") + satir);
+        // A warning of a run that still succeeds (the dump kept unpacked) is news for the
+        // admin as much as a failure: cron mails standard error.
+        static const QString kUyari = QStringLiteral("UYARI: ");
+        const QString kirpik = KirpAscii(satir);
+        if (kirpik.startsWith(kUyari))
+            StandartHataya(kUyari + onek + kirpik.mid(kUyari.size()) + QLatin1Char('\n'));
+    };
     if (KirpAscii(dbAdi).isEmpty()) {
         HataSatiri(Kullanim());
         return 2;
@@ -56,7 +66,7 @@ int TekYedek(const QString& dbAdi, const QString& onek)
         HataSatiri(kHata + onek + sonuc.Hata);
         return 1;
     }
-    EskiYedekleriSil(istek.HedefKlasor, dbAdi, 10);
+    EskiYedekleriSil(istek.HedefKlasor, dbAdi, 10, sonuc.DosyaYolu);
     LogYazF("BASSIZ YEDEK OK: %s (%d bytes)", sonuc.DosyaYolu, sonuc.Boyut);
     return 0;
 }
@@ -92,7 +102,7 @@ int BassizYedekler(const QStringList& adlar)
     return kod;
 }
 
-void EskiYedekleriSil(const QString& klasor, const QString& dbAdi, int tutulacak)
+void EskiYedekleriSil(const QString& klasor, const QString& dbAdi, int tutulacak, const QString& yeniYedek)
 {
     try {
         // The same folder the run wrote into: "~/" expanded, a relative one refused.
@@ -105,10 +115,16 @@ void EskiYedekleriSil(const QString& klasor, const QString& dbAdi, int tutulacak
         // the mode word and the extension match in any case.
         const QString ad = DosyaAdiTemizle(dbAdi);
         const Qt::CaseSensitivity harf = DosyaAdlariHarfDuyarli() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const QString yeni = QFileInfo(yeniYedek).fileName();
+        // A name dated over a day ahead comes from a clock that was once wrong: counted,
+        // it would stand for a backup of the future and push every new one out until
+        // the clock caught up; deleted, it might be a good backup. It is only named.
+        const QString ileriSinir = YedekDamgasi(QDateTime::currentDateTime().addDays(1));
         struct Yedek {
             QString Damga;
             QString Ad;
             QString Yol;
+            bool Tam; // mode word "tam": the headless run's own full backups
         };
         QList<Yedek> yedekler;
         QDirIterator it(yer, QDir::Files | QDir::Hidden | QDir::System);
@@ -116,14 +132,38 @@ void EskiYedekleriSil(const QString& klasor, const QString& dbAdi, int tutulacak
             it.next();
             YedekAdiParcalari p;
             if (YedekDosyaAdiCoz(it.fileName(), p) && p.Ad.compare(ad, harf) == 0)
-                yedekler.append({p.Damga, it.fileName(), it.filePath()});
+                yedekler.append({p.Damga, it.fileName(), it.filePath(), p.Mod == QLatin1String("tam")});
         }
-        // Oldest first by the time in the name, whatever the mode word; the stamp text
+        // Newest first by the time in the name, whatever the mode word; the stamp text
         // sorts as the times it stands for.
         std::sort(yedekler.begin(), yedekler.end(),
-                  [](const Yedek& x, const Yedek& y) { return x.Damga != y.Damga ? x.Damga < y.Damga : x.Ad < y.Ad; });
-        for (qsizetype i = 0; i < yedekler.size() - tutulacak; ++i)
-            QFile::remove(yedekler.at(i).Yol); // one that will not go is skipped
+                  [](const Yedek& x, const Yedek& y) { return x.Damga != y.Damga ? x.Damga > y.Damga : x.Ad < y.Ad; });
+        QList<Yedek> sayilacak;
+        for (const Yedek& y : yedekler) {
+            if (y.Damga > ileriSinir)
+                HataSatiri(QStringLiteral("UYARI: ileri tarihli yedek: ") + y.Ad);
+            else
+                sayilacak.append(y);
+        }
+        // The newest complete full backups, one per time stamp (a .sql left beside its
+        // .zip is the same backup). A wizard's backup of some tables, or a file cut
+        // short, is no backup to fall back on and never takes the place of one.
+        int tamSayisi = 0;
+        QString enEskiTutulan;
+        for (const Yedek& y : sayilacak) {
+            if (tamSayisi == tutulacak)
+                break;
+            if (!y.Tam || y.Damga == enEskiTutulan || !YedekTamMi(y.Yol))
+                continue;
+            ++tamSayisi;
+            enEskiTutulan = y.Damga;
+        }
+        // Fewer than that many: nothing is old enough to go.
+        if (tamSayisi < tutulacak)
+            return;
+        for (const Yedek& y : sayilacak)
+            if (y.Damga < enEskiTutulan && y.Ad != yeni)
+                QFile::remove(y.Yol); // one that will not go is skipped
     } catch (...) {
         // The retention never fails the backup that ran before it.
     }

@@ -77,8 +77,8 @@ QString YardimMetni(const QString& surum)
     t += QStringLiteral("Kullanım:\n");
     t += QStringLiteral("  %1\n      Pencereyi açar: yedek ve geri yükleme sihirbazları, ayarlar.\n").arg(p);
     t += QStringLiteral("  %1 /yedek <dbadi> [dbadi ...]\n"
-                        "      Her veritabanının tam yedeğini sırayla alır; her biri için en yeni 10 yedek\n"
-                        "      kalır, eskileri silinir.\n")
+                        "      Her veritabanının tam yedeğini sırayla alır; her biri için eksiksiz en yeni\n"
+                        "      10 tam yedek kalır, onlardan eski dosyalar silinir.\n")
              .arg(p);
     t += QStringLiteral("  %1 /geriyukle <dosya> <dbadi> [tablo ...]\n"
                         "      Bir .sql veya .zip yedeği veritabanına yükler (veritabanı yoksa oluşturulur,\n"

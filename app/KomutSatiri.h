@@ -15,8 +15,9 @@ KomutModu KomutModuBul(const QStringList& argumanlar);
 QString ProgramAdi();
 void ProgramAdiAyarla(const QString& ad);
 
-// A failure of a headless command: into the debug log, and as the same line to standard
-// error, so that cron mails it and the journal keeps it. Success prints nothing.
+// A failure of a headless command, or a warning the admin must hear of: into the debug
+// log, and as the same line to standard error, so that cron mails it and the journal
+// keeps it. Success prints nothing.
 void HataSatiri(const QString& satir);
 // One line (or several) to standard output / standard error, as they are.
 void StandartCikisa(const QString& metin);

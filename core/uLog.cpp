@@ -24,10 +24,12 @@ const QString kAnaAd = QStringLiteral("kelmor_debug.log");
 const QString kKilitAd = QStringLiteral("kelmor_debug.lock");
 constexpr int kTutulan = 5; // earlier logs kept, of each kind
 
-// This run's log: its folder and its name there (empty until LogBaslat).
+// This run's log: its folder and its name there (empty until LogBaslat). `Yok`: the
+// start could write no log, and this run's lines are not put into another run's file.
 struct BuCalisma {
     QString Klasor;
     QString Ad;
+    bool Yok = false;
 };
 BuCalisma g_bu;
 // Held for the whole run: the lock file of the log folder by the run that owns
@@ -78,7 +80,20 @@ bool BaslikYaz(const QString& yol)
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kSahibe))
         return false;
     const QByteArray bayt = baslik.toUtf8();
-    return f.write(bayt) == bayt.size();
+    // The bytes reach the file only when flushed: a full disk shows there.
+    if (f.write(bayt) == bayt.size() && f.flush())
+        return true;
+    // An empty log would pass for a run that wrote nothing. Closing fails again on the
+    // bytes still held, and QFile::remove of an open file gives up when closing fails.
+    f.close();
+    QFile::remove(yol);
+    return false;
+}
+
+// This run's log in `klasor` (LogKilidi held), else the folder's main log.
+QString BuYol(const QString& klasor)
+{
+    return QDir(klasor).filePath(g_bu.Klasor == klasor && !g_bu.Ad.isEmpty() ? g_bu.Ad : kAnaAd);
 }
 
 } // namespace
@@ -87,7 +102,7 @@ QString LogDosyasi()
 {
     const QString klasor = LogKlasoru();
     QMutexLocker l(&LogKilidi);
-    return QDir(klasor).filePath(g_bu.Klasor == klasor && !g_bu.Ad.isEmpty() ? g_bu.Ad : kAnaAd);
+    return BuYol(klasor);
 }
 
 bool LogBaslat()
@@ -104,10 +119,18 @@ bool LogBaslat()
     // Only the run that owns the folder rotates; the lock on the folder's lock file says
     // who does, and goes with its process however that ends.
     if (g_kilit.Dene(d.filePath(kKilitAd), true)) {
-        Dondur(d);
-        // A log that could not be moved away (held open on Windows) is never emptied.
-        if (BaslikYaz(d.filePath(kAnaAd)))
-            return true;
+        // The new log is written aside first, and the earlier ones move only once it
+        // stands: on a full disk every start would otherwise push a good log out for an
+        // empty one. Only the owner writes this name, so a file there is a dead start's.
+        const QString yeni = d.filePath(kAnaAd + QStringLiteral(".yeni"));
+        QFile::remove(yeni);
+        if (BaslikYaz(yeni)) {
+            Dondur(d);
+            // A log that could not be moved away (held open on Windows) is never replaced.
+            if (QFile::rename(yeni, d.filePath(kAnaAd)))
+                return true;
+            QFile::remove(yeni);
+        }
         g_kilit.Birak();
     }
     const QString pid = QString::number(QCoreApplication::applicationPid());
@@ -124,19 +147,22 @@ bool LogBaslat()
         g_kilit.Dene(yol, false);
         return true;
     }
+    g_bu.Yok = true;
     return false;
 }
 
 void LogYaz(const QString& metin)
 {
     // The time stamp is the moment of the call, before waiting for the lock.
-    const QString yol = LogDosyasi();
     const QByteArray satir = (QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral(" | ") +
                               metin + QStringLiteral("\r\n"))
                                  .toUtf8();
+    const QString klasor = LogKlasoru();
     QMutexLocker kilit(&LogKilidi);
+    if (g_bu.Yok && g_bu.Klasor == klasor)
+        return;
     try {
-        QFile f(yol);
+        QFile f(BuYol(klasor));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append, kSahibe))
             return;
         f.write(satir);

@@ -170,7 +170,7 @@ void TBetikDenetimi::Satir(QByteArrayView satir)
     for (const char c : satir) {
         if (uchar(c) > 32) {
             m_bos = false;
-            m_sonTamam = satir.startsWith("-- Dump completed");
+            m_sonTamam = satir.startsWith(kTamamlanmaSatiri);
             return;
         }
     }
@@ -421,14 +421,18 @@ bool SqlTamMi(const QString& sqlYolu)
 
     // Its last line that is not blank must be the completion comment. Only the end
     // of the file is read.
+    return TamamlanmaylaBiter(BetikSonu(sqlYolu));
+}
+
+QByteArray BetikSonu(const QString& sqlYolu)
+{
     QFile f(sqlYolu);
     if (!f.open(QIODevice::ReadOnly))
         throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
     const QByteArray bas = f.read(2);
     const bool utf16Le = bas == "\xFF\xFE";
     const bool utf16Be = bas == "\xFE\xFF";
-    static constexpr qint64 kSon = 4096;
-    qint64 konum = std::max<qint64>(0, f.size() - kSon);
+    qint64 konum = std::max<qint64>(0, f.size() - kBetikSonuBoyu);
     if ((utf16Le || utf16Be) && konum % 2 != 0)
         ++konum; // whole UTF-16 code units only
     if (!f.seek(konum))
@@ -440,11 +444,16 @@ bool SqlTamMi(const QString& sqlYolu)
         QStringDecoder d(utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         son = QString(d.decode(son)).toUtf8();
     }
+    return son;
+}
+
+bool TamamlanmaylaBiter(QByteArrayView son)
+{
     qsizetype e = son.size();
     while (e > 0 && uchar(son[e - 1]) <= 32)
         --e;
     qsizetype b = e;
     while (b > 0 && son[b - 1] != '\n' && son[b - 1] != '\r')
         --b;
-    return QByteArrayView(son).sliced(b, e - b).startsWith("-- Dump completed");
+    return son.sliced(b, e - b).startsWith(kTamamlanmaSatiri);
 }

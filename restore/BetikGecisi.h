@@ -10,6 +10,16 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+// The dump tool's last line: a dump without it was cut short.
+inline constexpr QByteArrayView kTamamlanmaSatiri = "-- Dump completed";
+// How much of a script's end the checks look at for that line.
+inline constexpr qint64 kBetikSonuBoyu = 4096;
+// The last kBetikSonuBoyu bytes of a script file as UTF-8 (a UTF-16 script decoded).
+// Throws KelmorHata when the file cannot be read.
+QByteArray BetikSonu(const QString& sqlYolu);
+// Whether the last line of `son` that is not blank begins with kTamamlanmaSatiri.
+bool TamamlanmaylaBiter(QByteArrayView son);
+
 // What a pass through a whole script finds out about it, line by line: whether it
 // holds anything, and whether a dump of the tool's ends with the tool's completion
 // comment (as SqlBosMu and SqlTamMi decide it from the file's ends).

@@ -41,6 +41,13 @@ bool SqlBosMu(const QString& sqlYolu);
 // ("-- MariaDB dump" / "-- MySQL dump") but does not end with the tool's completion
 // comment ("-- Dump completed"): a copy that stopped early. True for every other.
 bool SqlTamMi(const QString& sqlYolu);
+// Whether a backup file holds a whole dump, judged from its end so that it stays cheap
+// for any size: a .sql whose last line that is not blank is the dump tool's completion
+// comment; a .zip whose end record and script entry read back (its local header agrees
+// with the directory), and, for one written in sections, whose last section inflates
+// whole and ends with that comment (a last section over 256 MiB is not inflated: the
+// headers decide). False for a file that cannot be read.
+bool YedekTamMi(const QString& yol);
 
 // --- Restore run ---
 QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol);

@@ -22,9 +22,11 @@ QString DosyaAdiTemizle(const QString& ad)
     return KirpAscii(s);
 }
 
+QString YedekDamgasi(const QDateTime& zaman) { return zaman.toString(kZamanBicimi); }
+
 QString YedekDosyaAdi(const QString& veritabani, const QString& modAdi, const QDateTime& zaman)
 {
-    return DosyaAdiTemizle(veritabani) + QLatin1Char('_') + modAdi + QLatin1Char('_') + zaman.toString(kZamanBicimi) +
+    return DosyaAdiTemizle(veritabani) + QLatin1Char('_') + modAdi + QLatin1Char('_') + YedekDamgasi(zaman) +
            QStringLiteral(".sql");
 }
 

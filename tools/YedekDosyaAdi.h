@@ -10,6 +10,8 @@
 
 // Replaces < > : " / \ | ? * by "_" and trims characters up to 32 from both ends.
 QString DosyaAdiTemizle(const QString& ad);
+// The time stamp of a backup file name for `zaman`: "yyyy-mm-dd_hh-nn-ss".
+QString YedekDamgasi(const QDateTime& zaman);
 // The .sql name of a backup of `veritabani` in mode `modAdi` ("tam", "db", ...) at `zaman`.
 QString YedekDosyaAdi(const QString& veritabani, const QString& modAdi, const QDateTime& zaman);
 

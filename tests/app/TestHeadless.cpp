@@ -20,6 +20,11 @@
 
 namespace {
 
+// A dump as the dump tool ends it: a backup with it is complete.
+const QByteArray kTamDump = "-- MariaDB dump 10.19\n--\n-- Host: 127.0.0.1    Database: shop\n\n"
+                            "CREATE TABLE `t` (`v` int);\nINSERT INTO `t` VALUES (1);\n\n"
+                            "-- Dump completed on 2020-01-01 00:00:00\n";
+
 // The archive's one entry as Python's zipfile reads it; empty when it is not one entry.
 QByteArray ZipIcerigi(const QString& zip, QString& ad)
 {
@@ -123,13 +128,20 @@ class TestHeadless : public QObject {
         return bitti ? p.exitCode() : -1;
     }
 
-    // Old backups of `db` in the backup folder, oldest first.
+    // A complete backup archive (another archiver's) at `yol`.
+    void TamYedekYaz(const QString& yol) const
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(yol).absolutePath()));
+        QVERIFY(QFile::copy(m_dir.filePath(QStringLiteral("tam.zip")), yol));
+    }
+
+    // Old complete backups of `db` in the backup folder, oldest first.
     QStringList EskiYedekler(const QString& db, int n, const QString& klasor = QString())
     {
         QStringList s;
         for (int i = 0; i < n; ++i) {
             s << QStringLiteral("%1_tam_2020-01-%2_00-00-00.zip").arg(db).arg(i + 10);
-            DosyaYaz((klasor.isEmpty() ? m_yedek : klasor) + QLatin1Char('/') + s.last(), "old");
+            TamYedekYaz((klasor.isEmpty() ? m_yedek : klasor) + QLatin1Char('/') + s.last());
         }
         return s;
     }
@@ -156,6 +168,7 @@ private Q_SLOTS:
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
         m_exe = m_dir.filePath(QStringLiteral("exe/") + QFileInfo(QStringLiteral(KELMOR_EXE)).fileName());
         QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
+        PythonZipYaz(m_dir.filePath(QStringLiteral("tam.zip")), {{QStringLiteral("eski.sql"), kTamDump}});
     }
 
     // A folder of its own for every test and every row of one.
@@ -302,7 +315,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             baskasi << QStringLiteral("%1_test_tam_2019-01-0%2_00-00-00.zip").arg(db).arg(i + 1);
         for (const QString& f : eski + baskasi)
-            DosyaYaz(m_yedek + QLatin1Char('/') + f, "old");
+            TamYedekYaz(m_yedek + QLatin1Char('/') + f);
 
         QCOMPARE(Calistir({QStringLiteral("/yedek"), db}), 0);
         QVERIFY2(Log().last().startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + m_yedek + QLatin1Char('/') + db +
@@ -327,7 +340,7 @@ private Q_SLOTS:
         QStringList eski;
         for (int i = 0; i < 12; ++i) {
             eski << QStringLiteral("mysql_tam_2020-01-%1_00-00-00.zip").arg(i + 10);
-            DosyaYaz(m_yedek + QLatin1Char('/') + eski.last(), "old");
+            TamYedekYaz(m_yedek + QLatin1Char('/') + eski.last());
         }
         QCOMPARE(Calistir({QStringLiteral("/yedek"), QStringLiteral("mysql")}), 1);
         QCOMPARE(Log().last(), QStringLiteral("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)"));
@@ -639,7 +652,7 @@ private Q_SLOTS:
             a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump");
         });
         const QStringList eski = EskiYedekler(QStringLiteral("shop"), 10, ev + QStringLiteral("/yedek"));
-        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), "-- dump\n");
+        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), kTamDump);
         Baslatma b;
         b.Ortam = {{QStringLiteral("HOME"), ev},
                    {QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))}};
@@ -656,6 +669,67 @@ private Q_SLOTS:
             QCOMPARE(kalan, eski);
             QCOMPARE(Log().last(), QStringLiteral("BASSIZ YEDEK HATA: Hedef klasor tam yol olmali: yedek"));
         }
+    }
+
+    // A clock that was once years ahead left backups dated ahead: tonight's backup stays,
+    // so do they, and each is named once in the log and on standard error.
+    void namesDatedAheadKeepTonightsBackup()
+    {
+        AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
+        const int yil = QDate::currentDate().year() + 5;
+        QStringList ileri, uyarilar;
+        for (int i = 0; i < 10; ++i) {
+            ileri << QStringLiteral("shop_tam_%1-01-%2_00-00-00.zip").arg(yil).arg(i + 10);
+            TamYedekYaz(m_yedek + QLatin1Char('/') + ileri.last());
+            uyarilar << QStringLiteral("UYARI: ileri tarihli yedek: ") + ileri.last();
+        }
+        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), kTamDump);
+        Baslatma b;
+        b.Ortam = {{QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))}};
+        QCOMPARE(Calistir({QStringLiteral("/yedek"), QStringLiteral("shop")}, b), 0);
+
+        const QStringList dosyalar = Dosyalar();
+        QCOMPARE(dosyalar.mid(1), ileri);
+        const QString yeni = m_yedek + QLatin1Char('/') + dosyalar.value(0);
+        QVERIFY2(Log().last().startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + yeni), qPrintable(Log().last()));
+        QStringList hata = TestPlatformu::ProgramCiktisi(m_hata).split(u'\n', Qt::SkipEmptyParts);
+        QStringList log = Log().filter(QStringLiteral("UYARI: ileri"));
+        hata.sort();
+        log.sort();
+        QCOMPARE(hata, uyarilar);
+        QCOMPARE(log, uyarilar);
+    }
+
+    // Packing that fails leaves the dump, still a success; its warning reaches cron's
+    // mail too, naming the database when there are several.
+    void packingFailureWarnsOnStandardError_data()
+    {
+        QTest::addColumn<QStringList>("adlar");
+        QTest::addColumn<QString>("hata");
+        QTest::newRow("one database") << QStringList{QStringLiteral("shop")}
+                                      << "UYARI: ZIP olusturulamadi, SQL birakildi\n";
+        QTest::newRow("several") << QStringList{QStringLiteral("shop"), QStringLiteral("stok")}
+                                 << "UYARI: db=shop: ZIP olusturulamadi, SQL birakildi\n"
+                                    "UYARI: db=stok: ZIP olusturulamadi, SQL birakildi\n";
+    }
+
+    void packingFailureWarnsOnStandardError()
+    {
+        QFETCH(QStringList, adlar);
+        QFETCH(QString, hata);
+        AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
+        DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), kTamDump);
+        Baslatma b;
+        b.Ortam = {{QStringLiteral("KELMOR_FAKE_STDOUT"), m_dir.filePath(QStringLiteral("dump.out"))},
+                   {QStringLiteral("KELMOR_FAKE_ZIP_ENGEL"), QStringLiteral("1")}};
+        QCOMPARE(Calistir(QStringList{QStringLiteral("/yedek")} + adlar, b), 0);
+        QCOMPARE(TestPlatformu::ProgramCiktisi(m_hata), hata);
+        QCOMPARE(m_cikti, QByteArray());
+        const QStringList log = Log();
+        QCOMPARE(log.filter(QStringLiteral("[yedek]   UYARI: ZIP olusturulamadi, SQL birakildi")).size(), adlar.size());
+        QVERIFY2(log.last().startsWith(QStringLiteral("BASSIZ YEDEK OK: ")) &&
+                     log.last().contains(QStringLiteral(".sql (")),
+                 qPrintable(log.last()));
     }
 
     void errorsEscapingTheRunEndAsFailure_data()

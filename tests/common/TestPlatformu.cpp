@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -148,6 +149,9 @@ void YabanciProgramYaz(const QString& yol)
 Umask::Umask(int) : m_eski(0) {}
 Umask::~Umask() = default;
 
+DiskDolu::DiskDolu() = default;
+DiskDolu::~DiskDolu() = default;
+
 KapaliPort::KapaliPort()
 {
     WSADATA wsa;
@@ -251,6 +255,25 @@ void YabanciProgramYaz(const QString& yol)
 
 Umask::Umask(int maske) : m_eski(int(::umask(mode_t(maske)))) {}
 Umask::~Umask() { ::umask(mode_t(m_eski)); }
+
+DiskDolu::DiskDolu()
+{
+    rlimit eski{};
+    ::getrlimit(RLIMIT_FSIZE, &eski);
+    m_eskiYumusak = eski.rlim_cur;
+    m_eskiSert = eski.rlim_max;
+    m_eskiSinyal = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit yeni = eski;
+    yeni.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &yeni);
+}
+
+DiskDolu::~DiskDolu()
+{
+    const rlimit eski{rlim_t(m_eskiYumusak), rlim_t(m_eskiSert)};
+    ::setrlimit(RLIMIT_FSIZE, &eski);
+    ::signal(SIGXFSZ, m_eskiSinyal);
+}
 
 KapaliPort::KapaliPort()
 {

@@ -92,6 +92,22 @@ private:
     int m_eski;
 };
 
+// A full disk for this process while the object lives: every write into a file fails
+// (RLIMIT_FSIZE 0, SIGXFSZ ignored), while files can still be created empty, renamed and
+// deleted, as on a disk with no free block. Nothing on Windows.
+class DiskDolu {
+public:
+    DiskDolu();
+    ~DiskDolu();
+    DiskDolu(const DiskDolu&) = delete;
+    DiskDolu& operator=(const DiskDolu&) = delete;
+
+private:
+    quint64 m_eskiYumusak = 0;
+    quint64 m_eskiSert = 0;
+    void (*m_eskiSinyal)(int) = nullptr;
+};
+
 // A loopback port that refuses connections while the object lives: bound, never listening,
 // so no other process can take it meanwhile.
 class KapaliPort {

@@ -96,6 +96,44 @@ private Q_SLOTS:
         QFile::remove(bu);
     }
 
+    // On a full disk no start can write its log: however many starts fail, the earlier
+    // logs stay as they were and no empty file takes their place. With room again, the
+    // next start moves them on as usual.
+    void aFullDiskKeepsTheEarlierLogs()
+    {
+        YALNIZ_POSIX("a full disk made by the file size limit");
+        QDir d(m_dir.path());
+        const QStringList desen{QStringLiteral("kelmor_debug*")};
+        for (const QString& f : d.entryList(desen, QDir::Files))
+            d.remove(f);
+        for (int i = 1; i <= 6; ++i) {
+            QVERIFY(LogBaslat());
+            LogYaz(QStringLiteral("run %1").arg(i));
+        }
+        const QStringList adlar = d.entryList(desen, QDir::Files, QDir::Name);
+        QCOMPARE(adlar.size(), 7); // the log, .1 to .5, the lock
+        QByteArrayList once;
+        for (const QString& f : adlar)
+            once << DosyaOku(d.filePath(f));
+        bool basladi = false;
+        {
+            TestPlatformu::DiskDolu dolu;
+            for (int i = 0; i < 5; ++i)
+                basladi = LogBaslat() || basladi;
+            LogYaz(QStringLiteral("lost"));
+        }
+        LogYaz(QStringLiteral("lost too: this run has no log of its own"));
+        QVERIFY(!basladi);
+        QCOMPARE(d.entryList(desen, QDir::Files, QDir::Name), adlar);
+        for (qsizetype i = 0; i < adlar.size(); ++i)
+            QVERIFY2(DosyaOku(d.filePath(adlar.at(i))) == once.at(i), qPrintable(adlar.at(i)));
+
+        QVERIFY(LogBaslat());
+        LogYaz(QStringLiteral("run 7"));
+        QVERIFY(DosyaOku(d.filePath(QStringLiteral("kelmor_debug.log.1"))).endsWith(" | run 6\r\n"));
+        QVERIFY(DosyaOku(d.filePath(QStringLiteral("kelmor_debug.log"))).endsWith(" | run 7\r\n"));
+    }
+
     // The log names databases, folders and users: its file is the owner's only, also
     // when a deleted log is made again, whatever the umask.
     void logFileIsPrivate()
