@@ -63,7 +63,10 @@ int TekYedek(const QString& dbAdi, const QString& onek)
         return 1;
     }
     if (!sonuc.Basarili) {
-        HataSatiri(kHata + onek + sonuc.Hata);
+        // The tool's own reason ("Access denied ...", "Got errno 28 ...") goes with the
+        // line, so that cron's mail and the journal say why, not only the exit code.
+        HataSatiri(kHata + onek + sonuc.Hata +
+                   (sonuc.AracHatasi.isEmpty() ? QString() : QStringLiteral(": ") + sonuc.AracHatasi));
         return 1;
     }
     EskiYedekleriSil(istek.HedefKlasor, dbAdi, 10, sonuc.DosyaYolu);

@@ -82,8 +82,7 @@ bool StderrHataVarMi(const QString& stderrMetni, const TLogProc& log)
         if (kucuk.contains(QLatin1String("using a password")))
             continue;
         Bildir(log, QStringLiteral("     ") + satir);
-        if (kucuk.contains(QLatin1String("error")) && !kucuk.contains(QLatin1String("warning")) &&
-            !kucuk.contains(QLatin1String("[note]")))
+        if (HataBildirenSatir(satir))
             hata = true;
     }
     return hata;

@@ -239,10 +239,12 @@ TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerl
             const QString hata = TakilmaHatasi(a.Host, a.Port, arac);
             LogYaz(HataSatiri(hata));
             basarisiz(hata);
-        } else if (!durduruldu())
+        } else if (!durduruldu()) {
+            sonuc.AracHatasi = BelirleyiciHataSatiri(arac.Stderr);
             basarisiz(arac.DurumAlindi ? QStringLiteral("Dump basarisiz (cikis kodu: ") +
                                              QString::number(arac.CikisKodu) + QLatin1Char(')')
                                        : QStringLiteral("Dump basarisiz (cikis kodu alinamadi)"));
+        }
         paketleyici.reset(); // it holds the dump open, and Windows removes no file that is open
         DosyaSil(sqlYolu);
         return sonuc;

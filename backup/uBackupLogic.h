@@ -25,6 +25,9 @@ struct TYedekSonuc {
     QString DosyaYolu;
     qint64 Boyut = 0;
     QString Hata;
+    // When the dump tool failed: the line of its error stream that says why
+    // (BelirleyiciHataSatiri), for the one line a headless run leaves on standard error.
+    QString AracHatasi;
 };
 
 // Finding the tools, the option file and the file-name scheme live in tools/.

@@ -93,3 +93,15 @@ void DiskeYazmayaBaslat(const QString& yol)
 }
 
 #endif
+
+bool TumunuYaz(QIODevice& cihaz, const char* veri, qint64 boyut)
+{
+    while (boyut > 0) {
+        const qint64 n = cihaz.write(veri, boyut);
+        if (n <= 0)
+            return false;
+        veri += n;
+        boyut -= n;
+    }
+    return true;
+}

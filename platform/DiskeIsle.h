@@ -1,4 +1,5 @@
 #pragma once
+#include <QIODevice>
 #include <QString>
 
 // Making what was written survive a power cut: the call returns once the system has put
@@ -16,3 +17,8 @@ bool KlasorDiskeIsle(const QString& klasor, QString& hata);
 // cannot be opened is left alone. Nothing to do on Windows, which writes in the
 // background on its own.
 void DiskeYazmayaBaslat(const QString& yol);
+// Writes all of `veri`. A write the system cut short (a disk that filled up midway) is
+// followed by another one, which then fails with the system's own reason ("No space left
+// on device") in the device's errorString(): a short write alone sets no error, and its
+// text would be "Unknown error". False once a write wrote nothing.
+bool TumunuYaz(QIODevice& cihaz, const char* veri, qint64 boyut);

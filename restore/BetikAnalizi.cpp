@@ -1,3 +1,4 @@
+#include "platform/DiskeIsle.h"
 #include "restore/BetikGecisi.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
@@ -114,7 +115,7 @@ public:
 private:
     void Yaz(QByteArrayView b)
     {
-        if (m_dosya.write(b.data(), b.size()) != b.size())
+        if (!TumunuYaz(m_dosya, b.data(), b.size()))
             throw KelmorHata(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
     }
 

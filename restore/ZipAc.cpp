@@ -3,6 +3,7 @@
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
+#include "platform/DiskeIsle.h"
 #include "tools/Araclar.h"
 #include "tools/TemizlikBekcisi.h"
 
@@ -172,7 +173,7 @@ QString ZipAc(const QString& zipYolu, const TLogProc& log)
             throw KelmorHata(yol + QStringLiteral(": ") + cikti.errorString());
         QString yazmaHatasi;
         const bool tamam = zip.GirdiyiOku(girdi, [&](const char* veri, qint64 n) {
-            if (cikti.write(veri, n) == n)
+            if (TumunuYaz(cikti, veri, n))
                 return true;
             yazmaHatasi = yol + QStringLiteral(": ") + cikti.errorString();
             return false;

@@ -4,6 +4,8 @@
 #include "platform/Sistem.h"
 #include "platform/Surec.h"
 
+#include "core/Metin.h"
+
 AracSonucu AracCalistir(const AracIstegi& istek)
 {
     SurecIstegi s;
@@ -87,4 +89,26 @@ QString WindowsTirnakla(const QString& deger)
     s += QString(2 * ters, QLatin1Char('\\'));
     s += QLatin1Char('"');
     return s;
+}
+
+bool HataBildirenSatir(const QString& satir)
+{
+    const QString kucuk = AsciiKucuk(satir);
+    return kucuk.contains(QLatin1String("error")) && !kucuk.contains(QLatin1String("warning")) &&
+           !kucuk.contains(QLatin1String("[note]"));
+}
+
+QString BelirleyiciHataSatiri(const QString& stderrMetni)
+{
+    constexpr qsizetype kSinir = 300;
+    QString son;
+    for (const QString& ham : QString(stderrMetni).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(u'\n')) {
+        const QString satir = KirpAscii(ham);
+        if (satir.isEmpty() || AsciiKucuk(satir).contains(QLatin1String("using a password")))
+            continue;
+        if (HataBildirenSatir(satir))
+            return satir.left(kSinir);
+        son = satir;
+    }
+    return son.left(kSinir);
 }

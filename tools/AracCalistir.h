@@ -59,3 +59,12 @@ QString DurdurmaHatasi();
 // back unchanged. A value without quotes and without a trailing backslash is just
 // enclosed.
 QString WindowsTirnakla(const QString& deger);
+
+// Whether a line of a tool's error stream reports an error: it says "error" (any case),
+// and is neither a warning nor a note.
+bool HataBildirenSatir(const QString& satir);
+// The line of a tool's error stream that says why it failed, for the one line a failed
+// run leaves on standard error: the first line that reports an error, else the last line
+// that is not the tool's warning about a password; cut to 300 characters. Empty for an
+// empty stream.
+QString BelirleyiciHataSatiri(const QString& stderrMetni);

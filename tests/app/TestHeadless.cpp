@@ -343,9 +343,17 @@ private Q_SLOTS:
             TamYedekYaz(m_yedek + QLatin1Char('/') + eski.last());
         }
         QCOMPARE(Calistir({QStringLiteral("/yedek"), QStringLiteral("mysql")}), 1);
-        QCOMPARE(Log().last(), QStringLiteral("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)"));
-        // The reason reaches the admin: cron mails standard error, the journal keeps it.
-        QCOMPARE(m_hata, QByteArray("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)\n"));
+        // The reason reaches the admin: cron mails standard error, the journal keeps it. It
+        // is the tool's own line, not only its exit code.
+        const QString satir = Log().last();
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(
+                                        L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2): mariadb-dump: Got error: "
+                                          "1045: ") +
+                                        ".*Access denied for user.*"))
+                     .match(satir)
+                     .hasMatch(),
+                 qPrintable(satir));
+        QCOMPARE(QString::fromUtf8(m_hata), satir + QLatin1Char('\n'));
         QCOMPARE(m_cikti, QByteArray());
         QVERIFY(Log().contains(QStringLiteral("[yedek] HATA: Dump basarisiz (cikis kodu: 2)")));
         QCOMPARE(Dosyalar(), eski);
@@ -363,7 +371,7 @@ private Q_SLOTS:
         QTest::newRow("stand-in dump exits 2")
             << "sahte-2" << 1 << L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)");
         QTest::newRow("real dump fails on a broken view, no 'error' word")
-            << "bozuk-gorunum" << 1 << L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)");
+            << "bozuk-gorunum" << 1 << L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2): mariadb-dump: ") + ".+";
         QTest::newRow("real dump, all well") << "iyi" << 0 << L("BASSIZ YEDEK OK: ") + ".*\\.zip \\(\\d+ bytes\\)";
         QTest::newRow("stand-in client exits 1")
             << "geri-1" << 1 << L("BASSIZ GERI YUKLEME HATA: Geri yukleme basarisiz (cikis kodu 1)");
@@ -781,8 +789,11 @@ private Q_SLOTS:
         TestSunucu::Sql(QStringLiteral("DROP DATABASE %1; DROP DATABASE %2").arg(a, b));
         QCOMPARE(kod, 1);
         QCOMPARE(m_cikti, QByteArray());
-        QCOMPARE(QString::fromUtf8(m_hata),
-                 QStringLiteral("BASSIZ YEDEK HATA: db=%1: Dump basarisiz (cikis kodu: 2)\n").arg(yok));
+        const QString yokSatiri = QStringLiteral("BASSIZ YEDEK HATA: db=%1: Dump basarisiz (cikis kodu: 2): "
+                                                 "mariadb-dump: Got error: 1049: \"Unknown database '%1'\" when "
+                                                 "selecting the database")
+                                      .arg(yok);
+        QCOMPARE(QString::fromUtf8(m_hata), yokSatiri + QLatin1Char('\n'));
 
         // Both good ones are there; each database kept its own ten newest.
         const QStringList dosyalar = Dosyalar();
@@ -802,7 +813,7 @@ private Q_SLOTS:
         QVERIFY2(ozet.at(1).startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + m_yedek + u'/' + a),
                  qPrintable(ozet.at(1)));
         QCOMPARE(ozet.at(2), QStringLiteral("BASSIZ YEDEK basliyor: db=") + yok);
-        QCOMPARE(ozet.at(3), QStringLiteral("BASSIZ YEDEK HATA: db=%1: Dump basarisiz (cikis kodu: 2)").arg(yok));
+        QCOMPARE(ozet.at(3), yokSatiri);
         QCOMPARE(ozet.at(4), QStringLiteral("BASSIZ YEDEK basliyor: db=") + b);
         QVERIFY2(ozet.at(5).startsWith(QStringLiteral("BASSIZ YEDEK OK: ") + m_yedek + u'/' + b),
                  qPrintable(ozet.at(5)));

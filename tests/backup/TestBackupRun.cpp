@@ -366,6 +366,10 @@ private Q_SLOTS:
                                       << QStringList{"DumpExeBul -> .*", L("Hedef klasor yok, olusturuluyor:   "),
                                                      L("HATA: Hedef klasor olusturulamadi: ") + ".+"}
                                       << false;
+        QTest::newRow("no file can be created in the target folder")
+            << "hedef-yazilamaz" << L("Yedek dosyasi olusturulamadi: /proc/shop_tam_") + kZaman + L(".sql: ") + ".+"
+            << QStringList{"DumpExeBul -> .*", L("HATA: Yedek dosyasi olusturulamadi: /proc/shop_tam_") + ".+"}
+            << false;
         QTest::newRow("option file cannot be written")
             << "tmp-yok" << L("Gecici config olusturulamadi: ") + ".+"
             << QStringList{"DumpExeBul -> .*", "Hedef klasor yok.*", "Cikti SQL: .*",
@@ -435,6 +439,9 @@ private Q_SLOTS:
             i.HedefKlasor = m_dir.filePath(QStringLiteral("engel/alt"));
         } else if (durum == QLatin1String("hedef-bos")) {
             i.HedefKlasor = QStringLiteral("  ");
+        } else if (durum == QLatin1String("hedef-yazilamaz")) {
+            YALNIZ_POSIX("a folder in which nobody, root included, can create a file: Linux's /proc");
+            i.HedefKlasor = QStringLiteral("/proc");
         } else if (durum == QLatin1String("tmp-yok")) {
             TestPlatformu::GeciciKlasoruAyarla(m_dir.filePath(QStringLiteral("tmp-yok")));
         } else if (durum == QLatin1String("calismaz")) {
@@ -478,7 +485,7 @@ private Q_SLOTS:
             QCOMPARE(cb.mid(4), (QStringList{QStringLiteral("     mariadb-dump: Got error: 1045: Access denied"),
                                              QStringLiteral("     [Warning] x"), QStringLiteral("HATA: ") + s.Hata}));
         // No backup file stays, not even an empty one.
-        if (QFileInfo(i.HedefKlasor).isDir())
+        if (QFileInfo(i.HedefKlasor).isDir() && durum != QLatin1String("hedef-yazilamaz"))
             QCOMPARE(Yedekler(i.HedefKlasor), QStringList());
         QVERIFY(!DosyaOku(LogDosyasi()).contains(kSifre.toUtf8()));
     }

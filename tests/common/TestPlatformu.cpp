@@ -119,6 +119,8 @@ bool SinyalGonder(qint64, int) { return false; }
 void KendineSinyal(int) {}
 void SigchldYokSay(bool) {}
 
+void DosyaBoyutuSiniri(qint64) {}
+
 bool SurecCalisiyor(qint64 pid)
 {
     const HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
@@ -217,6 +219,15 @@ int Sinyal(const char* ad)
 bool SinyalGonder(qint64 pid, int sinyal) { return ::kill(pid_t(pid), sinyal) == 0; }
 void KendineSinyal(int sinyal) { ::raise(sinyal); }
 void SigchldYokSay(bool yoksay) { ::signal(SIGCHLD, yoksay ? SIG_IGN : SIG_DFL); }
+
+void DosyaBoyutuSiniri(qint64 bayt)
+{
+    ::signal(SIGXFSZ, bayt < 0 ? SIG_DFL : SIG_IGN); // the write reports EFBIG instead
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = bayt < 0 ? r.rlim_max : rlim_t(bayt);
+    ::setrlimit(RLIMIT_FSIZE, &r);
+}
 
 bool SurecCalisiyor(qint64 pid)
 {

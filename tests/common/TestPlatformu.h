@@ -65,6 +65,9 @@ int Sinyal(const char* ad);
 bool SinyalGonder(qint64 pid, int sinyal);
 void KendineSinyal(int sinyal);
 void SigchldYokSay(bool yoksay);
+// Files this process writes may grow to `bayt` at most (-1: no limit again): a write past
+// it is cut short, as on a disk that fills up (POSIX; nothing on Windows).
+void DosyaBoyutuSiniri(qint64 bayt);
 // Whether the process of that id still runs (a zombie nobody reaps has ended).
 bool SurecCalisiyor(qint64 pid);
 // The mode bits of a file or folder (07777), -1 where the system has none.

@@ -526,6 +526,30 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(Kayit()));
     }
 
+    // A work file that could be written only in part (a disk that filled up midway)
+    // fails the run with the system's own reason, not "Unknown error".
+    void shortWriteTellsTheSystemsReason()
+    {
+        YALNIZ_POSIX("a file size limit cuts the write short");
+        QByteArray betik = kBasliklar;
+        while (betik.size() < 300000)
+            betik += "INSERT INTO `a` VALUES (12345678901234567890);\n";
+        betik += "-- Dump completed on 2026-12-12 20:00:00\n";
+        const QString kaynak = Dosya(QStringLiteral("kisa.sql"), betik);
+        TRestoreIstegi i = Istek(kaynak);
+        i.RestoreMod = rmTablolar;
+        i.SeciliTablolar = {QStringLiteral("a")};
+        QString mesaj;
+        TestPlatformu::DosyaBoyutuSiniri(100000);
+        try {
+            GeriYukle(i, m_log);
+        } catch (const KelmorHata& e) {
+            mesaj = HataMesaji(e);
+        }
+        TestPlatformu::DosyaBoyutuSiniri(-1);
+        QVERIFY2(mesaj.endsWith(QStringLiteral(": File too large")), qPrintable(mesaj));
+    }
+
     void clientThatCannotStart()
     {
         const QString betik = Dosya(QStringLiteral("s.sql"), "SELECT 1;\n");

@@ -248,6 +248,30 @@ private Q_SLOTS:
         QCOMPARE(CnfDosyalari(QStringLiteral("/")), kokteOnce);
     }
 
+    // The tool's line that says why it failed, for the one line on standard error.
+    void decisiveErrorLine_data()
+    {
+        QTest::addColumn<QString>("akis");
+        QTest::addColumn<QString>("satir");
+        QTest::newRow("the error line, not the warnings around it")
+            << "mariadb-dump: [Warning] Using a password on the command line interface can be insecure.\r\n"
+               "[Warning] error-ish warning\nmariadb-dump: Got error: 1045: Access denied\nlater line\n"
+            << "mariadb-dump: Got error: 1045: Access denied";
+        QTest::newRow("no error word: the last line")
+            << "mariadb-dump: Couldn't execute 'SHOW FIELDS'\nmariadb-dump: Got errno 28 on write\n  \n"
+            << "mariadb-dump: Got errno 28 on write";
+        QTest::newRow("cut to 300 characters")
+            << "ERROR 2013: " + QString(400, u'x') << "ERROR 2013: " + QString(288, u'x');
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+    void decisiveErrorLine()
+    {
+        QFETCH(QString, akis);
+        QFETCH(QString, satir);
+        QCOMPARE(BelirleyiciHataSatiri(akis), satir);
+    }
+
     void fileSize()
     {
         DosyaYaz(m_dir.filePath(QStringLiteral("bos")), QByteArray());
