@@ -105,7 +105,16 @@ QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin, 
     return b;
 }
 
-void Gorunum::MetneGoreBuyut(QWidget* w) { w->resize(w->size().expandedTo(w->sizeHint())); }
+void Gorunum::MetneGoreBuyut(QWidget* w)
+{
+    w->resize(w->size().expandedTo(w->sizeHint()));
+    // One at the right edge of its box grows to the left instead of out of the box.
+    if (QWidget* ust = w->parentWidget()) {
+        const int tasan = w->geometry().right() - (ust->width() - 1);
+        if (tasan > 0)
+            w->move(qMax(0, w->x() - tasan), w->y());
+    }
+}
 
 void Gorunum::Sigdir(QLabel* l, const QSize& alan)
 {

@@ -35,8 +35,8 @@ QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin);
 QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin, const QRect& yer);
 
 // Grows a widget placed by hand to at least the size its text needs in its font (its size
-// hint), keeping its top-left corner: the design's sizes were measured with one font, and a
-// button narrower than its text clips it at both ends.
+// hint), keeping its top-left corner unless it would leave its parent: the design's sizes were
+// measured with one font, and a button narrower than its text clips it at both ends.
 void MetneGoreBuyut(QWidget* w);
 
 // Where a stand-in font runs wider than the design's, lowers the label's pixel
