@@ -5,7 +5,8 @@
 #   scripts/install-deps.sh [--windows]
 #
 # --windows: also what the Windows cross build and its tests need (scripts/build-windows.sh,
-# scripts/test-windows.sh): MinGW-w64, Wine, and what the MinGW prefix and ISA-L are made with.
+# scripts/test-windows.sh): MinGW-w64, Wine, what the MinGW prefix and ISA-L are
+# made with, and what reads the windows back from a virtual display (xdotool, ImageMagick, tesseract).
 set -euo pipefail
 windows=0
 for a in "$@"; do
@@ -28,6 +29,9 @@ pkgs=(
 )
 if [ "$windows" -eq 1 ]; then
   pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 zstd xz-utils yasm)
+  # The windows under Wine on a virtual display, read back from the screen: key presses and
+  # clicks, screenshots and OCR.
+  pkgs+=(xdotool imagemagick tesseract-ocr tesseract-ocr-eng)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
