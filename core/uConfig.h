@@ -1,6 +1,23 @@
 #pragma once
 #include <QString>
 
+// Who hears of a headless backup, section [Bildirim]: a mail (SMTP) and a heartbeat URL
+// pinged at every run. Empty: nothing is sent.
+struct TBildirimAyar {
+    QString SmtpSunucu;
+    qint32 SmtpPort = 0;  // 0: the security's usual port (25, 587 for starttls, 465 for ssl)
+    QString SmtpGuvenlik; // "yok", "starttls" or "ssl"; empty reads as "yok"
+    QString SmtpKullanici;
+    QString SmtpSifre; // scrambled in the file like the other passwords
+    QString Kimden;
+    QString Kime;        // comma-separated addresses
+    QString Gonder;      // "hata" (the default): mail only failures; "her": every run
+    QString NabizAdresi; // pinged: itself on success, <URL>/fail, <URL>/start
+
+    bool EpostaVar() const { return !SmtpSunucu.trimmed().isEmpty() && !Kime.trimmed().isEmpty(); }
+    bool operator==(const TBildirimAyar&) const = default;
+};
+
 // The program's settings and their file "ayarlar.ini" in the settings folder (next to
 // the executable, or the user's own: AyarKlasoru). Passwords are plain in memory and
 // scrambled (not encrypted) in the file.
@@ -15,6 +32,7 @@ struct TKelmorAyar {
     QString AyarSifresi;
     QString SonYedek;      // "dd.mm.yyyy hh:nn" of the last wizard backup
     QString SonYedekDosya; // its full path
+    TBildirimAyar Bildirim;
 
     bool operator==(const TKelmorAyar&) const = default;
 };

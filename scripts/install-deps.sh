@@ -20,12 +20,12 @@ for a in "$@"; do
 done
 pkgs=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libpcre2-dev libmariadb-dev libisal-dev python3
+  qt6-base-dev libpcre2-dev libmariadb-dev libisal-dev libcurl4-openssl-dev python3
   qt6-translations-l10n qt6-qpa-plugins
   mariadb-server mariadb-client
   unzip zip pigz isal p7zip-full xvfb xauth fonts-dejavu-core dbus
   clang libclang-rt-14-dev clang-format strace
-  dpkg-dev debootstrap file perl
+  dpkg-dev debootstrap file perl systemd
 )
 if [ "$windows" -eq 1 ]; then
   pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 zstd xz-utils yasm)

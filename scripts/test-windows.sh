@@ -50,7 +50,7 @@ export WINEDEBUG=${KELMOR_WINEDEBUG:-warn+heap}
 # shellcheck source=lib/ekran.sh
 source "$here/scripts/lib/ekran.sh"
 winyol() { printf 'Z:%s' "${1//\//\\}"; }
-WINEPATH="$(winyol "$pfx/bin");$(winyol "$pfx/lib");$(winyol /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+WINEPATH="$(winyol "$pfx/bin");$(winyol "$pfx/lib");$(winyol /opt/kelmor-mingw-curl/bin);$(winyol /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
 export WINEPATH="$WINEPATH;$(winyol /usr/x86_64-w64-mingw32/lib)"
 
 if [ ! -f "$WINEPREFIX/.kelmor-hazir" ]; then
