@@ -15,6 +15,7 @@
 namespace {
 QMutex g_kilit;
 QString g_programAdi;
+QStringList g_hataSatirlari;
 
 void Yaz(FILE* akim, const QString& metin)
 {
@@ -33,6 +34,8 @@ KomutModu KomutModuBul(const QStringList& argumanlar)
         return KomutModu::Yedek;
     if (AsciiEsit(ilk, u"/geriyukle"))
         return KomutModu::GeriYukle;
+    if (AsciiEsit(ilk, u"/zamanla"))
+        return KomutModu::Zamanla;
     if (ilk == QLatin1String("--help") || ilk == QLatin1String("-h"))
         return KomutModu::Yardim;
     if (ilk == QLatin1String("--version"))
@@ -54,8 +57,18 @@ void ProgramAdiAyarla(const QString& ad)
 
 void HataSatiri(const QString& satir)
 {
+    {
+        QMutexLocker l(&g_kilit);
+        g_hataSatirlari << satir;
+    }
     LogYaz(satir);
     StandartHataya(satir + QLatin1Char('\n'));
+}
+
+QStringList YazilanHataSatirlari()
+{
+    QMutexLocker l(&g_kilit);
+    return g_hataSatirlari;
 }
 
 void StandartCikisa(const QString& metin) { Yaz(stdout, metin); }
@@ -83,6 +96,10 @@ QString YardimMetni(const QString& surum)
     t += QStringLiteral("  %1 /geriyukle <dosya> <dbadi> [tablo ...]\n"
                         "      Bir .sql veya .zip yedeği veritabanına yükler (veritabanı yoksa oluşturulur,\n"
                         "      varsa sormadan üzerine yüklenir): tümünü ya da yalnızca adı verilen tabloları.\n")
+             .arg(p);
+    t += QStringLiteral("  %1 /zamanla [HH:MM <dbadi> [dbadi ...] | --kaldir]\n"
+                        "      Her gece HH:MM'de /yedek'i çalıştıran zamanlamayı kurar (öncekinin yerine),\n"
+                        "      --kaldir ile kaldırır; yalnız /zamanla: zamanlamayı ve sonraki çalışmayı gösterir.\n")
              .arg(p);
     t += QStringLiteral("  %1 --help | -h\n      Bu yardımı gösterir.\n").arg(p);
     t += QStringLiteral("  %1 --version\n      Sürümü gösterir.\n\n").arg(p);

@@ -5,8 +5,8 @@
 // The command line: what it asks for, the name the program was started by, and the
 // texts it prints.
 
-enum class KomutModu { Pencereli, Yedek, GeriYukle, Yardim, Surum };
-// "/yedek" and "/geriyukle" in any case of A-Z; "--help", "-h" and "--version" as
+enum class KomutModu { Pencereli, Yedek, GeriYukle, Zamanla, Yardim, Surum };
+// "/yedek", "/geriyukle" and "/zamanla" in any case of A-Z; "--help", "-h" and "--version" as
 // written. Anything else opens the window.
 KomutModu KomutModuBul(const QStringList& argumanlar);
 
@@ -19,6 +19,8 @@ void ProgramAdiAyarla(const QString& ad);
 // log, and as the same line to standard error, so that cron mails it and the journal
 // keeps it. Success prints nothing.
 void HataSatiri(const QString& satir);
+// Every line HataSatiri wrote in this run, in order (the failure mail quotes them).
+QStringList YazilanHataSatirlari();
 // One line (or several) to standard output / standard error, as they are.
 void StandartCikisa(const QString& metin);
 void StandartHataya(const QString& metin);

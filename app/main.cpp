@@ -1,6 +1,8 @@
 #include "app/BassizGeriYukle.h"
 #include "app/BassizYedek.h"
+#include "app/BassizZamanla.h"
 #include "app/KomutSatiri.h"
+#include "app/YedekBildirimi.h"
 #include "core/uLog.h"
 #include "platform/Sinyaller.h"
 #include "platform/Sistem.h"
@@ -39,6 +41,13 @@ int main(int argc, char** argv)
         }
     }
 
+    // Showing the schedule touches nothing, like --help: the night's log stays the newest.
+    if (mod == KomutModu::Zamanla && !ZamanlamaDegistirirMi(argumanlar.mid(1))) {
+        UstKonsolaBaglan();
+        QCoreApplication app(argc, argv);
+        return BassizZamanla({});
+    }
+
     LogBaslat();
     LogYaz(AyarDosyasiSatiri());
     switch (mod) {
@@ -47,13 +56,18 @@ int main(int argc, char** argv)
         // A stop (systemd, timeout, Ctrl-C) ends the run as a failure, not the process.
         DurdurmaSinyalleriniYakala();
         QCoreApplication app(argc, argv);
-        return BassizYedekler(argumanlar.mid(1));
+        return BildirimliYedekler(argumanlar.mid(1));
     }
     case KomutModu::GeriYukle: {
         UstKonsolaBaglan();
         DurdurmaSinyalleriniYakala();
         QCoreApplication app(argc, argv);
         return BassizGeriYukle(argumanlar.mid(1));
+    }
+    case KomutModu::Zamanla: {
+        UstKonsolaBaglan();
+        QCoreApplication app(argc, argv);
+        return BassizZamanla(argumanlar.mid(1));
     }
     default:
         break;

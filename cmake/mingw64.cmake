@@ -5,10 +5,12 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(_hedef x86_64-w64-mingw32)
 set(KELMOR_MINGW_PREFIX /opt/kelmor-mingw CACHE PATH "MinGW prefix with Qt and Connector/C")
-# ISA-L lives in a prefix of its own (the same script builds it; a packed prefix lacks it).
+# ISA-L and libcurl live in prefixes of their own (the same script builds them on top of a
+# packed prefix, which lacks them).
 set(KELMOR_MINGW_ISAL /opt/kelmor-mingw-isal CACHE PATH "MinGW prefix with ISA-L (static)")
+set(KELMOR_MINGW_CURL /opt/kelmor-mingw-curl CACHE PATH "MinGW prefix with libcurl (DLL, Schannel)")
 # try_compile projects load this file again: they must see the same prefixes.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMOR_MINGW_PREFIX KELMOR_MINGW_ISAL)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELMOR_MINGW_PREFIX KELMOR_MINGW_ISAL KELMOR_MINGW_CURL)
 
 set(CMAKE_C_COMPILER ${_hedef}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${_hedef}-g++-posix)
@@ -16,7 +18,7 @@ set(CMAKE_RC_COMPILER ${_hedef}-windres)
 set(CMAKE_AR ${_hedef}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${_hedef}-gcc-ranlib-posix CACHE FILEPATH "")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${_hedef} ${KELMOR_MINGW_PREFIX} ${KELMOR_MINGW_ISAL})
+set(CMAKE_FIND_ROOT_PATH /usr/${_hedef} ${KELMOR_MINGW_PREFIX} ${KELMOR_MINGW_ISAL} ${KELMOR_MINGW_CURL})
 set(CMAKE_PREFIX_PATH ${KELMOR_MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -28,7 +30,7 @@ set(QT_HOST_PATH /usr CACHE PATH "")
 set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
 
 # pkg-config sees only the prefix's .pc files: the Linux ones would match silently.
-set(ENV{PKG_CONFIG_LIBDIR} ${KELMOR_MINGW_PREFIX}/lib/pkgconfig:${KELMOR_MINGW_ISAL}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${KELMOR_MINGW_PREFIX}/lib/pkgconfig:${KELMOR_MINGW_ISAL}/lib/pkgconfig:${KELMOR_MINGW_CURL}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 

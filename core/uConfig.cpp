@@ -38,11 +38,55 @@ void VarsayilanAyar(TKelmorAyar& ayar)
     ayar.SonYedek.clear();
     ayar.SonYedekDosya.clear();
     ayar.BeklemeSiniri = 900;
+    ayar.Bildirim = TBildirimAyar();
 }
 
 QString AyarDosyasi() { return QDir(AyarKlasoru()).filePath(QStringLiteral("ayarlar.ini")); }
 
 bool AyarDosyasiVarMi() { return QFileInfo::exists(AyarDosyasi()); }
+
+namespace {
+
+const QString kBildirim = QStringLiteral("Bildirim");
+
+void BildirimOku(const IniDosyasi& ini, TBildirimAyar& b)
+{
+    QString d;
+    auto metin = [&](const char* anahtar, QString& alan) {
+        if (ini.Oku(kBildirim, QLatin1String(anahtar), d))
+            alan = d.trimmed();
+    };
+    metin("SmtpSunucu", b.SmtpSunucu);
+    if (ini.Oku(kBildirim, QStringLiteral("SmtpPort"), d))
+        b.SmtpPort = PortOku(d, 0);
+    metin("SmtpGuvenlik", b.SmtpGuvenlik);
+    metin("SmtpKullanici", b.SmtpKullanici);
+    b.SmtpSifre = ini.Oku(kBildirim, QStringLiteral("SmtpSifre"), d) ? SifreCoz(d) : QString();
+    metin("Kimden", b.Kimden);
+    metin("Kime", b.Kime);
+    metin("Gonder", b.Gonder);
+    metin("NabizAdresi", b.NabizAdresi);
+}
+
+// The section is written once it means something (a file without it stays as it was).
+void BildirimYaz(IniDosyasi& ini, const TBildirimAyar& b)
+{
+    QString d;
+    if (b == TBildirimAyar() && !ini.Oku(kBildirim, QStringLiteral("SmtpSunucu"), d) &&
+        !ini.Oku(kBildirim, QStringLiteral("NabizAdresi"), d))
+        return;
+    ini.Yaz(kBildirim, QStringLiteral("SmtpSunucu"), b.SmtpSunucu);
+    ini.Yaz(kBildirim, QStringLiteral("SmtpPort"), b.SmtpPort > 0 ? QString::number(b.SmtpPort) : QString());
+    ini.Yaz(kBildirim, QStringLiteral("SmtpGuvenlik"), b.SmtpGuvenlik);
+    ini.Yaz(kBildirim, QStringLiteral("SmtpKullanici"), b.SmtpKullanici);
+    ini.Yaz(kBildirim, QStringLiteral("SmtpSifre"), b.SmtpSifre.isEmpty() ? QString() : SifreKodla(b.SmtpSifre));
+    ini.Yaz(kBildirim, QStringLiteral("Kimden"), b.Kimden);
+    ini.Yaz(kBildirim, QStringLiteral("Kime"), b.Kime);
+    ini.Yaz(kBildirim, QStringLiteral("Gonder"), b.Gonder);
+    ini.Yaz(kBildirim, QStringLiteral("NabizAdresi"), b.NabizAdresi);
+}
+
+} // namespace
 
 void AyarlariYukle(TKelmorAyar& ayar)
 {
@@ -79,6 +123,7 @@ void AyarlariYukle(TKelmorAyar& ayar)
     ayar.AyarSifresi = ini.Oku(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), d) ? SifreCoz(d) : QString();
     metin("Durum", "SonYedek", ayar.SonYedek);
     metin("Durum", "SonYedekDosya", ayar.SonYedekDosya);
+    BildirimOku(ini, ayar.Bildirim);
 }
 
 void AyarlariKaydet(const TKelmorAyar& ayar)
@@ -97,6 +142,7 @@ void AyarlariKaydet(const TKelmorAyar& ayar)
     ini.Yaz(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), SifreKodla(ayar.AyarSifresi));
     ini.Yaz(QStringLiteral("Durum"), QStringLiteral("SonYedek"), ayar.SonYedek);
     ini.Yaz(QStringLiteral("Durum"), QStringLiteral("SonYedekDosya"), ayar.SonYedekDosya);
+    BildirimYaz(ini, ayar.Bildirim);
 
     // The user's own settings folder is made at the first save, owner only; a failure
     // shows as the file that cannot be written.

@@ -1,6 +1,23 @@
 #pragma once
 #include <QString>
 
+// Who hears of a headless backup, section [Bildirim]: a mail (SMTP) and a heartbeat URL
+// pinged at every run. Empty: nothing is sent.
+struct TBildirimAyar {
+    QString SmtpSunucu;
+    qint32 SmtpPort = 0;  // 0: the security's usual port (25, 587 for starttls, 465 for ssl)
+    QString SmtpGuvenlik; // "yok", "starttls" or "ssl"; empty reads as "yok"
+    QString SmtpKullanici;
+    QString SmtpSifre; // scrambled in the file like the other passwords
+    QString Kimden;
+    QString Kime;        // comma-separated addresses
+    QString Gonder;      // "hata" (the default): mail only failures; "her": every run
+    QString NabizAdresi; // pinged: itself on success, <URL>/fail, <URL>/start
+
+    bool EpostaVar() const { return !SmtpSunucu.trimmed().isEmpty() && !Kime.trimmed().isEmpty(); }
+    bool operator==(const TBildirimAyar&) const = default;
+};
+
 // The program's settings and their file "ayarlar.ini" in the settings folder (next to
 // the executable, or the user's own: AyarKlasoru). Passwords are plain in memory and
 // scrambled (not encrypted) in the file.
@@ -19,6 +36,7 @@ struct TKelmorAyar {
     // (and may wait for another run of the same database) before the server is asked
     // whether it still answers. Only read: set by hand in the file, kept when it is saved.
     qint32 BeklemeSiniri = 900;
+    TBildirimAyar Bildirim;
 
     bool operator==(const TKelmorAyar&) const = default;
 };

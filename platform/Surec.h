@@ -62,3 +62,9 @@ struct SurecSonucu {
 };
 
 SurecSonucu SurecCalistir(const SurecIstegi& istek);
+
+// One value for a Windows command line: in double quotes, with the quotes and the
+// backslashes in front of them escaped so the tool's argument parser gets the value
+// back unchanged. A value without quotes and without a trailing backslash is just
+// enclosed.
+QString WindowsTirnakla(const QString& deger);

@@ -1,5 +1,7 @@
 #include "restore/uRestoreLogic.h"
 
+#include "platform/Surec.h"
+
 #include <QDir>
 
 namespace {

@@ -52,7 +52,7 @@ if [ -n "$qm" ]; then
 else
   echo "warning: no qtbase_tr.qm found: Qt's buttons will be English" >&2
 fi
-arama=("$pfx/bin" "$pfx/lib" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+arama=("$pfx/bin" "$pfx/lib" /opt/kelmor-mingw-curl/bin /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
 # DLLs every Windows has; anything else must travel in dist/.
 sistem='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|ws2_32|msvcrt|comdlg32|comctl32|imm32|winmm|version|crypt32|secur32|bcrypt|ncrypt|dwmapi|uxtheme|shlwapi|netapi32|userenv|wtsapi32|mpr|authz|dnsapi|iphlpapi|setupapi|shcore|winspool\.drv|d3d9|d3d11|d3d12|dxgi|dwrite|d2d1|opengl32|rpcrt4|ntdll|api-ms-win-.*)\.dll$'
 bul() { for k in "${arama[@]}"; do [ -f "$k/$1" ] && { echo "$k/$1"; return 0; }; done; return 1; }

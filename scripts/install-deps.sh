@@ -5,7 +5,8 @@
 #   scripts/install-deps.sh [--windows]
 #
 # --windows: also what the Windows cross build and its tests need (scripts/build-windows.sh,
-# scripts/test-windows.sh): MinGW-w64, Wine, and what the MinGW prefix and ISA-L are made with.
+# scripts/test-windows.sh): MinGW-w64, Wine, what the MinGW prefix and ISA-L are
+# made with, and what reads the windows back from a virtual display (xdotool, ImageMagick, tesseract).
 set -euo pipefail
 windows=0
 for a in "$@"; do
@@ -19,15 +20,18 @@ for a in "$@"; do
 done
 pkgs=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev libpcre2-dev libmariadb-dev libisal-dev python3
+  qt6-base-dev libpcre2-dev libmariadb-dev libisal-dev libcurl4-openssl-dev python3
   qt6-translations-l10n qt6-qpa-plugins
   mariadb-server mariadb-client
   unzip zip pigz isal p7zip-full xvfb xauth fonts-dejavu-core dbus
   clang libclang-rt-14-dev clang-format strace
-  dpkg-dev debootstrap file perl
+  dpkg-dev debootstrap file perl systemd
 )
 if [ "$windows" -eq 1 ]; then
   pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 zstd xz-utils yasm)
+  # The windows under Wine on a virtual display, read back from the screen: key presses and
+  # clicks, screenshots and OCR.
+  pkgs+=(xdotool imagemagick tesseract-ocr tesseract-ocr-eng)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -44,8 +44,10 @@ start)
   if [ ! -d "$data/mysql" ]; then
     rm -rf "$data"
     installdb=$(find_bin mariadb-install-db mysql_install_db) || { echo "mariadb-install-db not found" >&2; exit 1; }
+    # --force: a machine whose own name does not resolve (a container, a fresh root) still
+    # gets its server, which listens on 127.0.0.1 and skips name resolution anyway.
     "$installdb" --no-defaults --datadir="$data" "${userarg[@]}" \
-      --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
+      --auth-root-authentication-method=normal --skip-test-db --force >"$dir/install.log" 2>&1 ||
       { cat "$dir/install.log" >&2; exit 1; }
   fi
   # Runs at every start: gives root the password for every host and removes anonymous users.

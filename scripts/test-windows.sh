@@ -47,8 +47,10 @@ pfx=/opt/kelmor-mingw
 export WINEPREFIX=${WINEPREFIX:-$build/wine}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${KELMOR_WINEDEBUG:-warn+heap}
+# shellcheck source=lib/ekran.sh
+source "$here/scripts/lib/ekran.sh"
 winyol() { printf 'Z:%s' "${1//\//\\}"; }
-WINEPATH="$(winyol "$pfx/bin");$(winyol "$pfx/lib");$(winyol /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
+WINEPATH="$(winyol "$pfx/bin");$(winyol "$pfx/lib");$(winyol /opt/kelmor-mingw-curl/bin);$(winyol /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
 export WINEPATH="$WINEPATH;$(winyol /usr/x86_64-w64-mingw32/lib)"
 
 if [ ! -f "$WINEPREFIX/.kelmor-hazir" ]; then
@@ -78,6 +80,10 @@ temizle() {
   wait "$kopru_pid" 2>/dev/null || true
   rm -rf "$kopru"
   /usr/lib/wine/wineserver -k 2>/dev/null || true
+  if [ -n "${ekran_xvfb_pid:-}" ]; then
+    WINEPREFIX=$build/wine-ekran /usr/lib/wine/wineserver -k 2>/dev/null || true
+    ekran_durdur
+  fi
   if declare -F _kelmor_gecici_sunucu_temizle >/dev/null; then
     _kelmor_gecici_sunucu_temizle
   fi
@@ -93,7 +99,7 @@ fi
 JIT_KAPALI=" ui_testrestorewizard "
 
 # The test programs and their arguments, as CTest knows them (the emulator first).
-mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' | sort | xargs grep -h '^add_test(' |
+mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' -not -path '*/wine-ekran/*' | sort | xargs grep -h '^add_test(' |
   sed -E 's/^add_test\(\[=\[([^]]+)\]=\] (.*)\)$/\1 \2/')
 sonuclar=$build/wine-results
 rm -rf "$sonuclar"
@@ -147,6 +153,24 @@ for satir in "${testler[@]}"; do
   grep -a -A3 '^FAIL!' "$cikti" 2>/dev/null | sed 's/^/      /' | head -n 40 || true
   grep -a '^SKIP' "$cikti" 2>/dev/null | sed 's/^/      /' || true
 done
+# The settings file of a copy of dist/ for the test server: ayar_yaz FOLDER BINYOLU [KLASOR].
+ayar_yaz() {
+  local sifre
+  sifre=$(KELMOR_SIFRE=$KELMOR_TEST_PASS python3 -c 'import base64, os
+k = b"MervoQuantil4817^&*"; d = os.environ["KELMOR_SIFRE"].encode()
+print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(d))).decode())')
+  {
+    printf '[Baglanti]\r\nHost=%s\r\nPort=%s\r\nKullanici=%s\r\nSifre=%s\r\nBinYolu=%s\r\n' \
+      "$KELMOR_TEST_HOST" "$KELMOR_TEST_PORT" "$KELMOR_TEST_USER" "$sifre" "$2"
+    [ -z "${3:-}" ] || printf '[Yedek]\r\nKlasor=%s\r\nZipYap=1\r\n' "$3"
+  } >"$1/ayarlar.ini"
+}
+# SQL on the test server from this side.
+sunucuda() {
+  MYSQL_PWD=$KELMOR_TEST_PASS mariadb --no-defaults --protocol=TCP -h "$KELMOR_TEST_HOST" -P "$KELMOR_TEST_PORT" \
+    -u "$KELMOR_TEST_USER" -N -B -e "$1"
+}
+
 # ---- dist/ as a user gets it: a copy of the folder alone (no WINEPATH: only its own DLLs),
 # settings beside it, a headless restore into a new database. The program logs in to the
 # test server through Connector/C (the database is made there), then runs the client (the
@@ -155,12 +179,7 @@ if [ -z "$desen" ] || [[ dist_login =~ $desen ]]; then
   kopya=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-dist.XXXXXX")
   cp -r "$build/dist" "$kopya/KelmorBackup"
   db=kt_dist_$$
-  sifre=$(KELMOR_SIFRE=$KELMOR_TEST_PASS python3 -c 'import base64, os
-k = b"MervoQuantil4817^&*"; d = os.environ["KELMOR_SIFRE"].encode()
-print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(d))).decode())')
-  printf '[Baglanti]\r\nHost=%s\r\nPort=%s\r\nKullanici=%s\r\nSifre=%s\r\nBinYolu=%s\r\n' \
-    "$KELMOR_TEST_HOST" "$KELMOR_TEST_PORT" "$KELMOR_TEST_USER" "$sifre" \
-    "$(winyol "$build/tests/fake-tools/client")" >"$kopya/KelmorBackup/ayarlar.ini"
+  ayar_yaz "$kopya/KelmorBackup" "$(winyol "$build/tests/fake-tools/client")"
   printf 'CREATE TABLE t (x INT);\n' >"$kopya/yedek.sql"
   bas=$(date +%s%N)
   set +e
@@ -170,8 +189,7 @@ print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(d))).decode
   set -e
   ms=$((($(date +%s%N) - bas) / 1000000))
   cp "$kopya/KelmorBackup/kelmor_debug.log" "$sonuclar/dist_login.txt" 2>/dev/null || true
-  var=$(MYSQL_PWD=$KELMOR_TEST_PASS mariadb --no-defaults --protocol=TCP -h "$KELMOR_TEST_HOST" -P "$KELMOR_TEST_PORT" \
-    -u "$KELMOR_TEST_USER" -N -B -e "SHOW DATABASES LIKE '$db'; DROP DATABASE IF EXISTS \`$db\`" 2>&1 || true)
+  var=$(sunucuda "SHOW DATABASES LIKE '$db'; DROP DATABASE IF EXISTS \`$db\`" 2>&1 || true)
   if [ "$kod" -eq 0 ] && [ "$var" = "$db" ]; then
     printf 'PASS  %-26s %s (%s s)\n' dist_login "a copy of dist/ alone logged in and made the database" \
       "$((ms / 1000)).$((ms % 1000 / 100))"
@@ -182,6 +200,136 @@ print(base64.b64encode(bytes(c ^ k[i % len(k)] for i, c in enumerate(d))).decode
     kalan=$((kalan + 1))
   fi
   rm -rf "$kopya"
+fi
+
+# ---- The windows as a user sees them: a copy of dist/ under Wine on a virtual X display, its
+# windows captured from the screen and read back with OCR (see scripts/lib/ekran.sh). The first
+# start's settings dialog must show the default host and port, the main window its status line,
+# and the backup wizard's last step the backup folder of the settings and the database.
+# The display's Wine prefix (<build>/wine-ekran) maps the Windows fonts the windows ask for (Segoe
+# UI, Tahoma, Arial, Verdana) onto DejaVu Sans, with Wine's font replacements. Without Tahoma,
+# this Wine maps the dialog font ("MS Shell Dlg") to the first font it finds, DejaVu Math TeX Gyre,
+# whose Windows line height (usWinAscent + usWinDescent, 4.3 em) is four times the one Qt lays
+# text out by (hhea, 1 em): an edit field centres its text by the first and so draws it above
+# itself, out of sight. Wine's own Tahoma (fonts-wine) comes out in black and white with each
+# letter's left edge cut off, which OCR cannot read either.
+ekran_testi() {
+  local eksik=() a
+  for a in Xvfb xdotool import convert tesseract; do
+    command -v "$a" >/dev/null || eksik+=("$a")
+  done
+  [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || eksik+=("DejaVu Sans (fonts-dejavu-core)")
+  if [ ${#eksik[@]} -gt 0 ]; then
+    echo "missing: ${eksik[*]} (scripts/install-deps.sh --windows)"
+    return 1
+  fi
+  local onek=$build/wine-ekran
+  if [ ! -f "$onek/.kelmor-hazir" ]; then
+    mkdir -p "$onek"
+    WINEPREFIX=$onek WINEDEBUG=-all "$wine" wineboot -i >/dev/null 2>&1
+    for a in "Segoe UI" Tahoma Arial Verdana; do
+      WINEPREFIX=$onek WINEDEBUG=-all "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$a" \
+        /d "DejaVu Sans" /f >/dev/null 2>&1
+    done
+    WINEPREFIX=$onek /usr/lib/wine/wineserver -w
+    touch "$onek/.kelmor-hazir"
+  fi
+  ekran_baslat || {
+    echo "Xvfb did not start"
+    return 1
+  }
+  local kopya program_pid="" id sonuc=0 resim=$sonuclar/ekran
+  kopya=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-ekran.XXXXXX")
+  cp -r "$build/dist" "$kopya/KelmorBackup"
+  mkdir -p "$resim"
+  baslat() {
+    env -C "$kopya/KelmorBackup" WINEPREFIX="$onek" WINEPATH="" WINEDEBUG=-all \
+      timeout -k 10 180 "$wine" KelmorBackup.exe </dev/null >>"$resim/program.out" 2>&1 &
+    program_pid=$!
+  }
+  bitir() {
+    [ -z "$program_pid" ] || kill "$program_pid" 2>/dev/null || true
+    [ -z "$program_pid" ] || wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+    WINEPREFIX=$onek /usr/lib/wine/wineserver -k 2>/dev/null || true
+  }
+  # A key press goes to the window that has the focus; there is no window manager to give it.
+  tus() {
+    xdotool windowfocus "$1" 2>/dev/null || true
+    xdotool key "$2"
+  }
+  # The first start: the welcome box, then the settings dialog on the defaults.
+  baslat
+  if ! id=$(ekran_pencere_bekle 'Geldin$' 90); then
+    echo "no welcome box within 90 s"
+    sonuc=1
+  else
+    tus "$id" Return
+    if ! id=$(ekran_pencere_bekle '^Ayarlar - Kelmor$' 30); then
+      echo "no settings dialog after the welcome box"
+      sonuc=1
+    else
+      ekran_okunsun "$id" "$resim/ayarlar.png" 20 'localhost' '3307' || sonuc=1
+      xdotool mousemove --window "$id" 370 520 click 1 # İptal
+      ekran_pencere_kapansin '^Ayarlar - Kelmor$' 20 || {
+        echo "the settings dialog did not close on İptal"
+        sonuc=1
+      }
+      if ! id=$(ekran_pencere_bekle '^Kelmor Yedekleme$' 20); then
+        echo "no main window"
+        sonuc=1
+      else
+        ekran_okunsun "$id" "$resim/ana.png" 20 'Haz.{1,2}r *- *root@localhost' || sonuc=1
+      fi
+    fi
+  fi
+  bitir
+  # The backup wizard on the test server, with a backup folder in the settings: its last step.
+  local db=aa_kelmor_ekran_$$
+  if [ "$sonuc" -eq 0 ] && sunucuda "CREATE DATABASE $db; CREATE TABLE $db.musteri (id INT)"; then
+    ayar_yaz "$kopya/KelmorBackup" 'C:\' 'C:\EkranYedekleri'
+    baslat
+    if ! id=$(ekran_pencere_bekle '^Kelmor Yedekleme$' 90); then
+      echo "no main window on the second start"
+      sonuc=1
+    else
+      xdotool mousemove --window "$id" 208 115 click 1 # YEDEK AL
+      if ! id=$(ekran_pencere_bekle '^Yedek Al - Kelmor$' 30); then
+        echo "no backup wizard"
+        sonuc=1
+      else
+        tus "$id" Return # to the database step, which lists the server's databases
+        ekran_okunsun "$id" "$resim/sihirbaz-2.png" 20 'kt.ekran|kelmor.ekran' >/dev/null || true
+        tus "$id" Return
+        ekran_okunsun "$id" "$resim/sihirbaz-3.png" 20 'Ekran ?Yedekleri' "kelmor.ekran.$$" || sonuc=1
+      fi
+    fi
+    bitir
+  elif [ "$sonuc" -eq 0 ]; then
+    echo "could not make the database $db on the test server"
+    sonuc=1
+  fi
+  sunucuda "DROP DATABASE IF EXISTS $db" >/dev/null 2>&1 || true
+  ekran_durdur
+  rm -rf "$kopya"
+  return "$sonuc"
+}
+if [ -z "$desen" ] || [[ ekran_ocr =~ $desen ]]; then
+  bas=$(date +%s%N)
+  set +e
+  ekran_testi >"$sonuclar/ekran.txt" 2>&1
+  kod=$?
+  set -e
+  ms=$((($(date +%s%N) - bas) / 1000000))
+  if [ "$kod" -eq 0 ]; then
+    printf 'PASS  %-26s %s (%s s)\n' ekran_ocr "settings, main window and backup wizard read from the screen" \
+      "$((ms / 1000)).$((ms % 1000 / 100))"
+    gecen=$((gecen + 1))
+  else
+    printf 'FAIL  %-26s pictures in %s\n' ekran_ocr "$sonuclar/ekran"
+    sed 's/^/      /' "$sonuclar/ekran.txt"
+    kalan=$((kalan + 1))
+  fi
 fi
 
 echo "Wine results: $sonuclar (total $(($(date +%s) - toplam_sure)) s)"

@@ -54,12 +54,6 @@ AracSonucu AracCalistir(const AracIstegi& istek);
 // commands listen), else empty. A run that sees it ends along its failure path.
 QString DurdurmaHatasi();
 
-// One value for a Windows command line: in double quotes, with the quotes and the
-// backslashes in front of them escaped so the tool's argument parser gets the value
-// back unchanged. A value without quotes and without a trailing backslash is just
-// enclosed.
-QString WindowsTirnakla(const QString& deger);
-
 // Whether a line of a tool's error stream reports an error: it says "error" (any case),
 // and is neither a warning nor a note.
 bool HataBildirenSatir(const QString& satir);

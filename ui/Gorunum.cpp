@@ -14,9 +14,12 @@ bool AileVar(const QString& aile) { return QFontDatabase::families().contains(ai
 
 QString Gorunum::AnaAile()
 {
-    static const QString segoe = QStringLiteral("Segoe UI");
-    if (AileVar(segoe))
-        return segoe;
+    // Segoe UI is on every Windows since Vista, Tahoma on every one before it. The system's
+    // dialog font is the last resort: "MS Shell Dlg" is only a name that Windows maps to
+    // Tahoma, and a Wine without Tahoma maps it to whatever font it finds first.
+    for (const QString& aile : {QStringLiteral("Segoe UI"), QStringLiteral("Tahoma")})
+        if (AileVar(aile))
+            return aile;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
@@ -26,10 +29,14 @@ QFont Gorunum::Font(int piksel, bool kalin, const QString& aile)
     QFont f(AileVar(istenen) ? istenen : AnaAile());
     f.setPixelSize(piksel);
     f.setBold(kalin);
-    // The forms were measured with Segoe UI, Verdana and Arial; the usual stand-ins
-    // (DejaVu Sans and the like) run wider, so they are narrowed to keep labels
-    // clear of the boxes beside them.
-    if (f.family() != istenen && istenen != QLatin1String("Verdana"))
+    // The forms were measured with Segoe UI, Verdana and Arial. Tahoma stands in for them on
+    // Windows at its own width (the controls follow its metrics); the usual stand-ins of other
+    // systems (DejaVu Sans and the like) run wider, so they are narrowed to keep labels clear
+    // of the boxes beside them (not in place of Verdana, which is as wide as they are).
+    static const QStringList windowsAileleri{QStringLiteral("Segoe UI"), QStringLiteral("Tahoma"),
+                                             QStringLiteral("Verdana"), QStringLiteral("Arial")};
+    if (f.family() != istenen && istenen != QLatin1String("Verdana") &&
+        !windowsAileleri.contains(f.family(), Qt::CaseInsensitive))
         f.setStretch(QFont::SemiCondensed);
     return f;
 }
@@ -96,6 +103,17 @@ QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin, 
     QPushButton* b = Dugme(ust, ad, metin);
     b->setGeometry(yer);
     return b;
+}
+
+void Gorunum::MetneGoreBuyut(QWidget* w)
+{
+    w->resize(w->size().expandedTo(w->sizeHint()));
+    // One at the right edge of its box grows to the left instead of out of the box.
+    if (QWidget* ust = w->parentWidget()) {
+        const int tasan = w->geometry().right() - (ust->width() - 1);
+        if (tasan > 0)
+            w->move(qMax(0, w->x() - tasan), w->y());
+    }
 }
 
 void Gorunum::Sigdir(QLabel* l, const QSize& alan)

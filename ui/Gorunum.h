@@ -13,7 +13,7 @@ class QPushButton;
 // at 96 dots per inch), coloured bands and labels, fixed sizes, and the text links.
 namespace Gorunum {
 
-// The forms' own font family: "Segoe UI" when installed, else the platform's sans-serif.
+// The forms' own font family: "Segoe UI", else "Tahoma", else the platform's dialog font.
 QString AnaAile();
 // A font of `aile` (falling back like AnaAile when it is missing) at `piksel` pixels height.
 QFont Font(int piksel, bool kalin = false, const QString& aile = QString());
@@ -33,6 +33,11 @@ QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y,
 // A push button with its object name, for a layout to place, or at a fixed place.
 QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin);
 QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin, const QRect& yer);
+
+// Grows a widget placed by hand to at least the size its text needs in its font (its size
+// hint), keeping its top-left corner unless it would leave its parent: the design's sizes were
+// measured with one font, and a button narrower than its text clips it at both ends.
+void MetneGoreBuyut(QWidget* w);
 
 // Where a stand-in font runs wider than the design's, lowers the label's pixel
 // size (to three quarters at most) until its text fits `alan`; wrapped labels

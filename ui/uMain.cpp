@@ -7,6 +7,7 @@
 #include "ui/uBackupWizard.h"
 #include "ui/uRestoreWizard.h"
 #include "ui/uSettings.h"
+#include "ui/uZamanlama.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -72,16 +73,18 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
 
     QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 297, 420, 46), Gorunum::kAcikMavi);
     TLinkEtiket* lblLogAc = Link(pnlAlt, "lblLogAc", QStringLiteral("Log"), 24);
+    TLinkEtiket* lblZamanlama = Link(pnlAlt, "lblZamanlama", QStringLiteral("Zamanlama"), 150);
     TLinkEtiket* lblAyarlar = Link(pnlAlt, "lblAyarlar", QStringLiteral(" Ayarlar"), 325);
 
     connect(btnYedekAl, &QPushButton::clicked, this, [this] { Korumali(this, [this] { btnYedekAlClick(); }); });
     connect(btnGeriYukle, &QPushButton::clicked, this, [this] { Korumali(this, [this] { btnGeriYukleClick(); }); });
     connect(lblLogAc, &TLinkEtiket::tiklandi, this, [this] { Korumali(this, [this] { lblLogAcClick(); }); });
     connect(lblAyarlar, &TLinkEtiket::tiklandi, this, &TfrmMain::lblAyarlarClick);
-    connect(lblLogAc, &TLinkEtiket::fareGirdi, this, [this, lblLogAc] { LinkGirdi(lblLogAc); });
-    connect(lblLogAc, &TLinkEtiket::fareCikti, this, [this, lblLogAc] { LinkCikti(lblLogAc); });
-    connect(lblAyarlar, &TLinkEtiket::fareGirdi, this, [this, lblAyarlar] { LinkGirdi(lblAyarlar); });
-    connect(lblAyarlar, &TLinkEtiket::fareCikti, this, [this, lblAyarlar] { LinkCikti(lblAyarlar); });
+    connect(lblZamanlama, &TLinkEtiket::tiklandi, this, &TfrmMain::lblZamanlamaClick);
+    for (TLinkEtiket* link : {lblLogAc, lblZamanlama, lblAyarlar}) {
+        connect(link, &TLinkEtiket::fareGirdi, this, [this, link] { LinkGirdi(link); });
+        connect(link, &TLinkEtiket::fareCikti, this, [this, link] { LinkCikti(link); });
+    }
 
     Gorunum::EkranOrtala(this);
     Korumali(this, [this] { FormCreate(); });
@@ -177,19 +180,37 @@ void TfrmMain::btnGeriYukleClick()
     sihirbaz.exec();
 }
 
+bool TfrmMain::AyarSifresiDogru(const QString& baslik)
+{
+    // Asked anew every time; a correct answer is not remembered.
+    if (FAyar.AyarSifresi.isEmpty())
+        return true;
+    QString girilen;
+    if (!Diyaloglar::Girdi(this, baslik, QStringLiteral("Yönetici şifresi:"), girilen, true))
+        return false;
+    if (girilen != FAyar.AyarSifresi) {
+        Diyaloglar::Hata(this, QStringLiteral("Hatalı şifre."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::lblZamanlamaClick()
+{
+    Korumali(this, [this] {
+        if (!AyarSifresiDogru(QStringLiteral("Zamanlama")))
+            return;
+        TfrmZamanlama dlg(this);
+        dlg.SetAyar(FAyar);
+        dlg.exec();
+    });
+}
+
 void TfrmMain::lblAyarlarClick()
 {
     Korumali(this, [this] {
-        // Asked anew every time; a correct answer is not remembered.
-        if (!FAyar.AyarSifresi.isEmpty()) {
-            QString girilen;
-            if (!Diyaloglar::Girdi(this, QStringLiteral("Ayarlar"), QStringLiteral("Yönetici şifresi:"), girilen, true))
-                return;
-            if (girilen != FAyar.AyarSifresi) {
-                Diyaloglar::Hata(this, QStringLiteral("Hatalı şifre."));
-                return;
-            }
-        }
+        if (!AyarSifresiDogru(QStringLiteral("Ayarlar")))
+            return;
         TfrmSettings dlg(this);
         dlg.SetAyar(FAyar);
         if (dlg.exec() != QDialog::Accepted)

@@ -7,7 +7,7 @@ class QLabel;
 class TLinkEtiket;
 
 // The main window: two buttons that open the backup and restore wizards, the
-// connection and last-backup lines, and the "Log" and " Ayarlar" links. It holds
+// connection and last-backup lines, and the "Log", "Zamanlama" and " Ayarlar" links. It holds
 // the program's working copy of the settings: loads them (or writes the defaults
 // at the very first start), hands copies to the dialogs and saves what the
 // settings dialog returns.
@@ -23,6 +23,8 @@ public:
 public Q_SLOTS:
     // The " Ayarlar" link: the settings password (when set), then the dialog.
     void lblAyarlarClick();
+    // The "Zamanlama" link: the settings password (when set), then the schedule dialog.
+    void lblZamanlamaClick();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -36,6 +38,8 @@ private:
     void LinkCikti(QLabel* link);
     void DurumuGuncelle();
     bool AyarGerekli(const QString& metin);
+    // The settings password, when one is set; false when cancelled or wrong (said so).
+    bool AyarSifresiDogru(const QString& baslik);
     // Saves FAyar; an error is shown as the error box with its text. False when it failed.
     bool Kaydet();
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,12 +69,15 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     QPushButton* btnTest =
         Gorunum::Dugme(grpBaglanti, "btnTest", QStringLiteral("Baglantıyı Test Et"), QRect(107, 136, 126, 36));
     btnTest->setFont(Gorunum::Font(13, true, QStringLiteral("Arial")));
+    Gorunum::MetneGoreBuyut(btnTest);
+    Gorunum::MetneGoreBuyut(btnBinSec);
 
     QGroupBox* grpYedek = Grup(pnlIcerik, "grpYedek", QStringLiteral("  Yedek Ayarları"), 201, 100);
     Gorunum::Sigdir(Gorunum::Etiket(grpYedek, "lblKlasor", QStringLiteral("Yedek klasoru:"), 16, 28), QSize(104, 40));
     edtKlasor = Kutu(grpYedek, "edtKlasor", 122, 25, 285);
     QPushButton* btnKlasorSec =
         Gorunum::Dugme(grpYedek, "btnKlasorSec", QStringLiteral("Seç..."), QRect(422, 24, 75, 31));
+    Gorunum::MetneGoreBuyut(btnKlasorSec);
     chkZip = new QCheckBox(QStringLiteral("Yedekleri ZIP olarak sıkıştır (varsayılan)"), grpYedek);
     chkZip->setObjectName(QStringLiteral("chkZip"));
     chkZip->move(16, 67);
@@ -94,11 +98,19 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     lblSifreIpucu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Gorunum::YaziRengi(lblSifreIpucu, Gorunum::kBordo);
 
+    // The two buttons keep the design's size and grow with their text, from the right edge.
     QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 490, 536, 60), Gorunum::kAcikMavi);
-    QPushButton* btnIptal = Gorunum::Dugme(pnlAlt, "btnIptal", QStringLiteral("İptal"), QRect(320, 12, 100, 37));
-    QPushButton* btnKaydet = Gorunum::Dugme(pnlAlt, "btnKaydet", QStringLiteral("Kaydet"), QRect(425, 12, 100, 37));
-    btnIptal->setFont(Gorunum::Font(16));
-    btnKaydet->setFont(Gorunum::Font(16));
+    QPushButton* btnIptal = Gorunum::Dugme(pnlAlt, "btnIptal", QStringLiteral("İptal"));
+    QPushButton* btnKaydet = Gorunum::Dugme(pnlAlt, "btnKaydet", QStringLiteral("Kaydet"));
+    auto* altSira = new QHBoxLayout(pnlAlt);
+    altSira->setContentsMargins(0, 12, 11, 11);
+    altSira->setSpacing(5);
+    altSira->addStretch(1);
+    for (QPushButton* b : {btnIptal, btnKaydet}) {
+        b->setFont(Gorunum::Font(16));
+        b->setMinimumSize(100, 37);
+        altSira->addWidget(b);
+    }
     btnKaydet->setDefault(true);
 
     connect(btnTest, &QPushButton::clicked, this, &TfrmSettings::btnTestClick);

@@ -2,7 +2,8 @@
 #
 #   kelmor_kok_yap DIR     debootstrap --variant=minbase bookworm into DIR (mirror:
 #                          KELMOR_DEBIAN_MIRROR), with /proc, /sys, /dev, /dev/pts and
-#                          /dev/shm mounted, the machine's resolv.conf, and no service of
+#                          /dev/shm mounted, the machine's resolv.conf, a hosts file as an
+#                          installed system has, and no service of
 #                          any package allowed to start inside
 #   kelmor_kok_sil DIR     unmounts all that and removes DIR
 # The root shares this machine's network: a server started inside is on its 127.0.0.1.
@@ -23,6 +24,8 @@ kelmor_kok_yap() {
   mount --bind /dev/pts "$kok/dev/pts"
   mount -t tmpfs -o mode=1777 tmpfs "$kok/dev/shm"
   cp /etc/resolv.conf "$kok/etc/resolv.conf"
+  # debootstrap writes no hosts file; an installed system has one, and "localhost" needs it.
+  printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$kok/etc/hosts"
   printf '#!/bin/sh\nexit 101\n' >"$kok/usr/sbin/policy-rc.d"
   chmod +x "$kok/usr/sbin/policy-rc.d"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The MinGW-w64 prefix the Windows build links against, made from Debian's own source
 # packages: Qt (Core, Gui, Widgets, Test; the windows and offscreen platform plugins) and
-# MariaDB Connector/C (Schannel TLS) in /opt/kelmor-mingw, and ISA-L (deflate, inflate,
-# CRCs; static) in /opt/kelmor-mingw-isal. Run as root, or as a user with sudo.
+# MariaDB Connector/C (Schannel TLS) in /opt/kelmor-mingw, ISA-L (deflate, inflate, CRCs;
+# static) in /opt/kelmor-mingw-isal, and libcurl (SMTP and HTTP with Schannel TLS) in
+# /opt/kelmor-mingw-curl. Run as root, or as a user with sudo.
 #
 #   scripts/windows/mingw-prefix.sh [--from-source | --check]
 #
@@ -13,8 +14,9 @@
 #      this repository (KELMOR_SHARED_DIR, by default ../shared); unpacked in seconds;
 #   3. with --from-source only: built here (about 45 minutes on 2 cores, 3 GB in
 #      KELMOR_MINGW_WORK, default /var/tmp/kelmor-mingw-build).
-# Without any of them it says so and exits with 3. ISA-L is small and always built here
-# (seconds, once per machine), of the version the Linux build uses.
+# Without any of them it says so and exits with 3. ISA-L and libcurl, which a packed prefix
+# lacks, are small and always built here on top of it (a few minutes, once per machine), of
+# the versions the Linux build uses.
 # --check: exits 0 when step 1 or 2 would give a prefix, 3 when not; changes nothing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -22,6 +24,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 # /opt/kelmor-mingw in its pkg-config files: unpack it only there).
 pfx=${KELMOR_MINGW_PREFIX:-/opt/kelmor-mingw}
 isal=${KELMOR_MINGW_ISAL:-/opt/kelmor-mingw-isal}
+curl=${KELMOR_MINGW_CURL:-/opt/kelmor-mingw-curl}
 work=${KELMOR_MINGW_WORK:-/var/tmp/kelmor-mingw-build}
 hedef=x86_64-w64-mingw32
 kip=cache
@@ -174,6 +177,32 @@ EOT
   $SUDO touch "$isal/.ready"
 }
 
+# libcurl as a DLL with Schannel for TLS: mail (SMTP, STARTTLS, SMTPS) and heartbeats
+# (HTTP, HTTPS) and nothing else, so it needs no library the prefix lacks.
+curl_kur() {
+  local surum klasor kaynak
+  surum=$(dpkg-query -W -f='${Version}' libcurl4-openssl-dev)
+  klasor=$work/curl-$surum
+  if [ ! -d "$klasor" ]; then
+    mkdir -p "$klasor"
+    (cd "$klasor" && apt-get source -q "curl=$surum" </dev/null)
+  fi
+  kaynak=$(find "$klasor" -mindepth 1 -maxdepth 1 -type d -name 'curl-*' | head -n1)
+  [ -f "$work/mingw64.cmake" ] || arac_dosyasi
+  cmake -S "$kaynak" -B "$work/curl-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$curl" -DBUILD_SHARED_LIBS=ON -DBUILD_CURL_EXE=OFF \
+    -DBUILD_TESTING=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_USE_LIBSSH2=OFF \
+    -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF \
+    -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON -DENABLE_MANUAL=OFF \
+    -DCURL_DISABLE_DICT=ON -DCURL_DISABLE_FILE=ON -DCURL_DISABLE_FTP=ON -DCURL_DISABLE_GOPHER=ON \
+    -DCURL_DISABLE_IMAP=ON -DCURL_DISABLE_MQTT=ON -DCURL_DISABLE_POP3=ON -DCURL_DISABLE_RTSP=ON \
+    -DCURL_DISABLE_TELNET=ON -DCURL_DISABLE_TFTP=ON -DCURL_DISABLE_SMB=ON >"$klasor/cmake.log" 2>&1 ||
+    { tail -n 30 "$klasor/cmake.log" >&2; exit 1; }
+  ninja -C "$work/curl-build" >"$klasor/ninja.log" 2>&1 || { tail -n 30 "$klasor/ninja.log" >&2; exit 1; }
+  $SUDO cmake --install "$work/curl-build" >/dev/null
+  $SUDO touch "$curl/.ready"
+}
+
 if [ ! -f "$pfx/.ready" ]; then
   if tar=$(paketli_onek); then
     echo "unpacking the MinGW prefix $tar into $pfx"
@@ -197,4 +226,9 @@ if [ ! -f "$isal/.ready" ]; then
   kelmor_deb_src_ac
   isal_kur
 fi
-echo "MinGW prefix ready: $pfx, $isal"
+if [ ! -f "$curl/.ready" ]; then
+  mkdir -p "$work"
+  kelmor_deb_src_ac
+  curl_kur
+fi
+echo "MinGW prefix ready: $pfx, $isal, $curl"

@@ -56,6 +56,27 @@ private Q_SLOTS:
         QVERIFY(Bul<QPushButton>(&d, "btnKaydet")->isDefault());
     }
 
+    // The design's sizes were measured with Windows' fonts: in whatever font the machine gives,
+    // every button is wide and high enough for its text and stays inside its panel or box.
+    void buttonsHoldTheirText()
+    {
+        TfrmSettings d;
+        d.SetAyar(Ornek());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            const QSize gerek = b->sizeHint();
+            QVERIFY2(b->width() >= gerek.width() && b->height() >= gerek.height(),
+                     qPrintable(QStringLiteral("%1: %2x%3, its text needs %4x%5")
+                                    .arg(b->objectName())
+                                    .arg(b->width())
+                                    .arg(b->height())
+                                    .arg(gerek.width())
+                                    .arg(gerek.height())));
+            QVERIFY2(b->parentWidget()->rect().contains(b->geometry()), qPrintable(b->objectName()));
+        }
+    }
+
     // Each opening starts from the record; what was typed before is gone.
     void reopeningShowsTheRecordAgain()
     {
