@@ -6,12 +6,19 @@
 
 #include "core/Metin.h"
 
+#include <QDir>
+
 AracSonucu AracCalistir(const AracIstegi& istek)
 {
     SurecIstegi s;
     s.Program = istek.Program;
     s.Argumanlar = istek.Argumanlar;
-    s.KomutSatiri = istek.KomutSatiri;
+    // Windows hands a program one command line, which its C runtime splits again: each
+    // value goes in quoted by that runtime's rules, so a name with a quote or a folder
+    // ending in a backslash arrives as it was. What is logged is the caller's line.
+    s.KomutSatiri = WindowsTirnakla(QDir::toNativeSeparators(istek.Program));
+    for (const QString& a : istek.Argumanlar)
+        s.KomutSatiri += QLatin1Char(' ') + WindowsTirnakla(a);
     if (istek.GirisKaynagi) {
         s.GirisTuru = SurecIstegi::Giris::Akis;
         s.GirisKaynagi = istek.GirisKaynagi;

@@ -12,7 +12,8 @@
 struct AracIstegi {
     QString Program;        // full path of the tool
     QStringList Argumanlar; // arguments after the program name
-    QString KomutSatiri;    // the same as one command line: what is logged, and what Windows starts
+    QString KomutSatiri;    // the same as one command line, as it is logged (Windows starts Program and
+                            // Argumanlar quoted by its C runtime's rules)
     QString GirisDosyasi;   // standard input from this file; empty: the program's own
     // Standard input through a pipe filled from this source instead (see SurecIstegi):
     // up to `boyut` bytes into `hedef`, 0 at the end, -1 when it failed (the tool is

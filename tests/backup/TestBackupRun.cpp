@@ -321,6 +321,33 @@ private Q_SLOTS:
         QCOMPARE(Yedekler(i.HedefKlasor), QStringList());
     }
 
+    // Names with quotes, blanks and backslashes reach the tool as they are, one argument
+    // each, on Windows too (its C runtime splits the one command line again); the logged
+    // line stays the one DumpKomutuOlustur writes.
+    void argumentsReachTheToolUnchanged()
+    {
+        TYedekIstegi i = SahteIstek();
+        i.Veritabani = QStringLiteral("x y\"z");
+        i.YedekMod = bmTablolar;
+        i.Tablolar = {QStringLiteral("a\"b"), QStringLiteral("c d"), QStringLiteral("e\\"),
+                      QStringLiteral("f\\\"g h\\"), QStringLiteral("C:\\a b\\")};
+        const QString kayit = m_dir.filePath(QStringLiteral("argv"));
+        Ortam("KELMOR_FAKE_KAYIT", QFile::encodeName(kayit));
+        Sahte("-- dump\n");
+        QStringList cb;
+        const TYedekSonuc s = Calistir(i, cb);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        QStringList args = QString::fromUtf8(DosyaOku(kayit + QStringLiteral(".args"))).split(u'\n');
+        QCOMPARE(args.takeLast(), QString());
+        const QString onEk = QStringLiteral("--defaults-extra-file=");
+        QVERIFY(args.value(0).startsWith(onEk));
+        const QString cnf = args.value(0).mid(onEk.size());
+        QCOMPARE(args, DumpArgumanlari(i, cnf));
+        QVERIFY(LogSatirlari().contains(
+            QStringLiteral("Komut: ") +
+            DumpKomutuOlustur(i, cnf, kSahteBin + QStringLiteral("/mariadb-dump") + TestPlatformu::ExeUzantisi())));
+    }
+
     // The option file says protocol=TCP, so "localhost" with a port reaches that port
     // and not the local socket of some other server.
     void localhostMeansTheConfiguredPort()
