@@ -59,7 +59,7 @@ QString AracHatasi(const QString& ne, const AracCiktisi& c)
            (neden.isEmpty() ? QString() : QStringLiteral(": ") + neden);
 }
 
-QString SaatMetni(int saat, int dakika)
+[[maybe_unused]] QString SaatMetni(int saat, int dakika) // the Windows scheduler takes its own form
 {
     return QStringLiteral("%1:%2").arg(saat, 2, 10, QLatin1Char('0')).arg(dakika, 2, 10, QLatin1Char('0'));
 }

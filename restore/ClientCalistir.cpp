@@ -1,7 +1,5 @@
 #include "restore/uRestoreLogic.h"
 
-#include "platform/Surec.h"
-
 #include <QDir>
 
 namespace {
@@ -17,13 +15,10 @@ AracIstegi ClientIstegi(const QString& clientYolu, const QString& cnfYolu, const
     // in sandbox mode it refuses them and stops with an error. "loose-" because a
     // client that does not know the option (MySQL's, older MariaDB ones) would stop
     // at it; such a client only warns and runs as before.
-    istek.Argumanlar = {QStringLiteral("--defaults-extra-file=") + cnfYolu,
+    istek.Argumanlar = {QStringLiteral("--defaults-extra-file=") + QDir::toNativeSeparators(cnfYolu),
                         QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--loose-sandbox"),
                         QStringLiteral("--"), veritabani};
-    istek.KomutSatiri = WindowsTirnakla(QDir::toNativeSeparators(clientYolu)) +
-                        QStringLiteral(" --defaults-extra-file=") + WindowsTirnakla(QDir::toNativeSeparators(cnfYolu)) +
-                        QStringLiteral(" --default-character-set=utf8mb4 --loose-sandbox -- ") +
-                        WindowsTirnakla(veritabani);
+    istek.KomutSatiri = QDir::toNativeSeparators(clientYolu) + QLatin1Char(' ') + istek.Argumanlar.join(u' ');
     // Its normal output is not kept and never mixes with the error stream.
     return istek;
 }
