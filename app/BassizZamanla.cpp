@@ -75,7 +75,8 @@ int Kur(const QString& saat, const QStringList& adlar)
         return 1;
     }
     LogYaz(QStringLiteral("Zamanlama kuruldu: ") + Tanim(s.Zamanlama));
-    QString t = QStringLiteral("Zamanlama kuruldu: ") + Tanim(s.Zamanlama) + QLatin1Char('\n') + SonrakiSatiri(s.Zamanlama);
+    QString t =
+        QStringLiteral("Zamanlama kuruldu: ") + Tanim(s.Zamanlama) + QLatin1Char('\n') + SonrakiSatiri(s.Zamanlama);
     for (const QString& n : s.Notlar) {
         LogYaz(n);
         t += n + QLatin1Char('\n');

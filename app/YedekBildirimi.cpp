@@ -39,8 +39,11 @@ QString Govde(const QStringList& adlar, int kod, const QStringList& hatalar)
     QString t;
     t += QStringLiteral("Makine: %1\n").arg(QSysInfo::machineHostName());
     t += QStringLiteral("Veritabanları: %1\n").arg(adlar.join(QStringLiteral(", ")));
-    t += QStringLiteral("Zaman: %1\n").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    t += QStringLiteral("Sonuç: %1 (çıkış kodu %2)\n").arg(kod == 0 ? QStringLiteral("tamam") : QStringLiteral("BAŞARISIZ")).arg(kod);
+    t +=
+        QStringLiteral("Zaman: %1\n").arg(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    t += QStringLiteral("Sonuç: %1 (çıkış kodu %2)\n")
+             .arg(kod == 0 ? QStringLiteral("tamam") : QStringLiteral("BAŞARISIZ"))
+             .arg(kod);
     if (!hatalar.isEmpty())
         t += QStringLiteral("\nHata satırları:\n") + hatalar.join(QLatin1Char('\n')) + QLatin1Char('\n');
     t += QStringLiteral("\nLog: %1\n").arg(QDir::toNativeSeparators(LogDosyasi()));

@@ -15,7 +15,8 @@ TSonYedekCalismasi LogdanOku(const QString& yol)
     QFile f(yol);
     if (!f.open(QIODevice::ReadOnly))
         return c;
-    static const QRegularExpression baslangic(QStringLiteral("^Başlangıç: (\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)"));
+    static const QRegularExpression baslangic(
+        QStringLiteral("^Başlangıç: (\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d)"));
     while (!f.atEnd()) {
         const QString satir = QString::fromUtf8(f.readLine()).trimmed();
         const QRegularExpressionMatch m = baslangic.match(satir);
@@ -43,8 +44,8 @@ TSonYedekCalismasi SonYedekCalismasi()
 {
     const QDir d(LogKlasoru());
     TSonYedekCalismasi en;
-    for (const QString& ad : d.entryList({QStringLiteral("kelmor_debug.log*"), QStringLiteral("kelmor_debug.*.log")},
-                                         QDir::Files)) {
+    for (const QString& ad :
+         d.entryList({QStringLiteral("kelmor_debug.log*"), QStringLiteral("kelmor_debug.*.log")}, QDir::Files)) {
         const TSonYedekCalismasi c = LogdanOku(d.filePath(ad));
         if (c.Var && (!en.Var || c.Baslangic > en.Baslangic))
             en = c;

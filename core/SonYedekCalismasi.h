@@ -6,11 +6,11 @@
 // tell it: the current log and the ones kept before it (uLog.h). For the window, which
 // shows how the last scheduled night went.
 struct TSonYedekCalismasi {
-    bool Var = false;        // no kept log holds a headless backup
-    QDateTime Baslangic;     // the run's start, from its log's header
-    bool Bitti = false;      // false: the run never said how it ended (killed, or still going)
+    bool Var = false;    // no kept log holds a headless backup
+    QDateTime Baslangic; // the run's start, from its log's header
+    bool Bitti = false;  // false: the run never said how it ended (killed, or still going)
     bool Basarili = false;
-    QString Satir;           // its verdict line (the first failure, else the last OK line)
+    QString Satir; // its verdict line (the first failure, else the last OK line)
 };
 
 TSonYedekCalismasi SonYedekCalismasi();

@@ -18,10 +18,7 @@ QStringList Alicilar(const QString& kime)
     return s;
 }
 
-QByteArray KodluBaslik(const QString& metin)
-{
-    return "=?UTF-8?B?" + metin.toUtf8().toBase64() + "?=";
-}
+QByteArray KodluBaslik(const QString& metin) { return "=?UTF-8?B?" + metin.toUtf8().toBase64() + "?="; }
 
 struct Okuma {
     QByteArray Veri;

@@ -356,7 +356,8 @@ QString DosyadakiDeger(const QString& yol, const QString& anahtar)
 bool SystemddenOku(TZamanlama& z)
 {
     static const QRegularExpression saatDeseni(QStringLiteral("^\\*-\\*-\\* (\\d\\d):(\\d\\d)(:00)?$"));
-    const QRegularExpressionMatch m = saatDeseni.match(DosyadakiDeger(ZamanlayiciDosyasi(), QStringLiteral("OnCalendar")));
+    const QRegularExpressionMatch m =
+        saatDeseni.match(DosyadakiDeger(ZamanlayiciDosyasi(), QStringLiteral("OnCalendar")));
     if (!m.hasMatch() || !KomuttanOku(SystemdParcala(DosyadakiDeger(ServisDosyasi(), QStringLiteral("ExecStart"))), z))
         return false;
     z.Saat = m.captured(1).toInt();
@@ -386,9 +387,9 @@ bool SystemddenKaldir(QString& hata)
 QString LingerNotu()
 {
     const QString uid = QString::number(getuid());
-    const AracCiktisi c = AracCalistir(QStringLiteral("loginctl"), {QStringLiteral("show-user"), uid,
-                                                                     QStringLiteral("--property=Linger"),
-                                                                     QStringLiteral("--value")});
+    const AracCiktisi c =
+        AracCalistir(QStringLiteral("loginctl"), {QStringLiteral("show-user"), uid, QStringLiteral("--property=Linger"),
+                                                  QStringLiteral("--value")});
     if (c.Kod != 0 || QString::fromLatin1(c.Cikti).trimmed() != QLatin1String("no"))
         return QString();
     const QString kullanici = qEnvironmentVariable("USER", uid);
@@ -407,9 +408,9 @@ bool SystemdKur(const QString& program, int saat, int dakika, const QStringList&
     if (!DosyaYaz(ServisDosyasi(), ServisMetni(program, vt), hata) ||
         !DosyaYaz(ZamanlayiciDosyasi(), ZamanlayiciMetni(saat, dakika), hata))
         return false;
-    for (const QStringList& adim : {QStringList{QStringLiteral("daemon-reload")},
-                                    QStringList{QStringLiteral("enable"), QStringLiteral("--now"),
-                                                kBirim + QStringLiteral(".timer")}}) {
+    for (const QStringList& adim :
+         {QStringList{QStringLiteral("daemon-reload")},
+          QStringList{QStringLiteral("enable"), QStringLiteral("--now"), kBirim + QStringLiteral(".timer")}}) {
         const AracCiktisi c = Systemctl(adim);
         if (c.Kod != 0) {
             hata = AracHatasi(QStringLiteral("systemctl --user ") + adim.join(QLatin1Char(' ')), c);
@@ -427,9 +428,8 @@ bool CrontabKur(const QString& program, int saat, int dakika, const QStringList&
     QString temiz = CrontabTemizle(icerik);
     if (!temiz.isEmpty() && !temiz.endsWith(QLatin1Char('\n')))
         temiz += QLatin1Char('\n');
-    return CrontabYaz(temiz + kCronIsareti + QLatin1Char('\n') + CronSatiri(program, saat, dakika, vt) +
-                          QLatin1Char('\n'),
-                      hata);
+    return CrontabYaz(
+        temiz + kCronIsareti + QLatin1Char('\n') + CronSatiri(program, saat, dakika, vt) + QLatin1Char('\n'), hata);
 }
 
 } // namespace
@@ -440,8 +440,8 @@ TZamanlamaSonucu ZamanlamaKur(const QString& program, int saat, int dakika, cons
     const bool systemd = SystemdVar();
     // One schedule: the other keeper's copy goes first (a crontab that cannot be read holds none of ours).
     QString hata;
-    const bool eskisiGitti = systemd ? (CrontabtanKaldir(hata) || !hata.startsWith(QStringLiteral("crontab -l")))
-                                     : SystemddenKaldir(hata);
+    const bool eskisiGitti =
+        systemd ? (CrontabtanKaldir(hata) || !hata.startsWith(QStringLiteral("crontab -l"))) : SystemddenKaldir(hata);
     if (!eskisiGitti || !(systemd ? SystemdKur(program, saat, dakika, veritabanlari, hata)
                                   : CrontabKur(program, saat, dakika, veritabanlari, hata))) {
         s.Hata = hata;
@@ -543,23 +543,25 @@ QByteArray GorevXml(const QString& program, int saat, int dakika, const QStringL
     QStringList argumanlar{QStringLiteral("/yedek")};
     for (const QString& v : vt)
         argumanlar << WindowsTirnakla(v);
-    const QString baslangic = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-                              QStringLiteral("T%1:%2:00").arg(saat, 2, 10, QLatin1Char('0')).arg(dakika, 2, 10, QLatin1Char('0'));
+    const QString baslangic =
+        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+        QStringLiteral("T%1:%2:00").arg(saat, 2, 10, QLatin1Char('0')).arg(dakika, 2, 10, QLatin1Char('0'));
     const QString xml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
-                       "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n"
-                       "  <RegistrationInfo><Description>KelmorBackup: nightly backup</Description></RegistrationInfo>\n"
-                       "  <Triggers><CalendarTrigger><StartBoundary>%1</StartBoundary><Enabled>true</Enabled>"
-                       "<ScheduleByDay><DaysInterval>1</DaysInterval></ScheduleByDay></CalendarTrigger></Triggers>\n"
-                       "  <Principals><Principal id=\"Author\"><LogonType>InteractiveToken</LogonType>"
-                       "<RunLevel>LeastPrivilege</RunLevel></Principal></Principals>\n"
-                       "  <Settings><StartWhenAvailable>true</StartWhenAvailable>"
-                       "<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>"
-                       "<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>"
-                       "<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>"
-                       "<ExecutionTimeLimit>PT0S</ExecutionTimeLimit><Enabled>true</Enabled></Settings>\n"
-                       "  <Actions Context=\"Author\"><Exec><Command>%2</Command><Arguments>%3</Arguments></Exec></Actions>\n"
-                       "</Task>\n")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+            "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n"
+            "  <RegistrationInfo><Description>KelmorBackup: nightly backup</Description></RegistrationInfo>\n"
+            "  <Triggers><CalendarTrigger><StartBoundary>%1</StartBoundary><Enabled>true</Enabled>"
+            "<ScheduleByDay><DaysInterval>1</DaysInterval></ScheduleByDay></CalendarTrigger></Triggers>\n"
+            "  <Principals><Principal id=\"Author\"><LogonType>InteractiveToken</LogonType>"
+            "<RunLevel>LeastPrivilege</RunLevel></Principal></Principals>\n"
+            "  <Settings><StartWhenAvailable>true</StartWhenAvailable>"
+            "<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>"
+            "<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>"
+            "<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>"
+            "<ExecutionTimeLimit>PT0S</ExecutionTimeLimit><Enabled>true</Enabled></Settings>\n"
+            "  <Actions Context=\"Author\"><Exec><Command>%2</Command><Arguments>%3</Arguments></Exec></Actions>\n"
+            "</Task>\n")
             .arg(baslangic, XmlKacis(QDir::toNativeSeparators(program)), XmlKacis(argumanlar.join(QLatin1Char(' '))));
     // Task Scheduler reads the file as UTF-16, as its declaration says.
     QByteArray b("\xff\xfe", 2);
@@ -586,8 +588,8 @@ TZamanlamaSonucu ZamanlamaKur(const QString& program, int saat, int dakika, cons
         return s;
     }
     const AracCiktisi c = AracCalistir(QStringLiteral("schtasks.exe"),
-                                       {QStringLiteral("/Create"), QStringLiteral("/TN"), kGorev, QStringLiteral("/XML"),
-                                        QDir::toNativeSeparators(xml), QStringLiteral("/F")});
+                                       {QStringLiteral("/Create"), QStringLiteral("/TN"), kGorev,
+                                        QStringLiteral("/XML"), QDir::toNativeSeparators(xml), QStringLiteral("/F")});
     if (c.Kod != 0) {
         s.Hata = AracHatasi(QStringLiteral("schtasks /Create"), c);
         return s;
@@ -600,12 +602,14 @@ TZamanlamaSonucu ZamanlamaKur(const QString& program, int saat, int dakika, cons
 TZamanlamaSonucu ZamanlamaKaldir()
 {
     TZamanlamaSonucu s;
-    const AracCiktisi c = AracCalistir(QStringLiteral("schtasks.exe"),
-                                       {QStringLiteral("/Delete"), QStringLiteral("/TN"), kGorev, QStringLiteral("/F")});
+    const AracCiktisi c =
+        AracCalistir(QStringLiteral("schtasks.exe"),
+                     {QStringLiteral("/Delete"), QStringLiteral("/TN"), kGorev, QStringLiteral("/F")});
     // A refusal for a task that is not there is no error: there was no schedule.
-    const bool yok = c.Kod != 0 && AracCalistir(QStringLiteral("schtasks.exe"), {QStringLiteral("/Query"),
-                                                                                QStringLiteral("/TN"), kGorev})
-                                           .Kod != 0;
+    const bool yok =
+        c.Kod != 0 &&
+        AracCalistir(QStringLiteral("schtasks.exe"), {QStringLiteral("/Query"), QStringLiteral("/TN"), kGorev}).Kod !=
+            0;
     s.Basarili = c.Kod == 0 || yok;
     if (!s.Basarili)
         s.Hata = AracHatasi(QStringLiteral("schtasks /Delete"), c);
@@ -616,14 +620,14 @@ TZamanlamaSonucu ZamanlamaOku()
 {
     TZamanlamaSonucu s;
     s.Basarili = true;
-    const AracCiktisi c = AracCalistir(QStringLiteral("schtasks.exe"),
-                                       {QStringLiteral("/Query"), QStringLiteral("/TN"), kGorev, QStringLiteral("/XML")});
+    const AracCiktisi c = AracCalistir(QStringLiteral("schtasks.exe"), {QStringLiteral("/Query"), QStringLiteral("/TN"),
+                                                                        kGorev, QStringLiteral("/XML")});
     if (c.Kod != 0)
         return s; // no such task
-    const QString xml = c.Cikti.startsWith("\xff\xfe")
-                            ? QString::fromUtf16(reinterpret_cast<const char16_t*>(c.Cikti.constData() + 2),
-                                                 (c.Cikti.size() - 2) / 2)
-                            : QString::fromLocal8Bit(c.Cikti);
+    const QString xml =
+        c.Cikti.startsWith("\xff\xfe")
+            ? QString::fromUtf16(reinterpret_cast<const char16_t*>(c.Cikti.constData() + 2), (c.Cikti.size() - 2) / 2)
+            : QString::fromLocal8Bit(c.Cikti);
     static const QRegularExpression saatDeseni(QStringLiteral("T(\\d\\d):(\\d\\d)"));
     const QRegularExpressionMatch m = saatDeseni.match(XmlAlani(xml, QStringLiteral("StartBoundary")));
     const QStringList argumanlar = ArgumanlariParcala(XmlAlani(xml, QStringLiteral("Arguments")));

@@ -4,8 +4,8 @@
 #include "db/uDatabase.h"
 #include "platform/Yollar.h"
 #include "platform/Zamanlayici.h"
-#include "ui/Gorunum.h"
 #include "ui/Diyaloglar.h"
+#include "ui/Gorunum.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -43,7 +43,8 @@ QString SonCalismaMetni()
     const QString zaman = c.Baslangic.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     if (!c.Bitti)
         return QStringLiteral("Son zamanlanmış çalışma: %1 — sonucu yok (yarıda kesildi veya sürüyor)").arg(zaman);
-    return QStringLiteral("Son zamanlanmış çalışma: %1 — %2").arg(zaman, c.Basarili ? QStringLiteral("başarılı") : c.Satir);
+    return QStringLiteral("Son zamanlanmış çalışma: %1 — %2")
+        .arg(zaman, c.Basarili ? QStringLiteral("başarılı") : c.Satir);
 }
 
 } // namespace
@@ -75,7 +76,8 @@ TfrmZamanlama::TfrmZamanlama(QWidget* owner) : QDialog(owner)
     auto* butonlar = new QDialogButtonBox(this);
     QPushButton* btnKur = butonlar->addButton(QStringLiteral("Zamanla"), QDialogButtonBox::AcceptRole);
     btnKur->setObjectName(QStringLiteral("btnKur"));
-    QPushButton* btnKaldir = butonlar->addButton(QStringLiteral("Zamanlamayı Kaldır"), QDialogButtonBox::DestructiveRole);
+    QPushButton* btnKaldir =
+        butonlar->addButton(QStringLiteral("Zamanlamayı Kaldır"), QDialogButtonBox::DestructiveRole);
     btnKaldir->setObjectName(QStringLiteral("btnKaldir"));
     QPushButton* btnKapat = butonlar->addButton(QStringLiteral("Kapat"), QDialogButtonBox::RejectRole);
     btnKapat->setObjectName(QStringLiteral("btnKapat"));
@@ -124,9 +126,10 @@ void TfrmZamanlama::DurumuGoster()
 {
     const TZamanlama z = ZamanlamaOku().Zamanlama;
     lblZamanlama->setText(z.Var() ? QStringLiteral("Zamanlama: ") + Tanim(z) : QStringLiteral("Zamanlama yok"));
-    lblSonraki->setText(z.Var() ? QStringLiteral("Sonraki çalışma: ") +
-                                      SonrakiCalisma(z, QDateTime::currentDateTime()).toString(QStringLiteral("dd.MM.yyyy HH:mm"))
-                                : QString());
+    lblSonraki->setText(
+        z.Var() ? QStringLiteral("Sonraki çalışma: ") +
+                      SonrakiCalisma(z, QDateTime::currentDateTime()).toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+                : QString());
     lblSonCalisma->setText(SonCalismaMetni());
 }
 
@@ -151,8 +154,9 @@ void TfrmZamanlama::btnKurClick()
         Diyaloglar::Hata(this, QStringLiteral("Zamanlama kurulamadı:\n") + s.Hata);
         return;
     }
-    Diyaloglar::Bilgi(this, QStringLiteral("Zamanlama kuruldu: ") + Tanim(s.Zamanlama) +
-                                (s.Notlar.isEmpty() ? QString() : QStringLiteral("\n\n") + s.Notlar.join(QLatin1Char('\n'))));
+    Diyaloglar::Bilgi(this,
+                      QStringLiteral("Zamanlama kuruldu: ") + Tanim(s.Zamanlama) +
+                          (s.Notlar.isEmpty() ? QString() : QStringLiteral("\n\n") + s.Notlar.join(QLatin1Char('\n'))));
 }
 
 void TfrmZamanlama::btnKaldirClick()

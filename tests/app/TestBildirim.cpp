@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-
 class TestBildirim : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
@@ -22,10 +21,12 @@ class TestBildirim : public QObject {
 
     void AliciBaslat(const QStringList& ek = {})
     {
-        m_alinan = m_dir.filePath(QStringLiteral("alinan-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        m_alinan = m_dir.filePath(QStringLiteral("alinan-") +
+                                  QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
         QVERIFY(QDir().mkpath(m_alinan));
         m_alici.start(QStringLiteral("python3"),
-                      QStringList{QStringLiteral(KELMOR_SOURCE_DIR "/tests/common/bildirim_alicisi.py"), m_alinan} + ek);
+                      QStringList{QStringLiteral(KELMOR_SOURCE_DIR "/tests/common/bildirim_alicisi.py"), m_alinan} +
+                          ek);
         QVERIFY(m_alici.waitForStarted());
         QByteArray okunan;
         for (quint16* port : {&m_kapali, &m_smtp, &m_http}) {
@@ -44,7 +45,9 @@ class TestBildirim : public QObject {
         if (!basarili)
             return QStringLiteral("kelmor_yok_boyle_db");
         const QString db = TestSunucu::YeniAd(QStringLiteral("bildirim"));
-        TestSunucu::Sql(QStringLiteral("CREATE DATABASE `%1`; CREATE TABLE `%1`.t (id INT); INSERT INTO `%1`.t VALUES (1);").arg(db));
+        TestSunucu::Sql(
+            QStringLiteral("CREATE DATABASE `%1`; CREATE TABLE `%1`.t (id INT); INSERT INTO `%1`.t VALUES (1);")
+                .arg(db));
         return db;
     }
 
@@ -89,10 +92,7 @@ class TestBildirim : public QObject {
             s << QString::fromUtf8(DosyaOku(d.filePath(ad)));
         return s;
     }
-    QString Istekler() const
-    {
-        return QString::fromUtf8(DosyaOku(m_alinan + QStringLiteral("/http.log")));
-    }
+    QString Istekler() const { return QString::fromUtf8(DosyaOku(m_alinan + QStringLiteral("/http.log"))); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -138,7 +138,8 @@ private Q_SLOTS:
         QFETCH(QString, gonder);
         QFETCH(bool, giris);
         QFETCH(int, posta);
-        AliciBaslat(giris ? QStringList{QStringLiteral("--auth"), QStringLiteral("yedekci:gizli şifre")} : QStringList{});
+        AliciBaslat(giris ? QStringList{QStringLiteral("--auth"), QStringLiteral("yedekci:gizli şifre")}
+                          : QStringList{});
         const QString db = Veritabani(basarili);
         TBildirimAyar b = Bildirim(m_smtp, gonder);
         b.Kime += QStringLiteral(", muhasebe@dukkan.example");

@@ -71,7 +71,8 @@ class TestZamanla : public QObject {
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QDir::listSeparator() + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("PATH"),
+                   m_dir.filePath(QStringLiteral("bin")) + QDir::listSeparator() + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("HOME"), m_ev);
         env.insert(QStringLiteral("KELMOR_SAHTE_ZAMAN"), m_sahte);
         env.remove(QStringLiteral("XDG_CONFIG_HOME"));
@@ -146,7 +147,8 @@ private Q_SLOTS:
                  qPrintable(m_cikti));
 
         QCOMPARE(Calistir({QStringLiteral("3:05"), QStringLiteral("stok")}), 0);
-        QCOMPARE(Crontab(), once + kIsaret + QStringLiteral("\n5 3 * * * '") + m_exe + QStringLiteral("' /yedek 'stok'\n"));
+        QCOMPARE(Crontab(),
+                 once + kIsaret + QStringLiteral("\n5 3 * * * '") + m_exe + QStringLiteral("' /yedek 'stok'\n"));
 
         QCOMPARE(Calistir({QStringLiteral("--kaldir")}), 0);
         QCOMPARE(Crontab(), once);
@@ -181,7 +183,8 @@ private Q_SLOTS:
         QVERIFY(sh.waitForFinished(120000));
         QCOMPARE(sh.exitCode(), 1);
         const QString log = QString::fromUtf8(Oku(QFileInfo(m_exe).path() + QStringLiteral("/kelmor_debug.log")));
-        QVERIFY2(log.contains(QStringLiteral("BASSIZ YEDEK basliyor: db=") + ad + QStringLiteral("\r\n")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("BASSIZ YEDEK basliyor: db=") + ad + QStringLiteral("\r\n")),
+                 qPrintable(log));
     }
 
     // With the user's service manager answering: a timer, the crontab left alone, and a
@@ -197,8 +200,9 @@ private Q_SLOTS:
         QVERIFY2(m_cikti.contains(QStringLiteral("sudo loginctl enable-linger")), qPrintable(m_cikti));
         const QString servis = QString::fromUtf8(Oku(UnitDosyasi(QStringLiteral("service"))));
         const QString zamanlayici = QString::fromUtf8(Oku(UnitDosyasi(QStringLiteral("timer"))));
-        QVERIFY2(servis.contains(QStringLiteral("ExecStart=\"") + m_exe + QStringLiteral("\" /yedek \"shop\" \"a%%b\"\n")),
-                 qPrintable(servis));
+        QVERIFY2(
+            servis.contains(QStringLiteral("ExecStart=\"") + m_exe + QStringLiteral("\" /yedek \"shop\" \"a%%b\"\n")),
+            qPrintable(servis));
         QVERIFY2(zamanlayici.contains(QStringLiteral("OnCalendar=*-*-* 02:30:00\nPersistent=true\n")),
                  qPrintable(zamanlayici));
         const QString cagrilar = QString::fromUtf8(Oku(Yol(QStringLiteral("cagrilar"))));
@@ -217,7 +221,8 @@ private Q_SLOTS:
         QVERIFY2(dogrula.exitCode() == 0, dogrula.readAllStandardError().constData());
 
         QCOMPARE(Calistir({}), 0);
-        QVERIFY2(m_cikti.startsWith(QStringLiteral("Zamanlama: her gece 02:30: shop a%b (systemd)\n")), qPrintable(m_cikti));
+        QVERIFY2(m_cikti.startsWith(QStringLiteral("Zamanlama: her gece 02:30: shop a%b (systemd)\n")),
+                 qPrintable(m_cikti));
 
         QCOMPARE(Calistir({QStringLiteral("--kaldir")}), 0);
         QVERIFY(!QFileInfo::exists(UnitDosyasi(QStringLiteral("service"))));
@@ -254,8 +259,9 @@ private Q_SLOTS:
         const QString gorev = qEnvironmentVariable("SystemRoot", QStringLiteral("C:/windows")) +
                               QStringLiteral("/system32/tasks/KelmorBackup");
         QCOMPARE(Calistir({QStringLiteral("02:30"), QStringLiteral("shop"), QStringLiteral("it's \"x\"")}, exe), 0);
-        QVERIFY2(m_cikti.contains(QStringLiteral("Zamanlama kuruldu: her gece 02:30: shop it's \"x\" (Task Scheduler)")),
-                 qPrintable(m_cikti + m_hata));
+        QVERIFY2(
+            m_cikti.contains(QStringLiteral("Zamanlama kuruldu: her gece 02:30: shop it's \"x\" (Task Scheduler)")),
+            qPrintable(m_cikti + m_hata));
         QVERIFY(QFileInfo::exists(gorev));
         QCOMPARE(Calistir({QStringLiteral("--kaldir")}, exe), 0);
         QVERIFY(!QFileInfo::exists(gorev));
@@ -267,17 +273,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("yazilamaz");
         QTest::addColumn<int>("kod");
         QTest::addColumn<QString>("hata");
-        const QString kullanim = QStringLiteral("ZAMANLAMA HATA: Kullanim: KelmorBackup /zamanla [HH:MM <dbadi> [dbadi ...] | --kaldir]\n");
-        QTest::newRow("no hour") << QStringList{QStringLiteral("24:00"), QStringLiteral("shop")} << false << 2 << kullanim;
-        QTest::newRow("no minute") << QStringList{QStringLiteral("02:3"), QStringLiteral("shop")} << false << 2 << kullanim;
+        const QString kullanim =
+            QStringLiteral("ZAMANLAMA HATA: Kullanim: KelmorBackup /zamanla [HH:MM <dbadi> [dbadi ...] | --kaldir]\n");
+        QTest::newRow("no hour") << QStringList{QStringLiteral("24:00"), QStringLiteral("shop")} << false << 2
+                                 << kullanim;
+        QTest::newRow("no minute") << QStringList{QStringLiteral("02:3"), QStringLiteral("shop")} << false << 2
+                                   << kullanim;
         QTest::newRow("no database") << QStringList{QStringLiteral("02:30")} << false << 2 << kullanim;
-        QTest::newRow("a blank name") << QStringList{QStringLiteral("02:30"), QStringLiteral("shop"), QStringLiteral(" ")}
+        QTest::newRow("a blank name") << QStringList{QStringLiteral("02:30"), QStringLiteral("shop"),
+                                                     QStringLiteral(" ")}
                                       << false << 2 << kullanim;
-        QTest::newRow("--kaldir with more") << QStringList{QStringLiteral("--kaldir"), QStringLiteral("shop")} << false
-                                            << 2 << kullanim;
+        QTest::newRow("--kaldir with more")
+            << QStringList{QStringLiteral("--kaldir"), QStringLiteral("shop")} << false << 2 << kullanim;
         QTest::newRow("crontab refuses the new table")
             << QStringList{QStringLiteral("02:30"), QStringLiteral("shop")} << true << 1
-            << QStringLiteral("ZAMANLAMA HATA: crontab basarisiz (cikis kodu: 1): crontab: cannot write the new crontab\n");
+            << QStringLiteral(
+                   "ZAMANLAMA HATA: crontab basarisiz (cikis kodu: 1): crontab: cannot write the new crontab\n");
     }
     void usageAndFailures()
     {

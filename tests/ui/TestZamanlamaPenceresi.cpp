@@ -67,7 +67,8 @@ private Q_SLOTS:
         d.show();
         QCOMPARE(Yazi(&d, "lblZamanlama"), QStringLiteral("Zamanlama yok"));
         QCOMPARE(Yazi(&d, "lblSonCalisma"),
-                 QStringLiteral("Son zamanlanmış çalışma: 12.12.2026 02:30 — BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)"));
+                 QStringLiteral(
+                     "Son zamanlanmış çalışma: 12.12.2026 02:30 — BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)"));
         auto* liste = Bul<QListWidget>(&d, "lstVeritabanlari");
         const QList<QListWidgetItem*> bizim = liste->findItems(m_db, Qt::MatchExactly);
         QCOMPARE(bizim.size(), 1);
@@ -80,7 +81,8 @@ private Q_SLOTS:
         bizim.first()->setCheckState(Qt::Checked);
         Bul<QTimeEdit>(&d, "edtSaat")->setTime(QTime(3, 15));
         Tikla(&d, "btnKur");
-        QVERIFY2(Crontab().startsWith(QStringLiteral("MAILTO=admin@example.com\n# KelmorBackup: gece yedegi")), qPrintable(Crontab()));
+        QVERIFY2(Crontab().startsWith(QStringLiteral("MAILTO=admin@example.com\n# KelmorBackup: gece yedegi")),
+                 qPrintable(Crontab()));
         QVERIFY2(Crontab().contains(QStringLiteral("15 3 * * * '")), qPrintable(Crontab()));
         QVERIFY2(Crontab().contains(QStringLiteral("/yedek '") + m_db + QStringLiteral("'\n")), qPrintable(Crontab()));
         QCOMPARE(Yazi(&d, "lblZamanlama"), QStringLiteral("Zamanlama: Her gece 03:15 — %1 (crontab)").arg(m_db));
