@@ -1,6 +1,7 @@
 // One backup of one database: the dump tool writes straight into a new timestamped
 // .sql file, the run judges the outcome and packs the file when asked. Two channels:
 // the debug log gets a technical trace, the callback the lines meant for the user.
+#include "backup/DumpKomutu.h"
 #include "backup/ZipPaketleyici.h"
 #include "backup/uBackupLogic.h"
 
@@ -56,8 +57,6 @@ QString Klasoru(const QString& yol)
     return k.size() > 1 && (k.endsWith(QLatin1Char('/')) || k.endsWith(QLatin1Char('\\'))) ? k.chopped(1) : k;
 }
 
-} // namespace
-
 QString YedekModAdi(TYedekMod mod)
 {
     switch (mod) {
@@ -70,6 +69,8 @@ QString YedekModAdi(TYedekMod mod)
     }
     return QStringLiteral("yedek");
 }
+
+} // namespace
 
 TYedekSonuc YedekAl(const TYedekIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme)
 {

@@ -12,7 +12,7 @@
 
 // What a pass through a whole script finds out about it, line by line: whether it
 // holds anything, and whether a dump of the tool's ends with the tool's completion
-// comment (as SqlBosMu and SqlTamMi decide it from the file's ends).
+// comment.
 class TBetikDenetimi {
 public:
     void Satir(QByteArrayView satir);
@@ -53,8 +53,10 @@ private:
     qint64 m_son = -1;
 };
 
-// The tables and views the script creates, each once, sorted (as SqldekiTablolar).
+// The tables and views the script creates, each once, sorted.
 QStringList BetiktekiTablolar(SatirOkuyucu& okuyucu);
+// The same for a script file; empty when the file is missing.
+QStringList SqldekiTablolar(const QString& sqlYolu);
 
 // Copies the preamble and the sections of the chosen tables, byte for byte, into a new
 // file at `ciktiYolu` (UTF-8 byte-order mark first). Tells nothing. `BaslikVar` false:
@@ -75,6 +77,11 @@ struct TTemizlikSayimi {
 };
 TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim = nullptr,
                             TGecisIlerlemesi* ilerleme = nullptr);
+
+// Writes the script without the lines the clean-up removes into "temiz.sql" in a new
+// work folder and tells how many went; the script itself when nothing goes (or the
+// file is missing).
+QString SqlTemizle(const QString& sqlYolu, const TLogProc& log);
 
 // The cleaned script made as it is read, for a pipe: the same bytes SqlTemizle writes
 // into its file.

@@ -1,4 +1,4 @@
-#include "restore/uRestoreLogic.h"
+#include "restore/ClientCalistir.h"
 
 #include <QDir>
 

@@ -1,4 +1,6 @@
-#include "restore/uRestoreLogic.h"
+#include "restore/GeciciKlasor.h"
+
+#include "core/Ortak.h"
 
 #include "platform/GuvenliDosya.h"
 #include "tools/Araclar.h"

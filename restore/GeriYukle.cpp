@@ -1,5 +1,7 @@
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
+#include "restore/ClientCalistir.h"
+#include "restore/GeciciKlasor.h"
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
@@ -52,12 +54,6 @@ QString CiktiyiKisalt(const QString& metin)
 }
 
 } // namespace
-
-QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol)
-{
-    yol = CnfOlustur(ayar, QStringLiteral("kelmor_r_"));
-    return yol;
-}
 
 TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme)
 {
@@ -133,9 +129,7 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
     } catch (const KaynakOkumaHatasi& e) {
         if (!kaynak.Arsivden())
             throw;
-        const QString onEk = istek.KaynakDosya + QStringLiteral(": ");
-        Bildir(log, QStringLiteral("  HATA: ZIP acilamadi: ") +
-                        (e.Mesaj().startsWith(onEk) ? e.Mesaj().mid(onEk.size()) : e.Mesaj()));
+        Bildir(log, kaynak.OkumaHatasiSatiri(e));
         sonuc.Hata = QStringLiteral("ZIP acilamadi");
         return sonuc;
     }
@@ -222,8 +216,7 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
     if (durduruldu())
         return sonuc;
 
-    QString cnf;
-    RestoreCnfOlustur(istek.Ayar, cnf);
+    const QString cnf = CnfOlustur(istek.Ayar, QStringLiteral("kelmor_r_"));
     temizlik.DosyaEkle(cnf);
 
     if (log)

@@ -1,6 +1,7 @@
 // The backup run: the real dump tool against the suite's server for the main path,
 // a scripted stand-in (tests/fake-tools/dump) for what a real tool cannot be made to
 // do. Both channels are checked line by line: the debug log and the callback.
+#include "backup/DumpKomutu.h"
 #include "backup/uBackupLogic.h"
 #include "core/uLog.h"
 #include "platform/Sinyaller.h"

@@ -2,11 +2,11 @@
 // routine whose text looks like statements and headers, a trigger and a view: what
 // the table list offers, what a per-table restore touches, what the clean-up keeps,
 // and the source database of a dump made with --databases --add-drop-database.
-#include "backup/uBackupLogic.h"
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The restore run against a stand-in client: what it is given, how its exit code
 // and error stream are told, and the failures before and around it.
-#include "backup/uBackupLogic.h"
 #include "platform/Sinyaller.h"
+#include "restore/ClientCalistir.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 #include "tools/SecenekDosyasi.h"
 #include "zip/ZipOkuyucu.h"

@@ -1,14 +1,15 @@
 // Looking into backups without running them: archives, table lists, the per-table
 // filter and the removal of database-switching lines.
-#include "backup/uBackupLogic.h"
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
 #include "script/BolumIzleyici.h"
 #include "script/DeyimOkuyucu.h"
+#include "tests/common/BetikYardimci.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
 #include <QFileInfo>
@@ -614,15 +615,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, betik);
         QFETCH(bool, tam);
         QFETCH(bool, bos);
-        // The end of a long script is found without reading all of it.
+        // The end of a long script counts, wherever the lines before it end.
         const QByteArray uzun = betik.startsWith("--") || betik.startsWith("/*")
                                     ? QByteArray(betik).insert(betik.indexOf("CREATE"), QByteArray(100000, '\n'))
                                     : betik;
         for (const QByteArray& b : {betik, uzun}) {
             const QString sql = Dosya(QStringLiteral("tam.sql"), b);
-            QCOMPARE(SqlTamMi(sql), tam);
-            QCOMPARE(SqlBosMu(sql), bos);
-            // One pass through the script, as a restore checks a .zip's, says the same.
+            // One pass through the script, as a restore checks it.
             TBetikDenetimi denetim;
             SatirOkuyucu okuyucu(sql);
             QByteArrayView satir, ham;

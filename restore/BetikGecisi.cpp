@@ -1,9 +1,12 @@
 #include "restore/BetikGecisi.h"
+#include "restore/BetikKaynagi.h"
+#include "restore/GeciciKlasor.h"
 #include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
 #include "script/BaslikSatiri.h"
 #include "script/DeyimOkuyucu.h"
 
+#include "core/Metin.h"
 #include "tools/Araclar.h"
 #include "tools/TemizlikBekcisi.h"
 
@@ -330,31 +333,6 @@ qint64 TTemizAkis::Oku(char* hedef, qint64 boyut)
 
 // ---------------------------------------------------------------- the operations
 
-QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const TLogProc& log, QStringList* bolumAdlari)
-{
-    const QString klasor = GeciciKlasorOlustur();
-    // The folder goes again when no header was found or when anything below fails.
-    TemizlikBekcisi bekci(klasor);
-    const QString yol = klasor + QStringLiteral("/filtreli.sql");
-    TFiltreSonucu sonuc;
-    try {
-        SatirOkuyucu okuyucu(sqlYolu);
-        sonuc = BetikFiltrele(okuyucu, tablolar, yol);
-    } catch (const std::bad_alloc& e) {
-        Bildir(log, QStringLiteral("  HATA: Filtreleme: ") + HataMesaji(e));
-        return QString();
-    }
-    if (bolumAdlari)
-        *bolumAdlari = sonuc.Bolumler;
-    if (!sonuc.BaslikVar) {
-        Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
-        return QString();
-    }
-    bekci.Birak();
-    Bildir(log, QStringLiteral("  ") + QString::number(tablolar.size()) + QStringLiteral(" tablo seçildi"));
-    return yol;
-}
-
 QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
 {
     if (!DosyaVar(sqlYolu))
@@ -390,61 +368,28 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
     return yol;
 }
 
-bool SqlBosMu(const QString& sqlYolu)
+QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
 {
-    SatirOkuyucu okuyucu(sqlYolu);
-    QByteArrayView satir, ham;
-    while (okuyucu.Sonraki(satir, ham))
-        for (const char c : satir)
-            if (uchar(c) > 32)
-                return false;
-    return true;
-}
-
-bool SqlTamMi(const QString& sqlYolu)
-{
-    // The dump tool's first comment line comes first, or second after its
-    // "/*M!999999\- enable the sandbox mode */" line; a few lines are looked at.
-    bool dumpAraci = false;
-    {
-        SatirOkuyucu okuyucu(sqlYolu);
-        QByteArrayView satir, ham;
-        for (int i = 0; i < 5 && okuyucu.Sonraki(satir, ham); ++i) {
-            if (satir.startsWith("-- MariaDB dump") || satir.startsWith("-- MySQL dump")) {
-                dumpAraci = true;
-                break;
-            }
-        }
+    if (!DosyaVar(dosya))
+        return {};
+    if (!AsciiSonEk(dosya, u".zip"))
+        return SqldekiTablolar(dosya);
+    // The archive's script is read as it is inflated; nothing is extracted.
+    TBetikKaynagi kaynak;
+    QString hataSatiri;
+    if (!kaynak.Ac(dosya, hataSatiri)) {
+        Bildir(log, hataSatiri);
+        return {};
     }
-    if (!dumpAraci)
-        return true;
-
-    // Its last line that is not blank must be the completion comment. Only the end
-    // of the file is read.
-    QFile f(sqlYolu);
-    if (!f.open(QIODevice::ReadOnly))
-        throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
-    const QByteArray bas = f.read(2);
-    const bool utf16Le = bas == "\xFF\xFE";
-    const bool utf16Be = bas == "\xFE\xFF";
-    static constexpr qint64 kSon = 4096;
-    qint64 konum = std::max<qint64>(0, f.size() - kSon);
-    if ((utf16Le || utf16Be) && konum % 2 != 0)
-        ++konum; // whole UTF-16 code units only
-    if (!f.seek(konum))
-        throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
-    QByteArray son = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
-    if (utf16Le || utf16Be) {
-        QStringDecoder d(utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        son = QString(d.decode(son)).toUtf8();
+    QStringList tablolar;
+    try {
+        SatirOkuyucu okuyucu(kaynak.Cihaz());
+        tablolar = BetiktekiTablolar(okuyucu);
+    } catch (const KaynakOkumaHatasi& e) {
+        Bildir(log, kaynak.OkumaHatasiSatiri(e));
+        return {};
     }
-    qsizetype e = son.size();
-    while (e > 0 && uchar(son[e - 1]) <= 32)
-        --e;
-    qsizetype b = e;
-    while (b > 0 && son[b - 1] != '\n' && son[b - 1] != '\r')
-        --b;
-    return QByteArrayView(son).sliced(b, e - b).startsWith("-- Dump completed");
+    for (const QString& satir : kaynak.AcilisSatirlari())
+        Bildir(log, satir);
+    return tablolar;
 }
