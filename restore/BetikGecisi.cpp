@@ -7,7 +7,7 @@
 #include "script/DeyimOkuyucu.h"
 
 #include "core/Metin.h"
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "restore/BetikKaynagi.h"
 
 #include "core/Metin.h"
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFile>

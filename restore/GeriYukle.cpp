@@ -7,14 +7,13 @@
 #include "core/Metin.h"
 #include "db/uDatabase.h"
 #include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 #include "tools/SecenekDosyasi.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFileInfo>
 
 namespace {
-
-QString UstKlasor(const QString& dosya) { return QFileInfo(dosya).absolutePath(); }
 
 // The client echoes a failing statement between two lines of dashes before its
 // error line; for a failing INSERT that is the table's rows, megabytes of them.

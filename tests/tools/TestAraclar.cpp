@@ -6,6 +6,7 @@
 #include "tests/common/TestSunucu.h"
 #include "tools/AracCalistir.h"
 #include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 #include "tools/SecenekDosyasi.h"
 #include "tools/TemizlikBekcisi.h"
 #include "tools/YedekDosyaAdi.h"
