@@ -47,6 +47,11 @@ private:
     enum class Durum : quint8 { Kod, TekTirnak, CiftTirnak, TersTirnak, Yorum };
 
     bool KomutSatiriMi(QByteArrayView satir);
+    // The reading of a line in each state, from `i`; each returns where it goes on.
+    qsizetype TirnakIcinde(QByteArrayView s, qsizetype i);
+    qsizetype YorumIcinde(QByteArrayView s, qsizetype i);
+    qsizetype DeyimlerArasinda(QByteArrayView s, qsizetype i);
+    qsizetype DeyimIcinde(QByteArrayView s, qsizetype i);
     void SinirlayiciAyarla(const QByteArray& yeni);
 
     Durum m_durum = Durum::Kod;
