@@ -58,8 +58,6 @@ bool StandartKopya(DWORD hangisi, DWORD erisim, Tutamak& t)
     return t.H != nullptr;
 }
 
-
-
 // The tool's handles, each opened inheritable: its output (a file, the null device or
 // a copy of ours), its input (a file, a pipe whose writing end `girisYazar` is ours
 // alone, or a copy of ours), and the pipe of its error stream. False when one cannot be

@@ -4,6 +4,7 @@
 // file name once its folders are dropped), inflated as it is read. Nothing is copied
 // to disk.
 #include "restore/SatirOkuyucu.h"
+#include "zip/ZipGirdiAkisi.h"
 #include "zip/ZipOkuyucu.h"
 
 #include <QIODevice>
