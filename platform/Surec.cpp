@@ -88,7 +88,7 @@ struct GirisBesleyici {
     qint64 Yazilan = 0;
     bool Kesildi = false;
 
-    static constexpr qint64 kParca = 256 * 1024;
+    static constexpr qint64 kBeslemeParcasi = 256 * 1024;
 
     // Writes what the pipe takes now, at most a few pieces; false when the source failed.
     bool Besle()
@@ -96,8 +96,8 @@ struct GirisBesleyici {
         for (int tur = 0; tur < 8 && Yazar.No >= 0; ++tur) {
             if (Bas == Son) {
                 if (Tampon.isEmpty())
-                    Tampon.resize(kParca);
-                const qint64 n = (*Kaynak)(Tampon.data(), kParca);
+                    Tampon.resize(kBeslemeParcasi);
+                const qint64 n = (*Kaynak)(Tampon.data(), kBeslemeParcasi);
                 if (n <= 0) {
                     Yazar.kapat(); // the end of the input, or a source that failed
                     Kesildi = n < 0;

@@ -1,10 +1,11 @@
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
 #include "restore/GeciciKlasor.h"
-#include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
-#include "script/BaslikSatiri.h"
+#include "script/BaslikIzi.h"
 #include "script/DeyimOkuyucu.h"
+#include "script/SatirOkuyucu.h"
+#include "script/SatirSonu.h"
 
 #include "core/Metin.h"
 #include "tools/Dosyalar.h"
@@ -18,9 +19,6 @@
 #include <cstring>
 
 namespace {
-
-// The UTF-8 byte-order mark that every script written here begins with.
-const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 // The start of a statement that creates a table or a view, up to its name. Built
 // per call: a pattern object is not shared between threads (the wizard lists
@@ -128,12 +126,12 @@ private:
 
 } // namespace
 
-QStringList BetiktekiTablolar(SatirOkuyucu& okuyucu)
+QStringList BetiktekiTablolar(TSatirOkuyucu& okuyucu)
 {
     QStringList sonuc;
     const QRegularExpression kalip = OlusturmaKalibi();
     QSet<QString> gorulen;
-    DeyimOkuyucu deyim;
+    TDeyimOkuyucu deyim;
     QByteArrayView satir, ham;
     while (okuyucu.Sonraki(satir, ham)) {
         deyim.Oku(satir);
@@ -158,7 +156,7 @@ QStringList SqldekiTablolar(const QString& sqlYolu)
 {
     if (!DosyaVar(sqlYolu))
         return {};
-    SatirOkuyucu okuyucu(sqlYolu);
+    TSatirOkuyucu okuyucu(sqlYolu);
     return BetiktekiTablolar(okuyucu);
 }
 
@@ -179,7 +177,7 @@ void TBetikDenetimi::Satir(QByteArrayView satir)
     }
 }
 
-bool TTemizleyici::Sil(const DeyimOkuyucu& deyim, QByteArrayView satir)
+bool TTemizleyici::Sil(const TDeyimOkuyucu& deyim, QByteArrayView satir)
 {
     // Only lines that begin a statement between statements: a line inside a string
     // literal or a routine body, or a data line whose values mention these words, must
@@ -217,7 +215,7 @@ namespace {
 
 // The next line of a pass through the whole script: the checks see it and the
 // progress counts it.
-bool GecisSatiri(SatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& ham, TBetikDenetimi* denetim,
+bool GecisSatiri(TSatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& ham, TBetikDenetimi* denetim,
                  TGecisIlerlemesi* ilerleme)
 {
     if (!okuyucu.Sonraki(satir, ham))
@@ -231,7 +229,7 @@ bool GecisSatiri(SatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& h
 
 } // namespace
 
-TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
+TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
                             TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
 {
     TFiltreSonucu sonuc;
@@ -241,7 +239,7 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
     // byte for byte with its own line end.
     TamponluYazici yazici(ciktiYolu);
     yazici.Ekle(kUtf8Bom);
-    DeyimOkuyucu deyim;
+    TDeyimOkuyucu deyim;
     TBaslikIzi iz;
     bool kopyala = true; // the preamble is kept
     QByteArray tutulan[2];
@@ -280,11 +278,11 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
     return sonuc;
 }
 
-TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
+TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
 {
     TTemizlikSayimi sayim;
     sayim.TemizBoyut = kUtf8Bom.size();
-    DeyimOkuyucu deyim;
+    TDeyimOkuyucu deyim;
     TTemizleyici temizleyici;
     QByteArrayView satir, ham;
     while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
@@ -297,7 +295,9 @@ TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGec
     return sayim;
 }
 
-TTemizAkis::TTemizAkis(std::unique_ptr<QIODevice> kaynak) : m_okuyucu(std::move(kaynak)), m_bekleyen(kUtf8Bom) {}
+TTemizAkis::TTemizAkis(std::unique_ptr<QIODevice> kaynak)
+    : m_okuyucu(std::move(kaynak)), m_bekleyen(kUtf8Bom.toByteArray())
+{}
 
 qint64 TTemizAkis::Oku(char* hedef, qint64 boyut)
 {
@@ -343,10 +343,10 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
     const QString yol = klasor + QStringLiteral("/temiz.sql");
     qint64 silinen = 0;
     {
-        SatirOkuyucu okuyucu(sqlYolu);
+        TSatirOkuyucu okuyucu(sqlYolu);
         TamponluYazici yazici(yol);
         yazici.Ekle(kUtf8Bom);
-        DeyimOkuyucu deyim;
+        TDeyimOkuyucu deyim;
         TTemizleyici temizleyici;
         QByteArrayView satir, ham;
         while (okuyucu.Sonraki(satir, ham)) {
@@ -383,7 +383,7 @@ QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
     }
     QStringList tablolar;
     try {
-        SatirOkuyucu okuyucu(kaynak.Cihaz());
+        TSatirOkuyucu okuyucu(kaynak.Cihaz());
         tablolar = BetiktekiTablolar(okuyucu);
     } catch (const KaynakOkumaHatasi& e) {
         Bildir(log, kaynak.OkumaHatasiSatiri(e));

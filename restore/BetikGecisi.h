@@ -4,8 +4,8 @@
 // the checks made before anything is replayed, the table filter, the count and the
 // stream of the clean-up.
 #include "core/Ortak.h"
-#include "restore/SatirOkuyucu.h"
 #include "script/DeyimOkuyucu.h"
+#include "script/SatirOkuyucu.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -34,7 +34,7 @@ private:
 class TTemizleyici {
 public:
     // Whether the line that `deyim` has just read goes.
-    bool Sil(const DeyimOkuyucu& deyim, QByteArrayView satir);
+    bool Sil(const TDeyimOkuyucu& deyim, QByteArrayView satir);
 
 private:
     bool m_siliyor = false;
@@ -54,7 +54,7 @@ private:
 };
 
 // The tables and views the script creates, each once, sorted.
-QStringList BetiktekiTablolar(SatirOkuyucu& okuyucu);
+QStringList BetiktekiTablolar(TSatirOkuyucu& okuyucu);
 // The same for a script file; empty when the file is missing.
 QStringList SqldekiTablolar(const QString& sqlYolu);
 
@@ -65,7 +65,7 @@ struct TFiltreSonucu {
     bool BaslikVar = false;
     QStringList Bolumler; // the names of all sections, in order, each once
 };
-TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
+TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
                             TBetikDenetimi* denetim = nullptr, TGecisIlerlemesi* ilerleme = nullptr);
 
 // What the clean-up would do to a script, without writing anything: how many lines it
@@ -75,7 +75,7 @@ struct TTemizlikSayimi {
     qint64 Silinen = 0;
     qint64 TemizBoyut = 0;
 };
-TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim = nullptr,
+TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim = nullptr,
                             TGecisIlerlemesi* ilerleme = nullptr);
 
 // Writes the script without the lines the clean-up removes into "temiz.sql" in a new
@@ -94,8 +94,8 @@ public:
     const QString& Hata() const { return m_hata; }
 
 private:
-    SatirOkuyucu m_okuyucu;
-    DeyimOkuyucu m_deyim;
+    TSatirOkuyucu m_okuyucu;
+    TDeyimOkuyucu m_deyim;
     TTemizleyici m_temizleyici;
     QByteArray m_bekleyen;
     qsizetype m_bas = 0;

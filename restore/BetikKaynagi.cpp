@@ -127,8 +127,5 @@ std::unique_ptr<QIODevice> TBetikKaynagi::Cihaz()
 
 QString TBetikKaynagi::OkumaHatasiSatiri(const KaynakOkumaHatasi& hata) const
 {
-    // The reader's message without the archive's path in front (the run names the file).
-    const QString onEk = m_yol + QStringLiteral(": ");
-    const QString& mesaj = hata.Mesaj();
-    return kAcilamadi + (mesaj.startsWith(onEk) ? mesaj.mid(onEk.size()) : mesaj);
+    return kAcilamadi + TZipOkuyucu::YolsuzNeden(hata.Mesaj(), m_yol);
 }

@@ -3,7 +3,7 @@
 // script inside a .zip (its first entry whose name ends in ".sql" and leaves a usable
 // file name once its folders are dropped), inflated as it is read. Nothing is copied
 // to disk.
-#include "restore/SatirOkuyucu.h"
+#include "script/SatirOkuyucu.h"
 #include "zip/ZipGirdiAkisi.h"
 #include "zip/ZipOkuyucu.h"
 

@@ -155,7 +155,7 @@ private:
             if (m_tablolar)
                 bolumler = m_kaynak.SeciliBolumler(m_istek.SeciliTablolar, gecisBoyutu);
             TGecisIlerlemesi gecis(m_ilerleme, gecisBoyutu);
-            SatirOkuyucu okuyucu(bolumler ? std::move(bolumler) : m_kaynak.Cihaz());
+            TSatirOkuyucu okuyucu(bolumler ? std::move(bolumler) : m_kaynak.Cihaz());
             if (m_tablolar) {
                 const QString klasor = GeciciKlasorOlustur();
                 m_temizlik.KlasorEkle(klasor);

@@ -120,9 +120,9 @@ QByteArray AdOku(QByteArrayView metin, qsizetype& i, bool nitelikli)
     return ad;
 }
 
-DeyimOkuyucu::DeyimOkuyucu() { SinirlayiciAyarla(QByteArrayLiteral(";")); }
+TDeyimOkuyucu::TDeyimOkuyucu() { SinirlayiciAyarla(QByteArrayLiteral(";")); }
 
-void DeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
+void TDeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
 {
     m_sinirlayici = yeni;
     m_govdeSiniri = yeni != ";";
@@ -132,7 +132,7 @@ void DeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
     m_ozel[uchar(m_sinirlayici[0])] = true;
 }
 
-bool DeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
+bool TDeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
 {
     // As the client decides it: only between statements, on the line's first word
     // (up to a blank or a tab); a line holding the delimiter (or "\g") is SQL unless
@@ -169,7 +169,7 @@ bool DeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
     return true;
 }
 
-void DeyimOkuyucu::Oku(QByteArrayView s)
+void TDeyimOkuyucu::Oku(QByteArrayView s)
 {
     m_baslangiclar.clear();
     m_komut.clear();
@@ -209,7 +209,7 @@ void DeyimOkuyucu::Oku(QByteArrayView s)
     }
 }
 
-qsizetype DeyimOkuyucu::TirnakIcinde(QByteArrayView s, qsizetype i)
+qsizetype TDeyimOkuyucu::TirnakIcinde(QByteArrayView s, qsizetype i)
 {
     const char* p = s.data();
     const qsizetype n = s.size();
@@ -237,7 +237,7 @@ qsizetype DeyimOkuyucu::TirnakIcinde(QByteArrayView s, qsizetype i)
     return i + 1;
 }
 
-qsizetype DeyimOkuyucu::YorumIcinde(QByteArrayView s, qsizetype i)
+qsizetype TDeyimOkuyucu::YorumIcinde(QByteArrayView s, qsizetype i)
 {
     const char* p = s.data();
     const qsizetype n = s.size();
@@ -250,7 +250,7 @@ qsizetype DeyimOkuyucu::YorumIcinde(QByteArrayView s, qsizetype i)
     return n;
 }
 
-qsizetype DeyimOkuyucu::DeyimlerArasinda(QByteArrayView s, qsizetype i)
+qsizetype TDeyimOkuyucu::DeyimlerArasinda(QByteArrayView s, qsizetype i)
 {
     // Blanks, comments and stray delimiters until a statement's first word.
     const char* p = s.data();
@@ -281,7 +281,7 @@ qsizetype DeyimOkuyucu::DeyimlerArasinda(QByteArrayView s, qsizetype i)
     return i;
 }
 
-qsizetype DeyimOkuyucu::DeyimIcinde(QByteArrayView s, qsizetype i)
+qsizetype TDeyimOkuyucu::DeyimIcinde(QByteArrayView s, qsizetype i)
 {
     const char* p = s.data();
     const qsizetype n = s.size();

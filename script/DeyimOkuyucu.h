@@ -17,9 +17,9 @@
 //   The dump tool writes routine and trigger bodies between "DELIMITER ;;" and
 //   "DELIMITER ;", so the ";" inside a body does not end its statement.
 // Lines are handed in without their line ends; nothing of them is kept.
-class DeyimOkuyucu {
+class TDeyimOkuyucu {
 public:
-    DeyimOkuyucu();
+    TDeyimOkuyucu();
 
     void Oku(QByteArrayView satir);
 

@@ -30,8 +30,8 @@ const EkAlan* AlanBul(const QList<EkAlan>& alanlar, quint16 kimlik)
 bool Zip64Oku(const QList<EkAlan>& alanlar, quint64* boyut, quint64* sikisik, quint64* konum, quint32* disk)
 {
     const EkAlan* z = AlanBul(alanlar, kZip64Alani);
-    const int gereken = 8 * (int(boyut != nullptr) + int(sikisik != nullptr) + int(konum != nullptr)) +
-                        4 * int(disk != nullptr);
+    const int gereken =
+        8 * (int(boyut != nullptr) + int(sikisik != nullptr) + int(konum != nullptr)) + 4 * int(disk != nullptr);
     if (!z || z->Boy < gereken)
         return false;
     const char* v = z->Veri;

@@ -29,7 +29,9 @@ QString ZipAdiCoz(const QByteArray& ham, quint16 bayraklar, const QByteArray& un
 {
     if (bayraklar & kBayrakUtf8)
         return QString::fromUtf8(ham);
-    if (unicodeAlan.size() > 5 && unicodeAlan.at(0) == 1 && Oku32(unicodeAlan.constData() + 1) == crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(ham.constData()), quint64(ham.size())))
+    if (unicodeAlan.size() > 5 && unicodeAlan.at(0) == 1 &&
+        Oku32(unicodeAlan.constData() + 1) ==
+            crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(ham.constData()), quint64(ham.size())))
         return QString::fromUtf8(unicodeAlan.mid(5));
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString s = utf8(ham);

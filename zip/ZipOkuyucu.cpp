@@ -244,10 +244,12 @@ bool TZipOkuyucu::YerelBaslikTutarli(const TZipGirdi& girdi)
     return true;
 }
 
-QString TZipOkuyucu::Neden() const
+QString TZipOkuyucu::Neden() const { return YolsuzNeden(m_hata, m_dosya.fileName()); }
+
+QString TZipOkuyucu::YolsuzNeden(const QString& mesaj, const QString& yol)
 {
-    const QString onEk = m_dosya.fileName() + QStringLiteral(": ");
-    return m_hata.startsWith(onEk) ? m_hata.mid(onEk.size()) : m_hata;
+    const QString onEk = yol + QStringLiteral(": ");
+    return mesaj.startsWith(onEk) ? mesaj.mid(onEk.size()) : mesaj;
 }
 
 bool TZipOkuyucu::OkunabilirMi(const TZipGirdi& girdi)

@@ -77,6 +77,9 @@ public:
     const QString& Hata() const { return m_hata; }
     // The same without the archive's path in front.
     QString Neden() const;
+    // A message of the reader or its devices ("<path>: <reason>") without the archive's
+    // path `yol` in front, for a caller that has named the file already.
+    static QString YolsuzNeden(const QString& mesaj, const QString& yol);
 
 private:
     bool Basarisiz(const QString& neden);

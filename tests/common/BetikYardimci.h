@@ -20,7 +20,7 @@ inline QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, 
     const QString yol = klasor + QStringLiteral("/filtreli.sql");
     TFiltreSonucu sonuc;
     try {
-        SatirOkuyucu okuyucu(sqlYolu);
+        TSatirOkuyucu okuyucu(sqlYolu);
         sonuc = BetikFiltrele(okuyucu, tablolar, yol);
     } catch (const std::bad_alloc& e) {
         Bildir(log, QStringLiteral("  HATA: Filtreleme: ") + HataMesaji(e));

@@ -10,7 +10,7 @@ namespace {
 
 void SonunaKadarOku(std::unique_ptr<QIODevice> cihaz)
 {
-    SatirOkuyucu okuyucu(std::move(cihaz));
+    TSatirOkuyucu okuyucu(std::move(cihaz));
     TBetikDenetimi denetim;
     QByteArrayView satir, ham;
     while (okuyucu.Sonraki(satir, ham))

@@ -77,7 +77,7 @@ TSuzme Suz(const QString& yedek, const QStringList& secili, bool bolumlerle, con
     std::unique_ptr<QIODevice> cihaz = bolumlerle ? kaynak.SeciliBolumler(secili, boyut) : kaynak.Cihaz();
     if (!cihaz)
         qFatal("no sections in %s", qPrintable(yedek));
-    SatirOkuyucu okuyucu(std::move(cihaz));
+    TSatirOkuyucu okuyucu(std::move(cihaz));
     TBetikDenetimi denetim;
     QFile::remove(cikti);
     TFiltreSonucu f;

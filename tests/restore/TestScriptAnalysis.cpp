@@ -2,10 +2,10 @@
 // filter and the removal of database-switching lines.
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
-#include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
 #include "script/BolumIzleyici.h"
 #include "script/DeyimOkuyucu.h"
+#include "script/SatirOkuyucu.h"
 #include "tests/common/BetikYardimci.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
@@ -307,7 +307,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, betik);
         QFETCH(QStringList, baslar);
-        DeyimOkuyucu deyim;
+        TDeyimOkuyucu deyim;
         QStringList bulunan;
         const QList<QByteArray> satirlar = betik.split('\n');
         for (qsizetype n = 0; n < satirlar.size(); ++n) {
@@ -349,7 +349,7 @@ private Q_SLOTS:
     {
         // A CR LF split between two reads is one line end, and a line longer than a
         // read stays whole.
-        const qsizetype n = SatirOkuyucu::kOkumaTamponu;
+        const qsizetype n = TSatirOkuyucu::kOkumaTamponu;
         const QByteArray yorum = "-- " + QByteArray(n - 4, 'x');
         QByteArray betik = yorum + "\r\nUSE `a`;\r\n";
         betik += "CREATE TABLE `" + QByteArray(n + 5000, 'y') + "` (a int);\n";
@@ -438,7 +438,7 @@ private Q_SLOTS:
         std::unique_ptr<QIODevice> bolumler = kaynak.SeciliBolumler(secili, boyut);
         QCOMPARE(!bolumler, betik.startsWith("\xFF\xFE") || betik.startsWith("\xFE\xFF"));
         if (bolumler) {
-            SatirOkuyucu okuyucu(std::move(bolumler));
+            TSatirOkuyucu okuyucu(std::move(bolumler));
             const QString cikti = m_dir.filePath(QStringLiteral("bolumlerden.sql"));
             QFile::remove(cikti);
             BetikFiltrele(okuyucu, secili, cikti);
@@ -623,7 +623,7 @@ private Q_SLOTS:
             const QString sql = Dosya(QStringLiteral("tam.sql"), b);
             // One pass through the script, as a restore checks it.
             TBetikDenetimi denetim;
-            SatirOkuyucu okuyucu(sql);
+            TSatirOkuyucu okuyucu(sql);
             QByteArrayView satir, ham;
             while (okuyucu.Sonraki(satir, ham))
                 denetim.Satir(satir);
