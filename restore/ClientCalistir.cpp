@@ -1,5 +1,7 @@
 #include "restore/ClientCalistir.h"
 
+#include "platform/Surec.h"
+
 #include <QDir>
 
 namespace {

@@ -45,28 +45,3 @@ QString DurdurmaHatasi()
     const QString sinyal = DurdurmaSinyali();
     return sinyal.isEmpty() ? QString() : QStringLiteral("Durdurma sinyali alindi: ") + sinyal;
 }
-
-QString WindowsTirnakla(const QString& deger)
-{
-    // The rules of the C runtime's parser: backslashes are literal unless a quote
-    // follows them, and then each of them must be doubled.
-    QString s = QStringLiteral("\"");
-    qsizetype ters = 0;
-    for (QChar c : deger) {
-        if (c == QLatin1Char('\\')) {
-            ++ters;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            s += QString(2 * ters + 1, QLatin1Char('\\'));
-            s += c;
-        } else {
-            s += QString(ters, QLatin1Char('\\'));
-            s += c;
-        }
-        ters = 0;
-    }
-    s += QString(2 * ters, QLatin1Char('\\'));
-    s += QLatin1Char('"');
-    return s;
-}

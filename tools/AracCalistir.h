@@ -41,9 +41,3 @@ AracSonucu AracCalistir(const AracIstegi& istek);
 // "Durdurma sinyali alindi: SIGTERM" once the program was told to stop (only the headless
 // commands listen), else empty. A run that sees it ends along its failure path.
 QString DurdurmaHatasi();
-
-// One value for a Windows command line: in double quotes, with the quotes and the
-// backslashes in front of them escaped so the tool's argument parser gets the value
-// back unchanged. A value without quotes and without a trailing backslash is just
-// enclosed.
-QString WindowsTirnakla(const QString& deger);

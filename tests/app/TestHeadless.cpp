@@ -6,6 +6,7 @@
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/PythonZip.h"
 #include "tests/common/SistemIzi.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 

@@ -8,6 +8,7 @@
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/SecenekDosyasi.h"

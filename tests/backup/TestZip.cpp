@@ -2,6 +2,7 @@
 // failed packing leaves no archive behind.
 #include "backup/ZipPaketleyici.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/common/ZipOlustur.h"

@@ -194,20 +194,3 @@ QString TestSunucu::YeniAd(const QString& onek)
         .arg(QCoreApplication::applicationPid())
         .arg(g_sayac.fetchAndAddRelaxed(1));
 }
-
-void DosyaYaz(const QString& yol, const QByteArray& icerik)
-{
-    QDir().mkpath(QFileInfo(yol).absolutePath());
-    QFile f(yol);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(yol));
-    f.write(icerik);
-}
-
-QByteArray DosyaOku(const QString& yol)
-{
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
-}

@@ -48,7 +48,3 @@ QString YeniAd(const QString& onek);
             QSKIP("needs the real mariadb-dump/mariadb: Wine cannot run the Linux tools from a Windows program "       \
                   "(set KELMOR_TEST_BIN to a folder with their Windows builds)");                                      \
     } while (0)
-
-// Writes a file (creating folders); for fixtures.
-void DosyaYaz(const QString& yol, const QByteArray& icerik);
-QByteArray DosyaOku(const QString& yol);

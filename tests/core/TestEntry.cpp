@@ -1,5 +1,6 @@
 // Runs a copy of the real executable from a folder of its own, where it writes
 // its debug log and would look for its settings.
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 

@@ -5,6 +5,7 @@
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"

@@ -3,6 +3,7 @@
 #include "platform/Sinyaller.h"
 #include "restore/ClientCalistir.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/common/ZipOlustur.h"

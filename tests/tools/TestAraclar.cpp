@@ -2,6 +2,8 @@
 // the Windows command-line quoting, the clean-up guard and the backup file names.
 #include "core/Ortak.h"
 #include "platform/Sistem.h"
+#include "platform/Surec.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/AracCalistir.h"
