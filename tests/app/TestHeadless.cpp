@@ -4,6 +4,7 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
+#include "tests/common/Program.h"
 #include "tests/common/PythonZip.h"
 #include "tests/common/SistemIzi.h"
 #include "tests/common/TestDosyalari.h"
@@ -102,9 +103,14 @@ class TestHeadless : public QObject {
         return env;
     }
 
+    QStringList Komut(const QStringList& args, const Baslatma& b) const
+    {
+        return b.Onek + QStringList{b.Exe.isEmpty() ? m_exe : b.Exe} + args;
+    }
+
     void Hazirla(QProcess& p, const QStringList& args, const Baslatma& b) const
     {
-        const QStringList komut = b.Onek + QStringList{b.Exe.isEmpty() ? m_exe : b.Exe} + args;
+        const QStringList komut = Komut(args, b);
         p.setProgram(komut.first());
         p.setArguments(komut.mid(1));
         p.setProcessEnvironment(Ortam(b));
@@ -115,13 +121,10 @@ class TestHeadless : public QObject {
     // Runs the program to its end; its standard output and error land in m_cikti, m_hata.
     int Calistir(const QStringList& args, const Baslatma& b = {})
     {
-        QProcess p;
-        Hazirla(p, args, b);
-        p.start();
-        const bool bitti = p.waitForStarted() && p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit;
-        m_cikti = p.readAllStandardOutput();
-        m_hata = p.readAllStandardError();
-        return bitti ? p.exitCode() : -1;
+        const Program::Sonuc s = Program::Calistir(Komut(args, b), Ortam(b), b.Klasor);
+        m_cikti = s.Cikti;
+        m_hata = s.Hata;
+        return s.Kod;
     }
 
     // Old backups of `db` in the backup folder, oldest first.
@@ -155,8 +158,8 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("exe")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
-        m_exe = m_dir.filePath(QStringLiteral("exe/") + QFileInfo(QStringLiteral(KELMOR_EXE)).fileName());
-        QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
+        m_exe = Program::Kopyala(m_dir.filePath(QStringLiteral("exe")));
+        QVERIFY(!m_exe.isEmpty());
     }
 
     // A folder of its own for every test and every row of one.
