@@ -111,28 +111,15 @@ public:
     }
 
 private:
-    bool Basarisiz(const QString& hata)
-    {
-        m_sonuc.Hata = hata;
-        Bildir(m_log, HataSatiri(hata));
-        return false;
-    }
+    bool Basarisiz(const QString& hata) { return m_basarisizlik.Bildir(hata); }
     // The same, written to the debug log too.
     bool KayitliBasarisiz(const QString& hata)
     {
         LogYaz(HataSatiri(hata));
         return Basarisiz(hata);
     }
-
     // A stop signal (headless runs only) ends the run; a file that is complete stays.
-    bool Durduruldu()
-    {
-        const QString hata = DurdurmaHatasi();
-        if (hata.isEmpty())
-            return false;
-        Basarisiz(hata);
-        return true;
-    }
+    bool Durduruldu() { return m_basarisizlik.Durduruldu(); }
 
     // The tool, the target folder (made when missing) and the dump's name.
     bool Hazirla(QString& exe)
@@ -285,6 +272,7 @@ private:
     const TLogProc& m_log;
     const TIlerlemeProc& m_ilerleme;
     TYedekSonuc m_sonuc;
+    TBasarisizlik m_basarisizlik{m_sonuc.Hata, m_log};
     QString m_sqlYolu, m_zipYolu;
     qint64 m_sqlBoyut = 0;
     std::unique_ptr<TZipPaketleyici> m_paketleyici;

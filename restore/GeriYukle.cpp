@@ -80,29 +80,16 @@ public:
     }
 
 private:
-    bool Basarisiz(const QString& hata)
-    {
-        m_sonuc.Hata = hata;
-        Bildir(m_log, QStringLiteral("HATA: ") + hata);
-        return false;
-    }
+    bool Basarisiz(const QString& hata) { return m_basarisizlik.Bildir(hata); }
     // The same for a failure that a line of its own has told already.
     bool Soylendi(const QString& hata)
     {
         m_sonuc.Hata = hata;
         return false;
     }
-
     // A stop signal (headless runs only) ends the run before the client starts, or
     // reaches the client while it runs; what the run made goes either way.
-    bool Durduruldu()
-    {
-        const QString hata = DurdurmaHatasi();
-        if (hata.isEmpty())
-            return false;
-        Basarisiz(hata);
-        return true;
-    }
+    bool Durduruldu() { return m_basarisizlik.Durduruldu(); }
 
     // The client and the backup are there; the run begins.
     bool OnKontroller(QString& client)
@@ -319,6 +306,7 @@ private:
     const TIlerlemeProc& m_ilerleme;
     const bool m_tablolar;
     TRestoreSonuc m_sonuc;
+    TBasarisizlik m_basarisizlik{m_sonuc.Hata, m_log};
     // Everything the run leaves in the temporary folder goes when it ends, however it
     // ends: the option file first, then the work folders in the order they were made.
     TemizlikBekcisi m_temizlik;

@@ -13,9 +13,9 @@ namespace Program {
 QString Kopyala(const QString& klasor);
 
 struct Sonuc {
-    int Kod = -1;      // the exit code; -1 when it did not start or did not end normally in time
-    QByteArray Cikti;  // standard output
-    QByteArray Hata;   // standard error
+    int Kod = -1;     // the exit code; -1 when it did not start or did not end normally in time
+    QByteArray Cikti; // standard output
+    QByteArray Hata;  // standard error
 };
 
 // Runs `komut` (the program, then its arguments) to its end, at most `sureMs`, with
