@@ -4,7 +4,6 @@
 // file name once its folders are dropped), inflated as it is read. Nothing is copied
 // to disk.
 #include "script/SatirOkuyucu.h"
-#include "zip/ZipGirdiAkisi.h"
 #include "zip/ZipOkuyucu.h"
 
 #include <QIODevice>

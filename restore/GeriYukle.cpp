@@ -95,6 +95,8 @@ private:
     bool OnKontroller(QString& client)
     {
         client = ClientExeBul(m_istek.Ayar.BinYolu);
+        // The fixed text names the tools as the system the program was first written
+        // for calls them, on every system.
         if (client.isEmpty())
             return Basarisiz(QStringLiteral("mysql.exe veya mariadb.exe bulunamadi"));
         if (!DosyaVar(m_istek.KaynakDosya))
