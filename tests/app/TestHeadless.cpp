@@ -33,30 +33,6 @@ QByteArray ZipIcerigi(const QString& zip, QString& ad)
     return girdiler.first().Icerik;
 }
 
-// Feeds the script to the real client as bytes: a dump holds binary column data
-// that is no valid UTF-8, so it must not pass through a QString.
-bool ScriptCalistir(const QByteArray& script, const QString& veritabani)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("KELMOR_TEST_PASS"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                                        QStringLiteral("-h") + qEnvironmentVariable("KELMOR_TEST_HOST"),
-                                        QStringLiteral("-P") + qEnvironmentVariable("KELMOR_TEST_PORT"),
-                                        QStringLiteral("-u") + qEnvironmentVariable("KELMOR_TEST_USER"), veritabani});
-    if (!p.waitForStarted())
-        return false;
-    p.write(script);
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 class TestHeadless : public QObject {
@@ -267,7 +243,9 @@ private Q_SLOTS:
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("hl_geri"));
         TestSunucu::Sql(
             QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci").arg(hedef));
-        QVERIFY2(ScriptCalistir(sql, hedef), "replaying the backup failed");
+        QString istemciCiktisi, istemciHatasi;
+        QVERIFY2(TestSunucu::IstemciyleDene(sql, hedef, istemciCiktisi, istemciHatasi),
+                 qPrintable("replaying the backup failed: " + istemciHatasi));
         for (const char* t : {"musteri", "hareket", "gunluk"}) {
             const QString kaynakSum =
                 TestSunucu::Sql(QStringLiteral("CHECKSUM TABLE %1.%2").arg(db, QLatin1String(t))).section(u'\t', 1);
