@@ -45,3 +45,19 @@ QString DurdurmaHatasi()
     const QString sinyal = DurdurmaSinyali();
     return sinyal.isEmpty() ? QString() : QStringLiteral("Durdurma sinyali alindi: ") + sinyal;
 }
+
+bool TBasarisizlik::Bildir(const QString& hata)
+{
+    m_hata = hata;
+    ::Bildir(m_log, QStringLiteral("HATA: ") + hata);
+    return false;
+}
+
+bool TBasarisizlik::Durduruldu()
+{
+    const QString hata = DurdurmaHatasi();
+    if (hata.isEmpty())
+        return false;
+    Bildir(hata);
+    return true;
+}

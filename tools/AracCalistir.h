@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Ortak.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,3 +43,18 @@ AracSonucu AracCalistir(const AracIstegi& istek);
 // "Durdurma sinyali alindi: SIGTERM" once the program was told to stop (only the headless
 // commands listen), else empty. A run that sees it ends along its failure path.
 QString DurdurmaHatasi();
+
+// How both engines tell a failure: its text goes into the result's Hata and, after
+// "HATA: ", through the run's callback.
+class TBasarisizlik {
+public:
+    TBasarisizlik(QString& hata, const TLogProc& log) : m_hata(hata), m_log(log) {}
+    // Always false, so a stage can end with it.
+    bool Bildir(const QString& hata);
+    // Whether a stop signal has come (DurdurmaHatasi); told as a failure when it has.
+    bool Durduruldu();
+
+private:
+    QString& m_hata;
+    const TLogProc& m_log;
+};

@@ -3,6 +3,7 @@
 #include "backup/uBackupLogic.h"
 #include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 

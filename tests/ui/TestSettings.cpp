@@ -1,4 +1,5 @@
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/UiYardimci.h"

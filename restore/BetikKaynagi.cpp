@@ -1,9 +1,7 @@
-#include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
-#include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFile>
@@ -36,13 +34,6 @@ QString UyariSatiri(const QString& kullanilan, const QStringList& kullanilmayan)
 {
     return QStringLiteral("  UYARI: ZIP icinde birden fazla .sql dosyasi var; kullanilan: ") + kullanilan +
            QStringLiteral(", kullanilmayan: ") + kullanilmayan.join(QStringLiteral(", "));
-}
-
-// A reader's message without the archive's path in front (the run names the file).
-QString Neden(const QString& mesaj, const QString& yol)
-{
-    const QString onEk = yol + QStringLiteral(": ");
-    return mesaj.startsWith(onEk) ? mesaj.mid(onEk.size()) : mesaj;
 }
 
 } // namespace
@@ -134,76 +125,7 @@ std::unique_ptr<QIODevice> TBetikKaynagi::Cihaz()
     return cihaz;
 }
 
-QString ZipAc(const QString& zipYolu, const TLogProc& log)
+QString TBetikKaynagi::OkumaHatasiSatiri(const KaynakOkumaHatasi& hata) const
 {
-    TZipOkuyucu zip;
-    if (!zip.Ac(zipYolu)) {
-        Bildir(log, kAcilamadi + zip.Neden());
-        return QString();
-    }
-    QString ad;
-    QStringList kullanilmayan;
-    const int secilen = ZipBetigiSec(zip, ad, kullanilmayan);
-    if (secilen < 0) {
-        Bildir(log, kBetikYok);
-        return QString();
-    }
-    const TZipGirdi& girdi = zip.Girdiler().at(secilen);
-    QString klasor;
-    try {
-        klasor = GeciciKlasorOlustur();
-        const QString yol = klasor + QLatin1Char('/') + ad;
-        QFile cikti(yol);
-        if (!cikti.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw KelmorHata(yol + QStringLiteral(": ") + cikti.errorString());
-        QString yazmaHatasi;
-        const bool tamam = zip.GirdiyiOku(girdi, [&](const char* veri, qint64 n) {
-            if (cikti.write(veri, n) == n)
-                return true;
-            yazmaHatasi = yol + QStringLiteral(": ") + cikti.errorString();
-            return false;
-        });
-        if (!yazmaHatasi.isEmpty())
-            throw KelmorHata(yazmaHatasi);
-        if (!tamam)
-            throw KelmorHata(zip.Neden());
-        if (!cikti.flush())
-            throw KelmorHata(yol + QStringLiteral(": ") + cikti.errorString());
-        cikti.close();
-        Bildir(log, AcilisSatiri(ad));
-        if (!kullanilmayan.isEmpty())
-            Bildir(log, UyariSatiri(girdi.Ad, kullanilmayan));
-        return yol;
-    } catch (const std::exception& e) {
-        // A half-written script must never be replayed: its folder goes with it.
-        KlasorSil(klasor);
-        Bildir(log, kAcilamadi + HataMesaji(e));
-    }
-    return QString();
-}
-
-QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
-{
-    if (!DosyaVar(dosya))
-        return {};
-    if (!AsciiSonEk(dosya, u".zip"))
-        return SqldekiTablolar(dosya);
-    // The archive's script is read as it is inflated; nothing is extracted.
-    TBetikKaynagi kaynak;
-    QString hataSatiri;
-    if (!kaynak.Ac(dosya, hataSatiri)) {
-        Bildir(log, hataSatiri);
-        return {};
-    }
-    QStringList tablolar;
-    try {
-        SatirOkuyucu okuyucu(kaynak.Cihaz());
-        tablolar = BetiktekiTablolar(okuyucu);
-    } catch (const KaynakOkumaHatasi& e) {
-        Bildir(log, kAcilamadi + Neden(e.Mesaj(), dosya));
-        return {};
-    }
-    for (const QString& satir : kaynak.AcilisSatirlari())
-        Bildir(log, satir);
-    return tablolar;
+    return kAcilamadi + TZipOkuyucu::YolsuzNeden(hata.Mesaj(), m_yol);
 }
