@@ -12,9 +12,9 @@
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
