@@ -9,6 +9,7 @@
 #include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 
 #include <QDir>
 #include <QTest>
