@@ -5,10 +5,10 @@
 #include "core/Metin.h"
 #include "core/uConfig.h"
 #include "core/uLog.h"
-#include "platform/Sinyaller.h"
 #include "platform/Sistem.h"
 #include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
+#include "tools/AracCalistir.h"
 #include "tools/YedekDosyaAdi.h"
 
 #include <QDateTime>
@@ -21,6 +21,8 @@
 namespace {
 
 const QString kHata = QStringLiteral("BASSIZ YEDEK HATA: ");
+// How many backups of a database the headless command keeps.
+constexpr int kTutulanYedek = 10;
 
 QString Kullanim()
 {
@@ -69,7 +71,7 @@ int TekYedek(const QString& dbAdi, const QString& onek)
                    (sonuc.AracHatasi.isEmpty() ? QString() : QStringLiteral(": ") + sonuc.AracHatasi));
         return 1;
     }
-    EskiYedekleriSil(istek.HedefKlasor, dbAdi, 10, sonuc.DosyaYolu);
+    EskiYedekleriSil(istek.HedefKlasor, dbAdi, kTutulanYedek, sonuc.DosyaYolu);
     LogYazF("BASSIZ YEDEK OK: %s (%d bytes)", sonuc.DosyaYolu, sonuc.Boyut);
     return 0;
 }
@@ -93,9 +95,9 @@ int BassizYedekler(const QStringList& adlar)
     for (const QString& ad : adlar) {
         const QString onek = QStringLiteral("db=") + ad + QStringLiteral(": ");
         // After a stop no further backup begins; each one left out is named.
-        const QString sinyal = DurdurmaSinyali();
-        if (!sinyal.isEmpty()) {
-            HataSatiri(kHata + onek + QStringLiteral("Durdurma sinyali alindi: ") + sinyal);
+        const QString durdurma = DurdurmaHatasi();
+        if (!durdurma.isEmpty()) {
+            HataSatiri(kHata + onek + durdurma);
             kod = 1;
             continue;
         }

@@ -1,5 +1,5 @@
 // The dump tool's command line, starting it, and the verdict on its error stream.
-#include "backup/uBackupLogic.h"
+#include "backup/DumpKomutu.h"
 
 #include "core/Metin.h"
 

@@ -17,7 +17,8 @@
 
 namespace {
 
-constexpr qint64 kParca = 4 << 20;
+// How much of the dump is read and handed to the writer at a time.
+constexpr qint64 kPaketlemeParcasi = 4 << 20;
 // While the dump has nothing new, the packer looks again this often.
 constexpr auto kBekleme = std::chrono::milliseconds(50);
 // Progress goes out at most this often.
@@ -64,7 +65,7 @@ void TZipPaketleyici::Calis()
     // The dump tool and the server come first: on a busy machine packing falls behind
     // and catches up once the dump has ended, rather than slowing the dump down.
     ParcacikOnceliginiDusur();
-    QByteArray tampon(kParca, Qt::Uninitialized);
+    QByteArray tampon(kPaketlemeParcasi, Qt::Uninitialized);
     QElapsedTimer saat;
     saat.start();
     qint64 sonBildirim = -kIlerlemeAraligiMs;
@@ -90,7 +91,7 @@ void TZipPaketleyici::Calis()
             m_hata = durdurma;
             return;
         }
-        const qint64 n = m_dosya.read(tampon.data(), kParca);
+        const qint64 n = m_dosya.read(tampon.data(), kPaketlemeParcasi);
         if (n < 0) {
             m_hata = m_kaynak + QStringLiteral(": ") + m_dosya.errorString();
             return;

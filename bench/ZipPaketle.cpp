@@ -1,10 +1,10 @@
 // The benchmark's packing helper: packs one finished dump the way a backup does, so
 // bench/backup.sh can time it on the very file it gives zip, pigz and igzip.
 //
-//   kelmor_zip_paketle <sql> <zip>             ZipOlustur: pack, then the read-back check
+//   kelmor_zip_paketle <sql> <zip>             the backup's packer: pack, then the read-back check
 //   kelmor_zip_paketle <sql> <zip> <level>     the same steps at an ISA-L level of choice;
 //                                              prints "<pack s> <check s>"
-#include "backup/uBackupLogic.h"
+#include "backup/ZipPaketleyici.h"
 #include "zip/ZipOkuyucu.h"
 #include "zip/ZipYazici.h"
 
@@ -58,5 +58,7 @@ int main(int argc, char** argv)
     const QString zip = QFile::decodeName(argv[2]);
     if (argc == 4)
         return SeviyeyleDene(sql, zip, QByteArray(argv[3]).toInt());
-    return ZipOlustur(sql, zip, [](const QString& s) { Hata(s); }) ? 0 : 1;
+    TZipPaketleyici paketleyici(sql, zip);
+    paketleyici.Baslat();
+    return paketleyici.Bitir([](const QString& s) { Hata(s); }) ? 0 : 1;
 }

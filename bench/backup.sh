@@ -248,7 +248,7 @@ echo "  peak memory of KelmorBackup: $((rss_ours / 1024)) MB (ZipYap=0), $((rss_
 echo
 printf '%-44s %9s %10s %8s %9s\n' "packing $(mb "$sql_size") MB (same file; best of $runs)" "seconds" "MB" "size %" "/ zip -6"
 row() { printf '%-44s %9s %10s %8s %9s\n' "$1" "$2" "$(mb "$3")" "$(pct "$3")" "$(ratio "$2" "$zip_s")"; }
-row "ours (ZipOlustur: ISA-L + read-back check)" "$pack_s_ours" "$pack_size_ours"
+row "ours (the backup's packer: ISA-L + read-back check)" "$pack_s_ours" "$pack_size_ours"
 for l in 0 1 2 3; do
   row "  ISA-L level $l: ${level_split[$l]}" "${level_best[$l]}" "${level_size[$l]}"
 done

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The key that masks the stored password. It must never change: every settings file
+// written so far (and by the program's earlier versions) holds passwords masked with
+// it, and another key would turn them into garbage. It hides the password from a
+// glance, it does not protect it.
 const QByteArray kAnahtar = QByteArrayLiteral("MervoQuantil4817^&*");
 
 QByteArray Karistir(QByteArray b)

@@ -67,4 +67,27 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek);
 // backslashes in front of them escaped so the tool's argument parser gets the value
 // back unchanged. A value without quotes and without a trailing backslash is just
 // enclosed.
-QString WindowsTirnakla(const QString& deger);
+inline QString WindowsTirnakla(const QString& deger)
+{
+    // The rules of the C runtime's parser: backslashes are literal unless a quote
+    // follows them, and then each of them must be doubled.
+    QString s = QStringLiteral("\"");
+    qsizetype ters = 0;
+    for (QChar c : deger) {
+        if (c == QLatin1Char('\\')) {
+            ++ters;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            s += QString(2 * ters + 1, QLatin1Char('\\'));
+            s += c;
+        } else {
+            s += QString(ters, QLatin1Char('\\'));
+            s += c;
+        }
+        ters = 0;
+    }
+    s += QString(2 * ters, QLatin1Char('\\'));
+    s += QLatin1Char('"');
+    return s;
+}

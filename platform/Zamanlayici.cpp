@@ -59,7 +59,7 @@ QString AracHatasi(const QString& ne, const AracCiktisi& c)
            (neden.isEmpty() ? QString() : QStringLiteral(": ") + neden);
 }
 
-[[maybe_unused]] QString SaatMetni(int saat, int dakika) // the Windows scheduler takes its own form
+QString SaatMetni(int saat, int dakika)
 {
     return QStringLiteral("%1:%2").arg(saat, 2, 10, QLatin1Char('0')).arg(dakika, 2, 10, QLatin1Char('0'));
 }
@@ -543,9 +543,8 @@ QByteArray GorevXml(const QString& program, int saat, int dakika, const QStringL
     QStringList argumanlar{QStringLiteral("/yedek")};
     for (const QString& v : vt)
         argumanlar << WindowsTirnakla(v);
-    const QString baslangic =
-        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
-        QStringLiteral("T%1:%2:00").arg(saat, 2, 10, QLatin1Char('0')).arg(dakika, 2, 10, QLatin1Char('0'));
+    const QString baslangic = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
+                              SaatMetni(saat, dakika) + QStringLiteral(":00");
     const QString xml =
         QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"

@@ -4,8 +4,8 @@
 // the checks made before anything is replayed, the table filter, the count and the
 // stream of the clean-up.
 #include "core/Ortak.h"
-#include "restore/SatirOkuyucu.h"
 #include "script/DeyimOkuyucu.h"
+#include "script/SatirOkuyucu.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -22,7 +22,7 @@ bool TamamlanmaylaBiter(QByteArrayView son);
 
 // What a pass through a whole script finds out about it, line by line: whether it
 // holds anything, and whether a dump of the tool's ends with the tool's completion
-// comment (as SqlBosMu and SqlTamMi decide it from the file's ends).
+// comment.
 class TBetikDenetimi {
 public:
     void Satir(QByteArrayView satir);
@@ -44,7 +44,7 @@ private:
 class TTemizleyici {
 public:
     // Whether the line that `deyim` has just read goes.
-    bool Sil(const DeyimOkuyucu& deyim, QByteArrayView satir);
+    bool Sil(const TDeyimOkuyucu& deyim, QByteArrayView satir);
 
 private:
     bool m_siliyor = false;
@@ -63,8 +63,10 @@ private:
     qint64 m_son = -1;
 };
 
-// The tables and views the script creates, each once, sorted (as SqldekiTablolar).
-QStringList BetiktekiTablolar(SatirOkuyucu& okuyucu);
+// The tables and views the script creates, each once, sorted.
+QStringList BetiktekiTablolar(TSatirOkuyucu& okuyucu);
+// The same for a script file; empty when the file is missing.
+QStringList SqldekiTablolar(const QString& sqlYolu);
 
 // Copies the preamble and the sections of the chosen tables, byte for byte, into a new
 // file at `ciktiYolu` (UTF-8 byte-order mark first). Tells nothing. `BaslikVar` false:
@@ -73,7 +75,7 @@ struct TFiltreSonucu {
     bool BaslikVar = false;
     QStringList Bolumler; // the names of all sections, in order, each once
 };
-TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
+TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
                             TBetikDenetimi* denetim = nullptr, TGecisIlerlemesi* ilerleme = nullptr);
 
 // What the clean-up would do to a script, without writing anything: how many lines it
@@ -83,8 +85,13 @@ struct TTemizlikSayimi {
     qint64 Silinen = 0;
     qint64 TemizBoyut = 0;
 };
-TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim = nullptr,
+TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim = nullptr,
                             TGecisIlerlemesi* ilerleme = nullptr);
+
+// Writes the script without the lines the clean-up removes into "temiz.sql" in a new
+// work folder and tells how many went; the script itself when nothing goes (or the
+// file is missing).
+QString SqlTemizle(const QString& sqlYolu, const TLogProc& log);
 
 // The cleaned script made as it is read, for a pipe: the same bytes SqlTemizle writes
 // into its file.
@@ -97,8 +104,8 @@ public:
     const QString& Hata() const { return m_hata; }
 
 private:
-    SatirOkuyucu m_okuyucu;
-    DeyimOkuyucu m_deyim;
+    TSatirOkuyucu m_okuyucu;
+    TDeyimOkuyucu m_deyim;
     TTemizleyici m_temizleyici;
     QByteArray m_bekleyen;
     qsizetype m_bas = 0;

@@ -3,6 +3,7 @@
 // script inside a .zip (its first entry whose name ends in ".sql" and leaves a usable
 // file name once its folders are dropped), inflated as it is read. Nothing is copied
 // to disk.
+#include "script/SatirOkuyucu.h"
 #include "zip/ZipOkuyucu.h"
 
 #include <QIODevice>
@@ -19,6 +20,8 @@ public:
     bool Ac(const QString& yol, QString& hataSatiri);
 
     bool Arsivden() const { return m_arsiv; }
+    // Whether the file is read as an archive: by its first bytes, or a ".zip" name.
+    static bool ArsivMi(const QString& yol);
     // The script's file name without folders.
     QString Ad() const { return m_ad; }
     // The script's size in bytes.
@@ -43,6 +46,10 @@ public:
     // cannot be read.
     std::unique_ptr<QIODevice> SeciliBolumler(const QStringList& secili, qint64& boyut);
 
+    // The line that tells a read of the archive's script failed: "  HATA: ZIP acilamadi: "
+    // and the reason, without the archive's path (the run has named the file).
+    QString OkumaHatasiSatiri(const KaynakOkumaHatasi& hata) const;
+
 private:
     QString m_yol;
     bool m_arsiv = false;
@@ -54,7 +61,7 @@ private:
     QList<TZipBolum> m_bolumler;
 };
 
-// The script of an archive, as TBetikKaynagi and ZipAc choose it: the index of the
+// The script of an archive, as TBetikKaynagi chooses it: the index of the
 // first entry whose name ends in ".sql" (ASCII letters in any case) and names a usable
 // file, -1 when none does; `ad` its bare file name, `kullanilmayan` the other scripts.
 int ZipBetigiSec(const TZipOkuyucu& zip, QString& ad, QStringList& kullanilmayan);

@@ -1,4 +1,6 @@
-#include "restore/uRestoreLogic.h"
+#include "restore/ClientCalistir.h"
+
+#include "platform/Surec.h"
 
 #include <QDir>
 

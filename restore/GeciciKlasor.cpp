@@ -1,7 +1,9 @@
-#include "restore/uRestoreLogic.h"
+#include "restore/GeciciKlasor.h"
+
+#include "core/Ortak.h"
 
 #include "platform/GuvenliDosya.h"
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 
 QString GeciciKlasorOlustur()
 {

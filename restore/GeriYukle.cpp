@@ -1,19 +1,20 @@
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
+#include "restore/ClientCalistir.h"
+#include "restore/GeciciKlasor.h"
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
 #include "db/VeritabaniKilidi.h"
 #include "db/uDatabase.h"
 #include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 #include "tools/SecenekDosyasi.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFileInfo>
 
 namespace {
-
-QString UstKlasor(const QString& dosya) { return QFileInfo(dosya).absolutePath(); }
 
 // The client echoes a failing statement between two lines of dashes before its
 // error line; for a failing INSERT that is the table's rows, megabytes of them.
@@ -52,222 +53,234 @@ QString CiktiyiKisalt(const QString& metin)
     return sonuc.join(QLatin1Char('\n'));
 }
 
-} // namespace
+// One restore run, in its stages. Each failing stage sets the result's Hata and tells
+// it ("HATA: ..."), unless it has told the failure in a line of its own already.
+class TGeriYukleme {
+public:
+    TGeriYukleme(const TRestoreIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme)
+        : m_istek(istek), m_log(log), m_ilerleme(ilerleme), m_tablolar(istek.RestoreMod == rmTablolar)
+    {}
 
-QString RestoreCnfOlustur(const TKelmorAyar& ayar, QString& yol)
-{
-    yol = CnfOlustur(ayar, QStringLiteral("kelmor_r_"));
-    return yol;
-}
-
-TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme)
-{
-    TRestoreSonuc sonuc;
-
-    const QString client = ClientExeBul(istek.Ayar.BinYolu);
-    if (client.isEmpty()) {
-        sonuc.Hata = QStringLiteral("mysql.exe veya mariadb.exe bulunamadi");
-        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
-        return sonuc;
+    TRestoreSonuc Calistir()
+    {
+        QString client;
+        if (!OnKontroller(client) || !KaynagiAc() || !Gecis() || !Karar() || !GirdiSec() || !VeritabaniHazirla() ||
+            Durduruldu())
+            return m_sonuc;
+        const QString cnf = CnfOlustur(m_istek.Ayar, QStringLiteral("kelmor_r_"));
+        m_temizlik.DosyaEkle(cnf);
+        QString akisHatasi;
+        const AracSonucu arac = ClientiCalistir(client, cnf, akisHatasi);
+        if (Sonuc(arac, akisHatasi)) {
+            m_sonuc.Basarili = true;
+            Bildir(m_log, QString());
+            Bildir(m_log, QStringLiteral("GERI YUKLEME TAMAM"));
+            Bildir(m_log, AyiriciSatir());
+        }
+        return m_sonuc;
     }
-    if (!DosyaVar(istek.KaynakDosya)) {
-        sonuc.Hata = QStringLiteral("Kaynak dosya yok: ") + istek.KaynakDosya;
-        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
-        return sonuc;
+
+private:
+    bool Basarisiz(const QString& hata) { return m_basarisizlik.Bildir(hata); }
+    // The same for a failure that a line of its own has told already.
+    bool Soylendi(const QString& hata)
+    {
+        m_sonuc.Hata = hata;
+        return false;
     }
+    // A stop signal (headless runs only) ends the run before the client starts, or
+    // reaches the client while it runs; what the run made goes either way.
+    bool Durduruldu() { return m_basarisizlik.Durduruldu(); }
 
-    Bildir(log, AyiriciSatir());
-    Bildir(log, QStringLiteral("Geri yukleme basliyor"));
-    Bildir(log, QStringLiteral("  Kaynak: ") + QFileInfo(istek.KaynakDosya).fileName());
-    Bildir(log, QStringLiteral("  Hedef DB: ") + istek.HedefVeritabani);
-
-    // Everything the run leaves in the temporary folder goes when it ends, however it
-    // ends: the option file first, then the work folders in the order they were made.
-    TemizlikBekcisi temizlik;
+    // The client and the backup are there; the run begins.
+    bool OnKontroller(QString& client)
+    {
+        client = ClientExeBul(m_istek.Ayar.BinYolu);
+        // The fixed text names the tools as the system the program was first written
+        // for calls them, on every system.
+        if (client.isEmpty())
+            return Basarisiz(QStringLiteral("mysql.exe veya mariadb.exe bulunamadi"));
+        if (!DosyaVar(m_istek.KaynakDosya))
+            return Basarisiz(QStringLiteral("Kaynak dosya yok: ") + m_istek.KaynakDosya);
+        Bildir(m_log, AyiriciSatir());
+        Bildir(m_log, QStringLiteral("Geri yukleme basliyor"));
+        Bildir(m_log, QStringLiteral("  Kaynak: ") + QFileInfo(m_istek.KaynakDosya).fileName());
+        Bildir(m_log, QStringLiteral("  Hedef DB: ") + m_istek.HedefVeritabani);
+        return true;
+    }
 
     // A .zip's script is read as it is inflated; nothing is extracted.
-    TBetikKaynagi kaynak;
-    QString hataSatiri;
-    if (!kaynak.Ac(istek.KaynakDosya, hataSatiri)) {
-        Bildir(log, hataSatiri);
-        sonuc.Hata = QStringLiteral("ZIP acilamadi");
-        return sonuc;
+    bool KaynagiAc()
+    {
+        QString hataSatiri;
+        if (!m_kaynak.Ac(m_istek.KaynakDosya, hataSatiri)) {
+            Bildir(m_log, hataSatiri);
+            return Soylendi(QStringLiteral("ZIP acilamadi"));
+        }
+        if (m_tablolar && m_istek.SeciliTablolar.isEmpty()) {
+            AcilisSatirlariniSoyle();
+            return Basarisiz(QStringLiteral("Tablolar modunda en az bir tablo secilmeli"));
+        }
+        return true;
     }
-    const bool tablolar = istek.RestoreMod == rmTablolar;
-    if (tablolar && istek.SeciliTablolar.isEmpty()) {
-        for (const QString& satir : kaynak.AcilisSatirlari())
-            Bildir(log, satir);
-        sonuc.Hata = QStringLiteral("Tablolar modunda en az bir tablo secilmeli");
-        return sonuc;
+
+    void AcilisSatirlariniSoyle()
+    {
+        for (const QString& satir : m_kaynak.AcilisSatirlari())
+            Bildir(m_log, satir);
     }
 
     // One pass through the script before anything is created or replayed: the checks
-    // below, and either the chosen tables' sections into a small work file or the count
-    // of what the clean-up removes. A .zip is checked by it too: its damage shows before
-    // the client gets a byte. A backup of this program's own, packed in sections, gives
-    // a table restore just the sections it needs (the preamble, the chosen tables', the
-    // last one), each checked against its own CRC; the filter and the checks find in
-    // them what they would in the whole script.
-    TBetikDenetimi denetim;
-    TFiltreSonucu filtre;
-    TTemizlikSayimi sayim;
-    QString filtreli, filtreHatasi;
-    try {
-        qint64 gecisBoyutu = kaynak.Boyut();
-        std::unique_ptr<QIODevice> bolumler;
-        if (tablolar)
-            bolumler = kaynak.SeciliBolumler(istek.SeciliTablolar, gecisBoyutu);
-        TGecisIlerlemesi gecis(ilerleme, gecisBoyutu);
-        SatirOkuyucu okuyucu(bolumler ? std::move(bolumler) : kaynak.Cihaz());
-        if (tablolar) {
-            const QString klasor = GeciciKlasorOlustur();
-            temizlik.KlasorEkle(klasor);
-            filtreli = klasor + QStringLiteral("/filtreli.sql");
-            try {
-                filtre = BetikFiltrele(okuyucu, istek.SeciliTablolar, filtreli, &denetim, &gecis);
-            } catch (const std::bad_alloc& e) {
-                filtreHatasi = HataMesaji(e);
+    // of Karar, and either the chosen tables' sections into a small work file or the
+    // count of what the clean-up removes. A .zip is checked by it too: its damage shows
+    // before the client gets a byte. A backup of this program's own, packed in
+    // sections, gives a table restore just the sections it needs (the preamble, the
+    // chosen tables', the last one), each checked against its own CRC; the filter and
+    // the checks find in them what they would in the whole script.
+    bool Gecis()
+    {
+        try {
+            qint64 gecisBoyutu = m_kaynak.Boyut();
+            std::unique_ptr<QIODevice> bolumler;
+            if (m_tablolar)
+                bolumler = m_kaynak.SeciliBolumler(m_istek.SeciliTablolar, gecisBoyutu);
+            TGecisIlerlemesi gecis(m_ilerleme, gecisBoyutu);
+            TSatirOkuyucu okuyucu(bolumler ? std::move(bolumler) : m_kaynak.Cihaz());
+            if (m_tablolar) {
+                const QString klasor = GeciciKlasorOlustur();
+                m_temizlik.KlasorEkle(klasor);
+                m_filtreli = klasor + QStringLiteral("/filtreli.sql");
+                try {
+                    m_filtre = BetikFiltrele(okuyucu, m_istek.SeciliTablolar, m_filtreli, &m_denetim, &gecis);
+                } catch (const std::bad_alloc& e) {
+                    m_filtreHatasi = HataMesaji(e);
+                }
+            } else {
+                m_sayim = TemizlikSay(okuyucu, &m_denetim, &gecis);
             }
-        } else {
-            sayim = TemizlikSay(okuyucu, &denetim, &gecis);
+        } catch (const KaynakOkumaHatasi& e) {
+            if (!m_kaynak.Arsivden())
+                throw;
+            Bildir(m_log, m_kaynak.OkumaHatasiSatiri(e));
+            return Soylendi(QStringLiteral("ZIP acilamadi"));
         }
-    } catch (const KaynakOkumaHatasi& e) {
-        if (!kaynak.Arsivden())
-            throw;
-        const QString onEk = istek.KaynakDosya + QStringLiteral(": ");
-        Bildir(log, QStringLiteral("  HATA: ZIP acilamadi: ") +
-                        (e.Mesaj().startsWith(onEk) ? e.Mesaj().mid(onEk.size()) : e.Mesaj()));
-        sonuc.Hata = QStringLiteral("ZIP acilamadi");
-        return sonuc;
+        AcilisSatirlariniSoyle();
+        return true;
     }
-    for (const QString& satir : kaynak.AcilisSatirlari())
-        Bildir(log, satir);
 
     // A backup that holds nothing, or a dump that stopped early, is not replayed:
     // either would end in a database that looks restored and is not.
-    if (denetim.Bos()) {
-        sonuc.Hata = QStringLiteral("SQL betigi bos: ") + kaynak.Ad();
-        return sonuc;
-    }
-    if (denetim.Eksik()) {
-        sonuc.Hata =
-            QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: ") + kaynak.Ad();
-        return sonuc;
+    bool Karar()
+    {
+        if (m_denetim.Bos())
+            return Basarisiz(QStringLiteral("SQL betigi bos: ") + m_kaynak.Ad());
+        if (m_denetim.Eksik())
+            return Basarisiz(QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: ") +
+                             m_kaynak.Ad());
+        return true;
     }
 
     // What the client reads: a file (the user's own .sql, or a small work file), or
     // else the script through a pipe, cleaned on its way when it has to be.
-    QString betik;
-    qint64 betikBoyutu = 0;
-    bool temizleyerek = false;
-    if (tablolar) {
-        Bildir(log, QStringLiteral("  Tablolar filtreleniyor..."));
-        if (!filtreHatasi.isEmpty()) {
-            Bildir(log, QStringLiteral("  HATA: Filtreleme: ") + filtreHatasi);
-            sonuc.Hata = QStringLiteral("Tablo filtreleme basarisiz");
-            return sonuc;
+    bool GirdiSec()
+    {
+        if (m_tablolar)
+            return FiltreliGirdi();
+        if (m_sayim.Silinen > 0) {
+            Bildir(m_log, QStringLiteral("  ") + QString::number(m_sayim.Silinen) +
+                              QStringLiteral(" satir temizlendi (CREATE DATABASE / USE)"));
+            m_temizleyerek = true;
+            m_betikBoyutu = m_sayim.TemizBoyut;
+        } else if (!m_kaynak.Arsivden()) {
+            m_betik = m_istek.KaynakDosya;
+            m_betikBoyutu = DosyaBoyutu(m_betik);
+        } else {
+            m_betikBoyutu = m_kaynak.Boyut();
         }
-        if (!filtre.BaslikVar) {
-            Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
-            sonuc.Hata = QStringLiteral("Tablo filtreleme basarisiz");
-            return sonuc;
+        return true;
+    }
+
+    // Table mode: the work file the pass wrote, cleaned, once every chosen name has
+    // its section.
+    bool FiltreliGirdi()
+    {
+        Bildir(m_log, QStringLiteral("  Tablolar filtreleniyor..."));
+        if (!m_filtreHatasi.isEmpty()) {
+            Bildir(m_log, QStringLiteral("  HATA: Filtreleme: ") + m_filtreHatasi);
+            return Basarisiz(QStringLiteral("Tablo filtreleme basarisiz"));
         }
-        Bildir(log,
-               QStringLiteral("  ") + QString::number(istek.SeciliTablolar.size()) + QStringLiteral(" tablo seçildi"));
+        if (!m_filtre.BaslikVar) {
+            Bildir(m_log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
+            return Basarisiz(QStringLiteral("Tablo filtreleme basarisiz"));
+        }
+        Bildir(m_log, QStringLiteral("  ") + QString::number(m_istek.SeciliTablolar.size()) +
+                          QStringLiteral(" tablo seçildi"));
         // A name the backup does not hold would restore nothing and look like success.
         QStringList eksik;
-        for (const QString& t : istek.SeciliTablolar)
-            if (!filtre.Bolumler.contains(t) && !eksik.contains(t))
+        for (const QString& t : m_istek.SeciliTablolar)
+            if (!m_filtre.Bolumler.contains(t) && !eksik.contains(t))
                 eksik << t;
-        if (!eksik.isEmpty()) {
-            sonuc.Hata = QStringLiteral("Yedekte bulunmayan tablolar: ") + eksik.join(QStringLiteral(", "));
-            return sonuc;
+        if (!eksik.isEmpty())
+            return Basarisiz(QStringLiteral("Yedekte bulunmayan tablolar: ") + eksik.join(QStringLiteral(", ")));
+        m_betik = m_filtreli;
+        const QString temiz = SqlTemizle(m_betik, m_log);
+        if (temiz != m_betik) {
+            m_betik = temiz;
+            m_temizlik.KlasorEkle(UstKlasor(temiz));
         }
-        betik = filtreli;
-        const QString temiz = SqlTemizle(betik, log);
-        if (temiz != betik) {
-            betik = temiz;
-            temizlik.KlasorEkle(UstKlasor(temiz));
-        }
-        betikBoyutu = DosyaBoyutu(betik);
-    } else if (sayim.Silinen > 0) {
-        Bildir(log, QStringLiteral("  ") + QString::number(sayim.Silinen) +
-                        QStringLiteral(" satir temizlendi (CREATE DATABASE / USE)"));
-        temizleyerek = true;
-        betikBoyutu = sayim.TemizBoyut;
-    } else if (!kaynak.Arsivden()) {
-        betik = istek.KaynakDosya;
-        betikBoyutu = DosyaBoyutu(betik);
-    } else {
-        betikBoyutu = kaynak.Boyut();
-    }
-
-    // One run per database at a time: a backup of this database taken meanwhile would
-    // hold half of what is being restored. A server that cannot be reached for the lock
-    // fails the steps below with its own reason.
-    TVeritabaniKilidi kilit;
-    if (!kilit.CalismaIcinAl(istek.Ayar, istek.HedefVeritabani, DurdurmaHatasi, sonuc.Hata)) {
-        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
-        return sonuc;
-    }
-
-    if (istek.DBOlustur && !TDB::VeritabaniVarMi(istek.Ayar, istek.HedefVeritabani)) {
-        Bildir(log, QStringLiteral("  Hedef DB yok, olusturuluyor: ") + istek.HedefVeritabani);
-        QString hata;
-        if (!TDB::VeritabaniOlustur(istek.Ayar, istek.HedefVeritabani, hata)) {
-            sonuc.Hata = QStringLiteral("DB olusturulamadi: ") + hata;
-            return sonuc;
-        }
-    }
-
-    // A stop signal (headless runs only) ends the run before the client starts, or
-    // reaches the client while it runs; what the run made goes either way.
-    auto durduruldu = [&] {
-        sonuc.Hata = DurdurmaHatasi();
-        if (sonuc.Hata.isEmpty())
-            return false;
-        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
+        m_betikBoyutu = DosyaBoyutu(m_betik);
         return true;
-    };
-    if (durduruldu())
-        return sonuc;
+    }
 
-    QString cnf;
-    RestoreCnfOlustur(istek.Ayar, cnf);
-    temizlik.DosyaEkle(cnf);
+    bool VeritabaniHazirla()
+    {
+        // One run per database at a time: a backup of this database taken meanwhile would
+        // hold half of what is being restored. A server that cannot be reached for the
+        // lock fails the steps below with its own reason.
+        QString kilitHatasi;
+        if (!m_kilit.CalismaIcinAl(m_istek.Ayar, m_istek.HedefVeritabani, DurdurmaHatasi, kilitHatasi))
+            return Basarisiz(kilitHatasi);
+        if (!m_istek.DBOlustur || TDB::VeritabaniVarMi(m_istek.Ayar, m_istek.HedefVeritabani))
+            return true;
+        Bildir(m_log, QStringLiteral("  Hedef DB yok, olusturuluyor: ") + m_istek.HedefVeritabani);
+        QString hata;
+        if (!TDB::VeritabaniOlustur(m_istek.Ayar, m_istek.HedefVeritabani, hata))
+            return Basarisiz(QStringLiteral("DB olusturulamadi: ") + hata);
+        return true;
+    }
 
-    if (log)
-        Bildir(log, QStringLiteral("  SQL calistiriliyor (") + QString::number(betikBoyutu / 1024) +
-                        QStringLiteral(" KB)..."));
-
-    std::function<void(qint64)> okunan;
-    if (ilerleme)
-        okunan = [&](qint64 n) { IlerlemeBildir(ilerleme, TIlerleme::Istemci, n, betikBoyutu); };
-    // A server that stopped answering must not hold the run for ever.
-    const auto sinir = [&](AracIstegi& r) {
-        BeklemeSiniriAyarla(r, istek.Ayar.BeklemeSiniri, SunucuYoklamasi(istek.Ayar));
-    };
-    AracSonucu arac;
-    QString akisHatasi;
-    if (!betik.isEmpty()) {
-        arac = ClientCalistir(client, cnf, istek.HedefVeritabani, betik, okunan, sinir);
-    } else if (temizleyerek) {
-        TTemizAkis akis(kaynak.Cihaz());
-        arac = ClientCalistir(
-            client, cnf, istek.HedefVeritabani,
-            [&](char* hedef, qint64 boyut) {
-                const qint64 n = akis.Oku(hedef, boyut);
-                if (n < 0)
-                    akisHatasi = akis.Hata();
-                return n;
-            },
-            okunan, sinir);
-    } else {
-        const std::unique_ptr<QIODevice> ham = kaynak.Cihaz();
+    AracSonucu ClientiCalistir(const QString& client, const QString& cnf, QString& akisHatasi)
+    {
+        if (m_log)
+            Bildir(m_log, QStringLiteral("  SQL calistiriliyor (") + QString::number(m_betikBoyutu / 1024) +
+                              QStringLiteral(" KB)..."));
+        std::function<void(qint64)> okunan;
+        if (m_ilerleme)
+            okunan = [this](qint64 n) { IlerlemeBildir(m_ilerleme, TIlerleme::Istemci, n, m_betikBoyutu); };
+        const QString& db = m_istek.HedefVeritabani;
+        // A server that stopped answering must not hold the run for ever.
+        const auto sinir = [this](AracIstegi& r) {
+            BeklemeSiniriAyarla(r, m_istek.Ayar.BeklemeSiniri, SunucuYoklamasi(m_istek.Ayar));
+        };
+        if (!m_betik.isEmpty())
+            return ClientCalistir(client, cnf, db, m_betik, okunan, sinir);
+        if (m_temizleyerek) {
+            TTemizAkis akis(m_kaynak.Cihaz());
+            return ClientCalistir(
+                client, cnf, db,
+                [&](char* hedef, qint64 boyut) {
+                    const qint64 n = akis.Oku(hedef, boyut);
+                    if (n < 0)
+                        akisHatasi = akis.Hata();
+                    return n;
+                },
+                okunan, sinir);
+        }
+        const std::unique_ptr<QIODevice> ham = m_kaynak.Cihaz();
         if (!ham->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             throw KaynakOkumaHatasi(ham->errorString());
-        arac = ClientCalistir(
-            client, cnf, istek.HedefVeritabani,
+        return ClientCalistir(
+            client, cnf, db,
             [&](char* hedef, qint64 boyut) {
                 const qint64 n = ham->read(hedef, boyut);
                 if (n < 0)
@@ -276,41 +289,58 @@ TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const 
             },
             okunan, sinir);
     }
-    if (!arac.Basladi) {
-        sonuc.Hata = QStringLiteral("mysql client baslatilamadi");
-        return sonuc;
+
+    // The verdict on the client's run.
+    bool Sonuc(const AracSonucu& arac, const QString& akisHatasi)
+    {
+        if (!arac.Basladi)
+            return Basarisiz(QStringLiteral("mysql client baslatilamadi"));
+        if (!arac.Stderr.isEmpty()) {
+            Bildir(m_log, QStringLiteral("  Cikti:"));
+            Bildir(m_log, CiktiyiKisalt(KirpAscii(arac.Stderr)).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
+        }
+        if (arac.Takildi)
+            return Basarisiz(TakilmaHatasi(m_istek.Ayar.Host, m_istek.Ayar.Port, arac));
+        if (Durduruldu())
+            return false;
+        // The script could not be read to its end on its way to the client (a file that
+        // changed, damaged data): the client was stopped, and nothing counts as restored.
+        if (arac.GirisKesildi)
+            return Basarisiz(QStringLiteral("Geri yukleme yarida kesildi, betik okunamadi: ") + akisHatasi);
+        // A status that could not be collected is never taken for a clean exit.
+        if (!arac.DurumAlindi)
+            return Basarisiz(QStringLiteral("Geri yukleme basarisiz (cikis kodu alinamadi)"));
+        if (arac.CikisKodu != 0)
+            return Basarisiz(QStringLiteral("Geri yukleme basarisiz (cikis kodu ") + QString::number(arac.CikisKodu) +
+                             QLatin1Char(')'));
+        return true;
     }
 
-    if (!arac.Stderr.isEmpty()) {
-        Bildir(log, QStringLiteral("  Cikti:"));
-        Bildir(log, CiktiyiKisalt(KirpAscii(arac.Stderr)).replace(QLatin1Char('\n'), QStringLiteral("\n     ")));
-    }
-    if (arac.Takildi) {
-        sonuc.Hata = TakilmaHatasi(istek.Ayar.Host, istek.Ayar.Port, arac);
-        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
-        return sonuc;
-    }
-    if (durduruldu())
-        return sonuc;
-    // The script could not be read to its end on its way to the client (a file that
-    // changed, damaged data): the client was stopped, and nothing counts as restored.
-    if (arac.GirisKesildi) {
-        sonuc.Hata = QStringLiteral("Geri yukleme yarida kesildi, betik okunamadi: ") + akisHatasi;
-        return sonuc;
-    }
-    // A status that could not be collected is never taken for a clean exit.
-    if (!arac.DurumAlindi) {
-        sonuc.Hata = QStringLiteral("Geri yukleme basarisiz (cikis kodu alinamadi)");
-        return sonuc;
-    }
-    if (arac.CikisKodu != 0) {
-        sonuc.Hata =
-            QStringLiteral("Geri yukleme basarisiz (cikis kodu ") + QString::number(arac.CikisKodu) + QLatin1Char(')');
-        return sonuc;
-    }
-    sonuc.Basarili = true;
-    Bildir(log, QString());
-    Bildir(log, QStringLiteral("GERI YUKLEME TAMAM"));
-    Bildir(log, AyiriciSatir());
-    return sonuc;
+    const TRestoreIstegi& m_istek;
+    const TLogProc& m_log;
+    const TIlerlemeProc& m_ilerleme;
+    const bool m_tablolar;
+    TRestoreSonuc m_sonuc;
+    TBasarisizlik m_basarisizlik{m_sonuc.Hata, m_log};
+    // Everything the run leaves in the temporary folder goes when it ends, however it
+    // ends: the option file first, then the work folders in the order they were made.
+    TemizlikBekcisi m_temizlik;
+    TBetikKaynagi m_kaynak;
+    // What the pass found.
+    TBetikDenetimi m_denetim;
+    TFiltreSonucu m_filtre;
+    TTemizlikSayimi m_sayim;
+    QString m_filtreli, m_filtreHatasi;
+    // What the client reads: m_betik, else the script through a pipe.
+    QString m_betik;
+    qint64 m_betikBoyutu = 0;
+    bool m_temizleyerek = false;
+    TVeritabaniKilidi m_kilit; // held from before the database is made to the run's end
+};
+
+} // namespace
+
+TRestoreSonuc GeriYukle(const TRestoreIstegi& istek, const TLogProc& log, const TIlerlemeProc& ilerleme)
+{
+    return TGeriYukleme(istek, log, ilerleme).Calistir();
 }

@@ -19,7 +19,7 @@ bool SonunuOku(QIODevice& cihaz, QByteArray& son)
 {
     if (!cihaz.isOpen() && !cihaz.open(QIODevice::ReadOnly))
         return false;
-    QByteArray tampon(SatirOkuyucu::kOkumaTamponu, Qt::Uninitialized);
+    QByteArray tampon(TSatirOkuyucu::kOkumaTamponu, Qt::Uninitialized);
     for (;;) {
         const qint64 n = cihaz.read(tampon.data(), tampon.size());
         if (n < 0)

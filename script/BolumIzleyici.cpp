@@ -1,33 +1,9 @@
 #include "script/BolumIzleyici.h"
 
-#include "script/BaslikSatiri.h"
+#include "script/BaslikIzi.h"
+#include "script/SatirSonu.h"
 
 #include <cstring>
-
-namespace {
-
-// Where the line that begins at `bas` ends, as the restore's line reader decides it:
-// `i` at its line end, the result just past it; -1 while that is not known yet (no
-// line end, or a CR as the last byte before more may come).
-qsizetype SatirBitimi(const char* p, qsizetype n, qsizetype bas, bool son, qsizetype& i)
-{
-    const char* lf = static_cast<const char*>(std::memchr(p + bas, '\n', size_t(n - bas)));
-    const qsizetype ustSinir = lf ? lf - p : n;
-    const char* cr = static_cast<const char*>(std::memchr(p + bas, '\r', size_t(ustSinir - bas)));
-    if (cr) {
-        i = cr - p;
-        if (i + 1 < n)
-            return p[i + 1] == '\n' ? i + 2 : i + 1;
-        return son ? i + 1 : -1;
-    }
-    if (lf) {
-        i = lf - p;
-        return i + 1;
-    }
-    return -1;
-}
-
-} // namespace
 
 void TBolumIzleyici::Ekle(const char* veri, qint64 boyut)
 {
@@ -73,11 +49,12 @@ void TBolumIzleyici::IlkBaytlar(const QByteArray& ilk, bool son)
     // As the line reader: a UTF-8 byte-order mark is skipped, a UTF-16 one makes the
     // rest another text altogether.
     m_ilk = false;
-    if (ilk.startsWith("\xFF\xFE") || ilk.startsWith("\xFE\xFF")) {
+    const TBom tur = BomBul(ilk);
+    if (tur == TBom::Utf16Le || tur == TBom::Utf16Be) {
         m_uygun = false;
         return;
     }
-    const qsizetype bom = ilk.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const qsizetype bom = tur == TBom::Utf8 ? kUtf8Bom.size() : 0;
     Tara(ilk.constData() + bom, ilk.size() - bom, bom, son);
 }
 

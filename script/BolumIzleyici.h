@@ -6,11 +6,11 @@
 // the first line of a header block (BaslikSatiri.h) that stands outside literals,
 // comments and routine bodies.
 //
-// Reading may begin again at a section start with a fresh DeyimOkuyucu only when the
+// Reading may begin again at a section start with a fresh TDeyimOkuyucu only when the
 // reader there is in the state it starts in (between statements, delimiter ";"); the
 // dump tool's sections always begin so. A header anywhere else makes the script
 // unfit to be read from its section starts (Uygun false), and so does a UTF-16 one.
-#include "script/BaslikSatiri.h"
+#include "script/BaslikIzi.h"
 #include "script/DeyimOkuyucu.h"
 
 #include <QByteArray>
@@ -39,7 +39,7 @@ private:
     void IlkBaytlar(const QByteArray& ilk, bool son);
     void Tara(const char* p, qsizetype n, qint64 taban, bool son);
 
-    DeyimOkuyucu m_deyim;
+    TDeyimOkuyucu m_deyim;
     qint64 m_toplam = 0;   // bytes taken so far
     QByteArray m_yarim;    // the line not yet ended, from its first byte
     qint64 m_yarimBas = 0; // its offset

@@ -120,9 +120,9 @@ QByteArray AdOku(QByteArrayView metin, qsizetype& i, bool nitelikli)
     return ad;
 }
 
-DeyimOkuyucu::DeyimOkuyucu() { SinirlayiciAyarla(QByteArrayLiteral(";")); }
+TDeyimOkuyucu::TDeyimOkuyucu() { SinirlayiciAyarla(QByteArrayLiteral(";")); }
 
-void DeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
+void TDeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
 {
     m_sinirlayici = yeni;
     m_govdeSiniri = yeni != ";";
@@ -132,7 +132,7 @@ void DeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
     m_ozel[uchar(m_sinirlayici[0])] = true;
 }
 
-bool DeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
+bool TDeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
 {
     // As the client decides it: only between statements, on the line's first word
     // (up to a blank or a tab); a line holding the delimiter (or "\g") is SQL unless
@@ -169,7 +169,7 @@ bool DeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
     return true;
 }
 
-void DeyimOkuyucu::Oku(QByteArrayView s)
+void TDeyimOkuyucu::Oku(QByteArrayView s)
 {
     m_baslangiclar.clear();
     m_komut.clear();
@@ -191,125 +191,133 @@ void DeyimOkuyucu::Oku(QByteArrayView s)
         return;
     }
 
-    const char* p = s.data();
-    const qsizetype n = s.size();
-    const char ilkSinir = m_sinirlayici[0];
-    const qsizetype sinirBoyu = m_sinirlayici.size();
     qsizetype i = 0;
-    while (i < n) {
+    while (i < s.size()) {
         switch (m_durum) {
         case Durum::TekTirnak:
         case Durum::CiftTirnak:
-        case Durum::TersTirnak: {
-            const char tirnak = m_durum == Durum::TekTirnak ? '\'' : m_durum == Durum::CiftTirnak ? '"' : '`';
-            const bool kacis = tirnak != '`';
-            // Eight bytes at a time while none of them is the quote or a backslash:
-            // most of a dump's data is in its string literals.
-            const quint64 tirnakSekiz = SekizKez(tirnak);
-            const quint64 kacisSekiz = SekizKez(kacis ? '\\' : tirnak);
-            while (i + 8 <= n) {
-                quint64 w;
-                std::memcpy(&w, p + i, 8);
-                if (ByteVar(w, tirnakSekiz) | ByteVar(w, kacisSekiz))
-                    break;
-                i += 8;
-            }
-            while (i < n && p[i] != tirnak && !(kacis && p[i] == '\\'))
-                ++i;
-            if (i >= n)
-                break;
-            if (p[i] == '\\') {
-                i += 2; // the escaped byte, which may be the line end itself
-                break;
-            }
-            // A doubled quote closes here and opens again at once.
-            m_durum = Durum::Kod;
-            ++i;
+        case Durum::TersTirnak:
+            i = TirnakIcinde(s, i);
             break;
-        }
-        case Durum::Yorum: {
-            const char* son = nullptr;
-            for (const char* q = p + i; (q = static_cast<const char*>(std::memchr(q, '*', size_t(p + n - q)))); ++q) {
-                if (q + 1 < p + n && q[1] == '/') {
-                    son = q;
-                    break;
-                }
-            }
-            if (!son) {
-                i = n;
-                break;
-            }
-            m_durum = Durum::Kod;
-            i = son - p + 2;
+        case Durum::Yorum:
+            i = YorumIcinde(s, i);
             break;
-        }
         case Durum::Kod:
-            if (!m_acik) {
-                // Between statements: blanks, comments and stray delimiters until a
-                // statement's first word.
-                const char c = p[i];
-                if (Bosluk(c)) {
-                    ++i;
-                } else if (c == '#' || (c == '-' && CizgiYorumu(s, i))) {
-                    i = n;
-                } else if (c == '/' && i + 1 < n && p[i + 1] == '*') {
-                    const qsizetype v = VersiyonAcilisi(s, i);
-                    if (v > 0 && !(i + v < n && p[i + v] == '\\')) {
-                        i += v;
-                    } else {
-                        // A plain comment, or a client command hidden in a version
-                        // comment (the dump tool's "/*M!999999\- enable the sandbox
-                        // mode */"), which the server never sees either.
-                        m_durum = Durum::Yorum;
-                        i += 2;
-                    }
-                } else if (c == '*' && i + 1 < n && p[i + 1] == '/') {
-                    i += 2; // the end of a version comment
-                } else if (c == '\\') {
-                    i = n; // one of the client's "\x" commands, with the rest of the line
-                } else if (c == ilkSinir && s.sliced(i).startsWith(m_sinirlayici)) {
-                    i += sinirBoyu;
-                } else {
-                    m_acik = true;
-                    m_baslangiclar.append(i);
-                }
-                break;
-            }
-            while (i < n && !m_ozel[uchar(p[i])])
-                ++i;
-            if (i >= n)
-                break;
-            {
-                const char c = p[i];
-                if (c == ilkSinir && (sinirBoyu == 1 || s.sliced(i).startsWith(m_sinirlayici))) {
-                    m_acik = false;
-                    i += sinirBoyu;
-                } else if (c == '\'') {
-                    m_durum = Durum::TekTirnak;
-                    ++i;
-                } else if (c == '"') {
-                    m_durum = Durum::CiftTirnak;
-                    ++i;
-                } else if (c == '`') {
-                    m_durum = Durum::TersTirnak;
-                    ++i;
-                } else if (c == '#' || (c == '-' && CizgiYorumu(s, i))) {
-                    i = n;
-                } else if (c == '/' && i + 1 < n && p[i + 1] == '*') {
-                    const qsizetype v = VersiyonAcilisi(s, i);
-                    if (v > 0) {
-                        i += v;
-                    } else {
-                        m_durum = Durum::Yorum;
-                        i += 2;
-                    }
-                } else if (c == '\\') {
-                    i += 2; // one of the client's "\x" commands; nothing to follow
-                } else {
-                    ++i;
-                }
-            }
+            i = m_acik ? DeyimIcinde(s, i) : DeyimlerArasinda(s, i);
             break;
         }
     }
+}
+
+qsizetype TDeyimOkuyucu::TirnakIcinde(QByteArrayView s, qsizetype i)
+{
+    const char* p = s.data();
+    const qsizetype n = s.size();
+    const char tirnak = m_durum == Durum::TekTirnak ? '\'' : m_durum == Durum::CiftTirnak ? '"' : '`';
+    const bool kacis = tirnak != '`';
+    // Eight bytes at a time while none of them is the quote or a backslash:
+    // most of a dump's data is in its string literals.
+    const quint64 tirnakSekiz = SekizKez(tirnak);
+    const quint64 kacisSekiz = SekizKez(kacis ? '\\' : tirnak);
+    while (i + 8 <= n) {
+        quint64 w;
+        std::memcpy(&w, p + i, 8);
+        if (ByteVar(w, tirnakSekiz) | ByteVar(w, kacisSekiz))
+            break;
+        i += 8;
+    }
+    while (i < n && p[i] != tirnak && !(kacis && p[i] == '\\'))
+        ++i;
+    if (i >= n)
+        return i;
+    if (p[i] == '\\')
+        return i + 2; // the escaped byte, which may be the line end itself
+    // A doubled quote closes here and opens again at once.
+    m_durum = Durum::Kod;
+    return i + 1;
+}
+
+qsizetype TDeyimOkuyucu::YorumIcinde(QByteArrayView s, qsizetype i)
+{
+    const char* p = s.data();
+    const qsizetype n = s.size();
+    for (const char* q = p + i; (q = static_cast<const char*>(std::memchr(q, '*', size_t(p + n - q)))); ++q) {
+        if (q + 1 < p + n && q[1] == '/') {
+            m_durum = Durum::Kod;
+            return q - p + 2;
+        }
+    }
+    return n;
+}
+
+qsizetype TDeyimOkuyucu::DeyimlerArasinda(QByteArrayView s, qsizetype i)
+{
+    // Blanks, comments and stray delimiters until a statement's first word.
+    const char* p = s.data();
+    const qsizetype n = s.size();
+    const char c = p[i];
+    if (Bosluk(c))
+        return i + 1;
+    if (c == '#' || (c == '-' && CizgiYorumu(s, i)))
+        return n;
+    if (c == '/' && i + 1 < n && p[i + 1] == '*') {
+        const qsizetype v = VersiyonAcilisi(s, i);
+        if (v > 0 && !(i + v < n && p[i + v] == '\\'))
+            return i + v;
+        // A plain comment, or a client command hidden in a version comment (the dump
+        // tool's "/*M!999999\- enable the sandbox mode */"), which the server never
+        // sees either.
+        m_durum = Durum::Yorum;
+        return i + 2;
+    }
+    if (c == '*' && i + 1 < n && p[i + 1] == '/')
+        return i + 2; // the end of a version comment
+    if (c == '\\')
+        return n; // one of the client's "\x" commands, with the rest of the line
+    if (c == m_sinirlayici[0] && s.sliced(i).startsWith(m_sinirlayici))
+        return i + m_sinirlayici.size();
+    m_acik = true;
+    m_baslangiclar.append(i);
+    return i;
+}
+
+qsizetype TDeyimOkuyucu::DeyimIcinde(QByteArrayView s, qsizetype i)
+{
+    const char* p = s.data();
+    const qsizetype n = s.size();
+    while (i < n && !m_ozel[uchar(p[i])])
+        ++i;
+    if (i >= n)
+        return i;
+    const char c = p[i];
+    const qsizetype sinirBoyu = m_sinirlayici.size();
+    if (c == m_sinirlayici[0] && (sinirBoyu == 1 || s.sliced(i).startsWith(m_sinirlayici))) {
+        m_acik = false;
+        return i + sinirBoyu;
+    }
+    switch (c) {
+    case '\'':
+        m_durum = Durum::TekTirnak;
+        return i + 1;
+    case '"':
+        m_durum = Durum::CiftTirnak;
+        return i + 1;
+    case '`':
+        m_durum = Durum::TersTirnak;
+        return i + 1;
+    case '\\':
+        return i + 2; // one of the client's "\x" commands; nothing to follow
+    default:
+        break;
+    }
+    if (c == '#' || (c == '-' && CizgiYorumu(s, i)))
+        return n;
+    if (c == '/' && i + 1 < n && p[i + 1] == '*') {
+        const qsizetype v = VersiyonAcilisi(s, i);
+        if (v > 0)
+            return i + v;
+        m_durum = Durum::Yorum;
+        return i + 2;
+    }
+    return i + 1;
 }

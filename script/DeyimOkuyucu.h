@@ -17,9 +17,9 @@
 //   The dump tool writes routine and trigger bodies between "DELIMITER ;;" and
 //   "DELIMITER ;", so the ";" inside a body does not end its statement.
 // Lines are handed in without their line ends; nothing of them is kept.
-class DeyimOkuyucu {
+class TDeyimOkuyucu {
 public:
-    DeyimOkuyucu();
+    TDeyimOkuyucu();
 
     void Oku(QByteArrayView satir);
 
@@ -47,6 +47,11 @@ private:
     enum class Durum : quint8 { Kod, TekTirnak, CiftTirnak, TersTirnak, Yorum };
 
     bool KomutSatiriMi(QByteArrayView satir);
+    // The reading of a line in each state, from `i`; each returns where it goes on.
+    qsizetype TirnakIcinde(QByteArrayView s, qsizetype i);
+    qsizetype YorumIcinde(QByteArrayView s, qsizetype i);
+    qsizetype DeyimlerArasinda(QByteArrayView s, qsizetype i);
+    qsizetype DeyimIcinde(QByteArrayView s, qsizetype i);
     void SinirlayiciAyarla(const QByteArray& yeni);
 
     Durum m_durum = Durum::Kod;

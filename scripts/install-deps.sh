@@ -24,7 +24,7 @@ pkgs=(
   qt6-translations-l10n qt6-qpa-plugins
   mariadb-server mariadb-client
   unzip zip pigz isal p7zip-full xvfb xauth fonts-dejavu-core dbus
-  clang libclang-rt-14-dev clang-format strace
+  clang libclang-rt-14-dev clang-format strace universal-ctags
   dpkg-dev debootstrap file perl systemd
 )
 if [ "$windows" -eq 1 ]; then

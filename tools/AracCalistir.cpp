@@ -94,3 +94,19 @@ QString BelirleyiciHataSatiri(const QString& stderrMetni)
     }
     return son.left(kSinir);
 }
+
+bool TBasarisizlik::Bildir(const QString& hata)
+{
+    m_hata = hata;
+    ::Bildir(m_log, QStringLiteral("HATA: ") + hata);
+    return false;
+}
+
+bool TBasarisizlik::Durduruldu()
+{
+    const QString hata = DurdurmaHatasi();
+    if (hata.isEmpty())
+        return false;
+    Bildir(hata);
+    return true;
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/Ortak.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -63,3 +65,18 @@ bool HataBildirenSatir(const QString& satir);
 // that is not the tool's warning about a password; cut to 300 characters. Empty for an
 // empty stream.
 QString BelirleyiciHataSatiri(const QString& stderrMetni);
+
+// How both engines tell a failure: its text goes into the result's Hata and, after
+// "HATA: ", through the run's callback.
+class TBasarisizlik {
+public:
+    TBasarisizlik(QString& hata, const TLogProc& log) : m_hata(hata), m_log(log) {}
+    // Always false, so a stage can end with it.
+    bool Bildir(const QString& hata);
+    // Whether a stop signal has come (DurdurmaHatasi); told as a failure when it has.
+    bool Durduruldu();
+
+private:
+    QString& m_hata;
+    const TLogProc& m_log;
+};

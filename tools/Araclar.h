@@ -1,20 +1,9 @@
 #pragma once
 #include <QString>
 
-// Finding the server's command-line tools and the paths a tool run needs.
+// Finding the server's command-line tools.
 
-// Joins folder and name with "/" unless the folder already ends in "/", "\" or ":";
-// throws KelmorHata for control characters, '"', '<', '>' or '|' in either part.
-QString YolBirlestir(const QString& klasor, const QString& ad);
 // The dump tool ("mariadb-dump", else "mysqldump") in the tool folder; empty when none.
 QString DumpExeBul(const QString& binYolu);
 // The client ("mariadb", else "mysql") in the tool folder; empty when none.
 QString ClientExeBul(const QString& binYolu);
-// Size in bytes; 0 when the file is missing or cannot be opened.
-qint64 DosyaBoyutu(const QString& yol);
-// True when a file (not a folder) is at the path, links followed.
-bool DosyaVar(const QString& yol);
-// The user's temporary folder; throws KelmorHata when there is none usable.
-QString GeciciKlasor();
-// Deletes a folder with its content; a missing folder or a failed deletion is ignored.
-void KlasorSil(const QString& klasor);

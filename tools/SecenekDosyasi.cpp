@@ -3,7 +3,7 @@
 #include "core/Ortak.h"
 #include "platform/GuvenliDosya.h"
 #include "platform/Sistem.h"
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 
 #include <QDir>
 #include <QFile>

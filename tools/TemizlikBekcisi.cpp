@@ -1,6 +1,6 @@
 #include "tools/TemizlikBekcisi.h"
 
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 
 #include <QFile>
 #include <QFileInfo>

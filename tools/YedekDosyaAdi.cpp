@@ -2,7 +2,7 @@
 
 #include "core/Metin.h"
 #include "tools/AracCalistir.h"
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 
 #include <QFile>
 #include <QFileInfo>

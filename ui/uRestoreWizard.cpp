@@ -16,7 +16,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <memory>
 
 using namespace Sihirbaz;
@@ -190,8 +189,8 @@ void TfrmRestoreWizard::DosyadanTablolariYukle()
     FTablo.lblYukleniyor->show();
     FTablo.lstTablolar->clear();
     OkurkenKilitle(true);
-    // A big backup (a ZIP is unpacked first) takes a while to read: the worker
-    // reads it and the window stays alive meanwhile.
+    // A big backup takes a while to read: the worker reads it and the window stays
+    // alive meanwhile.
     auto tablolar = std::make_shared<QStringList>();
     IsiBaslat(
         [dosya, tablolar](const TLogProc&) {
@@ -268,17 +267,10 @@ void TfrmRestoreWizard::OzetiHazirla()
 
 // ---------------------------------------------------------------- the run
 
-void TfrmRestoreWizard::LogSatiriEkle(const QString& satir)
-{
-    FCalismaSatirlari << satir;
-    TSihirbazPenceresi::LogSatiriEkle(satir);
-}
-
 void TfrmRestoreWizard::RestoreYap()
 {
     if (!SonucSayfasinaGec())
         return;
-    FCalismaSatirlari.clear();
 
     TRestoreIstegi istek;
     istek.Ayar = FAyar;
@@ -300,13 +292,7 @@ void TfrmRestoreWizard::RestoreYap()
 
 void TfrmRestoreWizard::RestoreBitti(const TRestoreSonuc& sonuc, const QString& kacanHata)
 {
+    // The engine has told its failure through the log already, as the backup's does.
     const bool basarili = kacanHata.isEmpty() && sonuc.Basarili;
-    // Some failures live only in the result; the log must name them too.
-    const auto soylendi = [&] {
-        return std::any_of(FCalismaSatirlari.cbegin(), FCalismaSatirlari.cend(),
-                           [&](const QString& s) { return s.contains(sonuc.Hata); });
-    };
-    if (kacanHata.isEmpty() && !basarili && !sonuc.Hata.isEmpty() && !soylendi())
-        LogSatiriEkle(QStringLiteral("HATA: ") + sonuc.Hata);
     SonucBasligi(basarili, QStringLiteral("✓  Geri yükleme başarılı"), QStringLiteral("✗  Geri yükleme başarısız"));
 }

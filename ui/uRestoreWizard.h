@@ -31,11 +31,8 @@ private:
     TRestoreMod SeciliMod() const;
     void HedefleriDoldur();
     void OzetiHazirla();
-    void LogSatiriEkle(const QString& satir) override;
     void RestoreYap();
     void RestoreBitti(const TRestoreSonuc& sonuc, const QString& kacanHata);
-
-    QStringList FCalismaSatirlari; // what the current run told, to know what it left untold
 
     Sihirbaz::ModSecimi FMod;
     QLineEdit* edtDosya = nullptr;

@@ -2,18 +2,23 @@
 
 #include "core/Metin.h"
 #include "db/uDatabase.h"
+#include "notify/Eposta.h"
 #include "ui/BaglantiHatasi.h"
 #include "ui/Diyaloglar.h"
 #include "ui/Gorunum.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSysInfo>
 
 namespace {
 
@@ -26,6 +31,9 @@ QGroupBox* Grup(QWidget* ust, const char* ad, const QString& baslik, int ust_, i
     Gorunum::ZeminRengi(g, Gorunum::kAcikMavi);
     return g;
 }
+
+// The notifications' group below the design's three: laid out by a grid, so it follows the font.
+constexpr int kBildirimYuksekligi = 200;
 
 QLineEdit* Kutu(QWidget* ust, const char* ad, int x, int y, int genislik, bool maskeli = false)
 {
@@ -41,18 +49,73 @@ QLineEdit* Kutu(QWidget* ust, const char* ad, int x, int y, int genislik, bool m
 
 } // namespace
 
+void TfrmSettings::BildirimGrubu(QWidget* ust, int y)
+{
+    QGroupBox* grp =
+        Grup(ust, "grpBildirim", QStringLiteral("Bildirim (başarısız yedekler için e-posta, nabız adresi)"), y,
+             kBildirimYuksekligi - 6);
+    auto* izgara = new QGridLayout(grp);
+    izgara->setContentsMargins(16, 24, 16, 8);
+    izgara->setVerticalSpacing(4);
+    auto satir = [&](int r, int c, const QString& etiket, QWidget* w, int genislik = 1) {
+        auto* l = new QLabel(etiket, grp);
+        l->setFont(Gorunum::Font(12));
+        izgara->addWidget(l, r, c);
+        izgara->addWidget(w, r, c + 1, 1, genislik);
+    };
+    auto kutu = [&](const char* ad, bool maskeli = false) {
+        QLineEdit* e = Kutu(grp, ad, 0, 0, 100, maskeli);
+        e->setFont(Gorunum::Font(12));
+        return e;
+    };
+    edtSmtpSunucu = kutu("edtSmtpSunucu");
+    edtSmtpPort = kutu("edtSmtpPort");
+    edtSmtpPort->setPlaceholderText(QStringLiteral("varsayılan"));
+    cbSmtpGuvenlik = new QComboBox(grp);
+    cbSmtpGuvenlik->setObjectName(QStringLiteral("cbSmtpGuvenlik"));
+    cbSmtpGuvenlik->addItems({QStringLiteral("yok"), QStringLiteral("starttls"), QStringLiteral("ssl")});
+    edtSmtpKullanici = kutu("edtSmtpKullanici");
+    edtSmtpSifre = kutu("edtSmtpSifre", true);
+    edtKimden = kutu("edtKimden");
+    edtKime = kutu("edtKime");
+    edtKime->setPlaceholderText(QStringLiteral("virgülle ayrılmış adresler"));
+    cbGonder = new QComboBox(grp);
+    cbGonder->setObjectName(QStringLiteral("cbGonder"));
+    cbGonder->addItem(QStringLiteral("Yalnızca hatada"), QStringLiteral("hata"));
+    cbGonder->addItem(QStringLiteral("Her çalışmada"), QStringLiteral("her"));
+    edtNabizAdresi = kutu("edtNabizAdresi");
+    edtNabizAdresi->setPlaceholderText(QStringLiteral("https://hc-ping.com/..."));
+    satir(0, 0, QStringLiteral("SMTP sunucu:"), edtSmtpSunucu);
+    satir(0, 2, QStringLiteral("Port:"), edtSmtpPort);
+    satir(1, 0, QStringLiteral("Kullanıcı:"), edtSmtpKullanici);
+    satir(1, 2, QStringLiteral("Şifre:"), edtSmtpSifre);
+    satir(2, 0, QStringLiteral("Güvenlik:"), cbSmtpGuvenlik);
+    satir(2, 2, QStringLiteral("Gönder:"), cbGonder);
+    satir(3, 0, QStringLiteral("Kimden:"), edtKimden);
+    satir(3, 2, QStringLiteral("Kime:"), edtKime);
+    satir(4, 0, QStringLiteral("Nabız adresi:"), edtNabizAdresi);
+    QPushButton* btnDenemeEposta =
+        Gorunum::Dugme(grp, "btnDenemeEposta", QStringLiteral("Deneme e-postası gönder"), QRect(0, 0, 180, 26));
+    btnDenemeEposta->setFont(Gorunum::Font(12));
+    izgara->addWidget(btnDenemeEposta, 4, 2, 1, 2);
+    izgara->setColumnStretch(1, 3);
+    izgara->setColumnStretch(3, 3);
+    connect(btnDenemeEposta, &QPushButton::clicked, this, &TfrmSettings::btnDenemeEpostaClick);
+}
+
 TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Gorunum::Font(12));
-    Gorunum::SabitPencere(this, 536, 550, QStringLiteral("Ayarlar - Kelmor"));
+    Gorunum::SabitPencere(this, 536, 550 + kBildirimYuksekligi, QStringLiteral("Ayarlar - Kelmor"));
 
     QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QRect(0, 0, 536, 50), QColor(129, 197, 139));
     Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("Ayarlar"), 20, 14, Gorunum::Font(19, true));
 
-    QWidget* pnlIcerik = Gorunum::Panel(this, "pnlIcerik", QRect(0, 50, 536, 440), QColor(83, 159, 196));
+    QWidget* pnlIcerik =
+        Gorunum::Panel(this, "pnlIcerik", QRect(0, 50, 536, 440 + kBildirimYuksekligi), QColor(83, 159, 196));
 
     QGroupBox* grpBaglanti = Grup(pnlIcerik, "grpBaglanti", QStringLiteral("Veritabanı Bağlantısı"), 9, 182);
     Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblHost", QStringLiteral("Sunucu:"), 16, 30), QSize(87, 40));
@@ -98,8 +161,10 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     lblSifreIpucu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Gorunum::YaziRengi(lblSifreIpucu, Gorunum::kBordo);
 
+    BildirimGrubu(pnlIcerik, 437);
+
     // The two buttons keep the design's size and grow with their text, from the right edge.
-    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 490, 536, 60), Gorunum::kAcikMavi);
+    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 490 + kBildirimYuksekligi, 536, 60), Gorunum::kAcikMavi);
     QPushButton* btnIptal = Gorunum::Dugme(pnlAlt, "btnIptal", QStringLiteral("İptal"));
     QPushButton* btnKaydet = Gorunum::Dugme(pnlAlt, "btnKaydet", QStringLiteral("Kaydet"));
     auto* altSira = new QHBoxLayout(pnlAlt);
@@ -150,6 +215,16 @@ void TfrmSettings::FormShow()
     edtKlasor->setText(FAyar.YedekKlasoru);
     chkZip->setChecked(FAyar.ZipYap);
     edtAyarSifre->setText(FAyar.AyarSifresi);
+    const TBildirimAyar& b = FAyar.Bildirim;
+    edtSmtpSunucu->setText(b.SmtpSunucu);
+    edtSmtpPort->setText(b.SmtpPort > 0 ? QString::number(b.SmtpPort) : QString());
+    cbSmtpGuvenlik->setCurrentIndex(qMax(0, cbSmtpGuvenlik->findText(b.SmtpGuvenlik.toLower())));
+    edtSmtpKullanici->setText(b.SmtpKullanici);
+    edtSmtpSifre->setText(b.SmtpSifre);
+    edtKimden->setText(b.Kimden);
+    edtKime->setText(b.Kime);
+    cbGonder->setCurrentIndex(qMax(0, cbGonder->findData(b.Gonder.toLower())));
+    edtNabizAdresi->setText(b.NabizAdresi);
 }
 
 TKelmorAyar TfrmSettings::AyarlariFormdanAl() const
@@ -164,7 +239,43 @@ TKelmorAyar TfrmSettings::AyarlariFormdanAl() const
     a.YedekKlasoru = KirpAscii(edtKlasor->text());
     a.ZipYap = chkZip->isChecked();
     a.AyarSifresi = edtAyarSifre->text();
+    TBildirimAyar& b = a.Bildirim;
+    b.SmtpSunucu = KirpAscii(edtSmtpSunucu->text());
+    b.SmtpPort = PortOku(edtSmtpPort->text(), 0);
+    b.SmtpGuvenlik = cbSmtpGuvenlik->currentText();
+    b.SmtpKullanici = KirpAscii(edtSmtpKullanici->text());
+    b.SmtpSifre = edtSmtpSifre->text();
+    b.Kimden = KirpAscii(edtKimden->text());
+    b.Kime = KirpAscii(edtKime->text());
+    b.Gonder = cbGonder->currentData().toString();
+    b.NabizAdresi = KirpAscii(edtNabizAdresi->text());
+    // Left empty, the choices' defaults are no settings: a file without [Bildirim] stays without.
+    if (b.SmtpSunucu.isEmpty() && b.Kime.isEmpty() && b.NabizAdresi.isEmpty() && FAyar.Bildirim == TBildirimAyar())
+        b = TBildirimAyar();
     return a;
+}
+
+void TfrmSettings::btnDenemeEpostaClick()
+{
+    const TBildirimAyar b = AyarlariFormdanAl().Bildirim;
+    if (!b.EpostaVar()) {
+        Diyaloglar::Mesaj(this, Diyaloglar::Tur::Uyari, QString(),
+                          QStringLiteral("Önce SMTP sunucusunu ve alıcıları girin."));
+        return;
+    }
+    QString hata;
+    bool ok = false;
+    {
+        Gorunum::KumSaati k;
+        ok = EpostaGonder(b, QStringLiteral("KelmorBackup %1: deneme e-postası").arg(QSysInfo::machineHostName()),
+                          QStringLiteral("Bu bir deneme e-postasıdır. Bildirim ayarları çalışıyor: başarısız bir "
+                                         "yedekten sonra bu adrese e-posta gelecek.\n"),
+                          hata);
+    }
+    if (ok)
+        Diyaloglar::Bilgi(this, QStringLiteral("Deneme e-postası gönderildi: ") + b.Kime);
+    else
+        Diyaloglar::Hata(this, QStringLiteral("E-posta gönderilemedi:\r\n\r\n") + hata);
 }
 
 void TfrmSettings::btnTestClick()

@@ -4,10 +4,12 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
-// The settings dialog: connection, tool folder, backup folder, ZIP choice and the
-// settings password. It never writes the settings file: after "Kaydet" (exec()
+// The settings dialog: connection, tool folder, backup folder, ZIP choice, the
+// settings password, and who hears of the headless backups (mail, heartbeat URL), with a
+// test mail. It never writes the settings file: after "Kaydet" (exec()
 // gives Accepted) Ayar() holds the edited record and the opener saves it.
 class TfrmSettings : public QDialog {
     Q_OBJECT
@@ -28,6 +30,8 @@ private:
     void btnKlasorSecClick();
     void btnKaydetClick();
     void btnIptalClick();
+    void btnDenemeEpostaClick();
+    void BildirimGrubu(QWidget* ust, int y);
     TKelmorAyar AyarlariFormdanAl() const;
     void KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor);
 
@@ -40,4 +44,13 @@ private:
     QLineEdit* edtKlasor = nullptr;
     QCheckBox* chkZip = nullptr;
     QLineEdit* edtAyarSifre = nullptr;
+    QLineEdit* edtSmtpSunucu = nullptr;
+    QLineEdit* edtSmtpPort = nullptr;
+    QComboBox* cbSmtpGuvenlik = nullptr;
+    QLineEdit* edtSmtpKullanici = nullptr;
+    QLineEdit* edtSmtpSifre = nullptr;
+    QLineEdit* edtKimden = nullptr;
+    QLineEdit* edtKime = nullptr;
+    QComboBox* cbGonder = nullptr;
+    QLineEdit* edtNabizAdresi = nullptr;
 };

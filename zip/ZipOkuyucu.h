@@ -1,4 +1,6 @@
 #pragma once
+#include "zip/BolumDizini.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -24,18 +26,6 @@ struct TZipGirdi {
     QDateTime Zaman;         // local time; invalid when the stored date is none
     bool Zip64 = false;      // sizes or offset came from a ZIP64 field
     QByteArray BolumAlani;   // this program's section index (ZipBicimi.h), as stored
-};
-
-// One section of an entry whose content was written in sections (TZipYazici::
-// BolumBaslat): where it lies in the content and in the compressed data, and its CRC.
-struct TZipBolum {
-    QByteArray Etiket;
-    quint64 Bas = 0;
-    quint64 Boy = 0;
-    quint64 SikisikBas = 0; // from the start of the entry's data
-    quint64 SikisikBoy = 0;
-    quint32 Crc = 0;
-    bool Son = false; // the entry's last section: its deflate stream ends with it
 };
 
 // Reads ZIP archives as other tools write them too: one or many entries, stored or
@@ -87,6 +77,9 @@ public:
     const QString& Hata() const { return m_hata; }
     // The same without the archive's path in front.
     QString Neden() const;
+    // A message of the reader or its devices ("<path>: <reason>") without the archive's
+    // path `yol` in front, for a caller that has named the file already.
+    static QString YolsuzNeden(const QString& mesaj, const QString& yol);
 
 private:
     bool Basarisiz(const QString& neden);
@@ -101,37 +94,4 @@ private:
     quint64 m_boyut = 0;
     QList<TZipGirdi> m_girdiler;
     QString m_hata;
-};
-
-// One entry's content read in order, as from a file: read() gives the inflated bytes
-// (stored ones as they are), then 0 once the content has ended with the size and the
-// CRC the directory states. Damaged data, a wrong size or CRC, or a failing read give
-// -1 with the reason in errorString(); no byte after the damage is handed out, but
-// what came before it was, so a reader must not act on the content before the end.
-// The device reads through a file handle of its own.
-//
-// With `onOku` a thread of its own inflates the next pieces while the caller works
-// on the ones it has (a few MiB ahead): a reader that scans every line then costs
-// about the larger of the two, not their sum.
-class TZipGirdiAkisi : public QIODevice {
-public:
-    // `veriBas`: where the entry's data starts in the file; `dosyaBoyutu`: the file's
-    // size when the directory was read (a file replaced since is refused).
-    TZipGirdiAkisi(const QString& zipYolu, const TZipGirdi& girdi, quint64 veriBas, quint64 dosyaBoyutu,
-                   bool onOku = false);
-    ~TZipGirdiAkisi() override;
-
-    bool open(OpenMode kip) override;
-    void close() override;
-    bool isSequential() const override { return true; }
-    // The content's size as the directory states it.
-    quint64 Boyut() const;
-
-protected:
-    qint64 readData(char* veri, qint64 boyut) override;
-    qint64 writeData(const char* veri, qint64 boyut) override;
-
-private:
-    struct Ic;
-    std::unique_ptr<Ic> m;
 };

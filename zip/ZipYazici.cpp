@@ -40,6 +40,18 @@ int SeviyeTamponBoyu(int seviye)
     }
 }
 
+// A section that begins here: where in the content and in the compressed data, the
+// CRC of its content so far, its label.
+TZipBolum Bolum(quint64 bas, quint64 sikisikBas, quint32 crc, const QByteArray& etiket)
+{
+    TZipBolum b;
+    b.Bas = bas;
+    b.SikisikBas = sikisikBas;
+    b.Crc = crc;
+    b.Etiket = etiket;
+    return b;
+}
+
 } // namespace
 
 TZipYazici::TZipYazici() : TZipYazici(Secenekler()) {}
@@ -138,7 +150,7 @@ bool TZipYazici::BolumBaslat(const QByteArray& etiket)
     if (m_durum != Durum::Yaziyor)
         return Basarisiz(m_dosya.fileName() + QStringLiteral(": arsiv yazilmaya acik degil"));
     if (m_bolumler.isEmpty())
-        m_bolumler.append(Bolum{0, 0, m_crc, QByteArray()}); // the content so far, from the start
+        m_bolumler.append(Bolum(0, 0, m_crc, QByteArray())); // the content so far, from the start
     if (m_bolumler.last().Bas == m_boyut) {
         m_bolumler.last().Etiket = etiket;
         return true;
@@ -150,7 +162,7 @@ bool TZipYazici::BolumBaslat(const QByteArray& etiket)
     m_akim->flush = NO_FLUSH;
     if (!tamam)
         return false;
-    m_bolumler.append(Bolum{m_boyut, m_sikisik, 0, etiket});
+    m_bolumler.append(Bolum(m_boyut, m_sikisik, 0, etiket));
     return true;
 }
 
@@ -202,7 +214,7 @@ bool TZipYazici::Bitir()
     m_zip64 = m_secenekler.Zip64Zorla || m_boyut >= kTasma32 || m_sikisik >= kTasma32;
     if (m_bolumler.size() > 1 && m_bolumler.last().Bas == m_boyut)
         m_bolumler.removeLast(); // a section begun at the very end holds nothing
-    m_bolumDizini = m_bolumBirakildi ? QByteArray() : BolumDizini();
+    m_bolumDizini = m_bolumBirakildi ? QByteArray() : BolumDiziniYaz(m_bolumler);
     if (4 + m_bolumDizini.size() + (m_zip64 ? 4 + kZip64AlanVeri : 0) > kTasma16)
         m_bolumDizini.clear();
 
@@ -355,28 +367,6 @@ QByteArray TZipYazici::MerkezDizin() const
         Ekle16(b, quint16(m_bolumDizini.size()));
         b += m_bolumDizini;
     }
-    return b;
-}
-
-QByteArray TZipYazici::BolumDizini() const
-{
-    if (m_bolumler.isEmpty())
-        return QByteArray();
-    QByteArray b;
-    b.append(char(kBolumSurumu));
-    Ekle32(b, quint32(m_bolumler.size()));
-    for (const Bolum& k : m_bolumler) {
-        if (k.Etiket.size() > kTasma16)
-            return QByteArray();
-        Ekle64(b, k.Bas);
-        Ekle64(b, k.SikisikBas);
-        Ekle32(b, k.Crc);
-        Ekle16(b, quint16(k.Etiket.size()));
-        b += k.Etiket;
-        if (b.size() > kTasma16)
-            return QByteArray();
-    }
-    Ekle32(b, crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(b.constData()), quint64(b.size())));
     return b;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "zip/BolumDizini.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
@@ -92,7 +94,6 @@ private:
     void OrtakAlanlar(QByteArray& b) const;
     QByteArray YerelBaslik() const;
     QByteArray MerkezDizin() const;
-    QByteArray BolumDizini() const;
     QByteArray ArsivSonu(quint64 dizinBas, quint64 dizinBoy) const;
     bool Basarisiz(const QString& neden);
 
@@ -111,13 +112,7 @@ private:
     bool m_zip64 = false;
     QString m_hata;
 
-    struct Bolum {
-        quint64 Bas = 0;
-        quint64 SikisikBas = 0;
-        quint32 Crc = 0;
-        QByteArray Etiket;
-    };
-    QList<Bolum> m_bolumler; // while BolumBaslat has been called
+    QList<TZipBolum> m_bolumler; // while BolumBaslat has been called
     bool m_bolumBirakildi = false;
     QByteArray m_bolumDizini; // made by Bitir
 

@@ -2,6 +2,7 @@
 // heartbeat listener on loopback (tests/common/bildirim_alicisi.py) that keep what reached them.
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 

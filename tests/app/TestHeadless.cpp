@@ -4,8 +4,10 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
+#include "tests/common/Program.h"
 #include "tests/common/PythonZip.h"
 #include "tests/common/SistemIzi.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
@@ -34,30 +36,6 @@ QByteArray ZipIcerigi(const QString& zip, QString& ad)
         return QByteArray();
     ad = girdiler.first().Ad;
     return girdiler.first().Icerik;
-}
-
-// Feeds the script to the real client as bytes: a dump holds binary column data
-// that is no valid UTF-8, so it must not pass through a QString.
-bool ScriptCalistir(const QByteArray& script, const QString& veritabani)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("KELMOR_TEST_PASS"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                                        QStringLiteral("-h") + qEnvironmentVariable("KELMOR_TEST_HOST"),
-                                        QStringLiteral("-P") + qEnvironmentVariable("KELMOR_TEST_PORT"),
-                                        QStringLiteral("-u") + qEnvironmentVariable("KELMOR_TEST_USER"), veritabani});
-    if (!p.waitForStarted())
-        return false;
-    p.write(script);
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning("%s", p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -106,9 +84,14 @@ class TestHeadless : public QObject {
         return env;
     }
 
+    QStringList Komut(const QStringList& args, const Baslatma& b) const
+    {
+        return b.Onek + QStringList{b.Exe.isEmpty() ? m_exe : b.Exe} + args;
+    }
+
     void Hazirla(QProcess& p, const QStringList& args, const Baslatma& b) const
     {
-        const QStringList komut = b.Onek + QStringList{b.Exe.isEmpty() ? m_exe : b.Exe} + args;
+        const QStringList komut = Komut(args, b);
         p.setProgram(komut.first());
         p.setArguments(komut.mid(1));
         p.setProcessEnvironment(Ortam(b));
@@ -119,13 +102,10 @@ class TestHeadless : public QObject {
     // Runs the program to its end; its standard output and error land in m_cikti, m_hata.
     int Calistir(const QStringList& args, const Baslatma& b = {})
     {
-        QProcess p;
-        Hazirla(p, args, b);
-        p.start();
-        const bool bitti = p.waitForStarted() && p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit;
-        m_cikti = p.readAllStandardOutput();
-        m_hata = p.readAllStandardError();
-        return bitti ? p.exitCode() : -1;
+        const Program::Sonuc s = Program::Calistir(Komut(args, b), Ortam(b), b.Klasor);
+        m_cikti = s.Cikti;
+        m_hata = s.Hata;
+        return s.Kod;
     }
 
     // A complete backup archive (another archiver's) at `yol`.
@@ -166,8 +146,8 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("exe")));
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("tmp")));
         m_tmp = m_dir.filePath(QStringLiteral("tmp"));
-        m_exe = m_dir.filePath(QStringLiteral("exe/") + QFileInfo(QStringLiteral(KELMOR_EXE)).fileName());
-        QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
+        m_exe = Program::Kopyala(m_dir.filePath(QStringLiteral("exe")));
+        QVERIFY(!m_exe.isEmpty());
         PythonZipYaz(m_dir.filePath(QStringLiteral("tam.zip")), {{QStringLiteral("eski.sql"), kTamDump}});
     }
 
@@ -276,7 +256,9 @@ private Q_SLOTS:
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("hl_geri"));
         TestSunucu::Sql(
             QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_turkish_ci").arg(hedef));
-        QVERIFY2(ScriptCalistir(sql, hedef), "replaying the backup failed");
+        QString istemciCiktisi, istemciHatasi;
+        QVERIFY2(TestSunucu::IstemciyleDene(sql, hedef, istemciCiktisi, istemciHatasi),
+                 qPrintable("replaying the backup failed: " + istemciHatasi));
         for (const char* t : {"musteri", "hareket", "gunluk"}) {
             const QString kaynakSum =
                 TestSunucu::Sql(QStringLiteral("CHECKSUM TABLE %1.%2").arg(db, QLatin1String(t))).section(u'\t', 1);

@@ -6,8 +6,10 @@
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 
 #include <QDir>
 #include <QTest>
@@ -295,10 +297,26 @@ private Q_SLOTS:
         QCOMPARE(sonra, dosyalar.mid(2));
     }
 
+    // A folder that is not there is neither made nor looked for elsewhere; no folder
+    // named at all never means the current one.
     void missingFolderIsNoError()
     {
-        EskiYedekleriSil(QStringLiteral("/yok/boyle/bir/klasor"), QStringLiteral("shop"), 10);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Complete full backups, twelve of them: any retention that ran here would delete two.
+        const QStringList oniki = Tam("shop", 12, QStringLiteral(".sql"));
+        for (const QString& ad : oniki)
+            DosyaYaz(dir.filePath(ad), kDumpBasi + kDumpSonu);
+        const QString eski = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QString yok = dir.filePath(QStringLiteral("yok/boyle/bir/klasor"));
+        EskiYedekleriSil(yok, QStringLiteral("shop"), 10);
         EskiYedekleriSil(QString(), QStringLiteral("shop"), 10);
+        QVERIFY(QDir::setCurrent(eski));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("yok"))));
+        QStringList kalan = QDir(dir.path()).entryList(QDir::Files);
+        kalan.sort();
+        QCOMPARE(kalan, oniki);
     }
 };
 

@@ -1,6 +1,7 @@
 // The backup run: the real dump tool against the suite's server for the main path,
 // a scripted stand-in (tests/fake-tools/dump) for what a real tool cannot be made to
 // do. Both channels are checked line by line: the debug log and the callback.
+#include "backup/DumpKomutu.h"
 #include "backup/uBackupLogic.h"
 #include "core/uLog.h"
 #include "db/VeritabaniKilidi.h"
@@ -8,6 +9,7 @@
 #include "platform/Yollar.h"
 #include "tests/common/LogSatirlari.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tools/SecenekDosyasi.h"

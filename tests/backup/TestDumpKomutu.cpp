@@ -1,5 +1,5 @@
 // The dump tool's command line and the verdict on its error stream. No tool is run here.
-#include "backup/uBackupLogic.h"
+#include "backup/DumpKomutu.h"
 
 #include <QTest>
 

@@ -1,10 +1,11 @@
 // Packing a dump: what the archive holds, what other tools think of it, and that a
 // failed packing leaves no archive behind.
 #include "backup/ZipPaketleyici.h"
-#include "backup/uBackupLogic.h"
 #include "tests/common/PythonZip.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,9 +1,9 @@
 // A dump over 4 GiB needs ZIP64 fields; the archive must still pass unzip -t.
 // The dump is a sparse file of zeros, so it costs no disk and compresses fast.
-#include "backup/uBackupLogic.h"
 #include "tests/common/PythonZip.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -43,10 +43,7 @@ TKelmorAyar TestSunucu::Ayar()
     return a;
 }
 
-namespace {
-
-// Scripts with the client's own DELIMITER command go through the real client.
-bool IstemciIleDene(const QString& sql, const QString& veritabani, QString& cikti, QString& hata)
+bool TestSunucu::IstemciyleDene(const QByteArray& betik, const QString& veritabani, QString& cikti, QString& hata)
 {
     QProcess p;
     QStringList args{QStringLiteral("--no-defaults"),
@@ -67,7 +64,7 @@ bool IstemciIleDene(const QString& sql, const QString& veritabani, QString& cikt
         hata = p.errorString();
         return false;
     }
-    p.write(sql.toUtf8());
+    p.write(betik);
     p.closeWriteChannel();
     p.waitForFinished(-1);
     cikti = QString::fromUtf8(p.readAllStandardOutput());
@@ -75,15 +72,13 @@ bool IstemciIleDene(const QString& sql, const QString& veritabani, QString& cikt
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-} // namespace
-
 bool TestSunucu::SqlDene(const QString& sql, const QString& veritabani, QString& cikti, QString& hata)
 {
     if (Var() &&
         QRegularExpression(QStringLiteral("(^|\\n)\\s*DELIMITER\\s"), QRegularExpression::CaseInsensitiveOption)
             .match(sql)
             .hasMatch())
-        return IstemciIleDene(sql, veritabani, cikti, hata);
+        return IstemciyleDene(sql.toUtf8(), veritabani, cikti, hata);
     // Straight through Connector/C (one connection, several statements), so the fixtures are
     // the same on every system: under Wine the Linux client cannot be run. The rows come as
     // the client prints them with -N -B: tab-separated, NULL as "NULL", the batch escapes.
@@ -193,21 +188,4 @@ QString TestSunucu::YeniAd(const QString& onek)
         .arg(onek)
         .arg(QCoreApplication::applicationPid())
         .arg(g_sayac.fetchAndAddRelaxed(1));
-}
-
-void DosyaYaz(const QString& yol, const QByteArray& icerik)
-{
-    QDir().mkpath(QFileInfo(yol).absolutePath());
-    QFile f(yol);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(yol));
-    f.write(icerik);
-}
-
-QByteArray DosyaOku(const QString& yol)
-{
-    QFile f(yol);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return f.readAll();
 }

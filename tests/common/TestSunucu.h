@@ -24,6 +24,10 @@ TKelmorAyar Ayar();
 QString Sql(const QString& sql, const QString& veritabani = QString());
 // Same, but gives false and the error text instead of failing.
 bool SqlDene(const QString& sql, const QString& veritabani, QString& cikti, QString& hata);
+// Runs a script through the real client (its own commands such as DELIMITER included),
+// its bytes as they are (a dump holds binary column data that is no valid UTF-8); the
+// rows as in batch mode in `cikti`, the error stream in `hata`.
+bool IstemciyleDene(const QByteArray& betik, const QString& veritabani, QString& cikti, QString& hata);
 // Runs the real dump tool (mariadb-dump) against the server with these options and
 // names; returns the script it writes; fails the running test on error.
 QByteArray Dump(const QStringList& argumanlar);
@@ -48,7 +52,3 @@ QString YeniAd(const QString& onek);
             QSKIP("needs the real mariadb-dump/mariadb: Wine cannot run the Linux tools from a Windows program "       \
                   "(set KELMOR_TEST_BIN to a folder with their Windows builds)");                                      \
     } while (0)
-
-// Writes a file (creating folders); for fixtures.
-void DosyaYaz(const QString& yol, const QByteArray& icerik);
-QByteArray DosyaOku(const QString& yol);

@@ -2,6 +2,7 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
 #include "tests/common/SistemIzi.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
@@ -10,6 +11,24 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+const char kIzIcinKaydet[] = "--iz-icin-kaydet";
+
+int IzIcinIkiKezKaydet()
+{
+    ExeKlasoruAyarla(qEnvironmentVariable("KELMOR_IZ_KLASORU"));
+    QFile::remove(AyarDosyasi());
+    TKelmorAyar a;
+    VarsayilanAyar(a);
+    AyarlariKaydet(a);
+    a.Host = QStringLiteral("yeni");
+    AyarlariKaydet(a);
+    return 0;
+}
+
+} // namespace
 
 class TestConfig : public QObject {
     Q_OBJECT
@@ -161,7 +180,7 @@ private Q_SLOTS:
         YALNIZ_POSIX("traced with strace");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KELMOR_IZ_KLASORU"), m_dir.path());
-        const SistemIzi iz = StraceIle(QCoreApplication::applicationFilePath(), {QStringLiteral("savedTwiceForATrace")},
+        const SistemIzi iz = StraceIle(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kIzIcinKaydet)},
                                        QStringLiteral("fsync,fdatasync,rename,renameat,renameat2,link,linkat"), env);
         QVERIFY2(iz.Cikis == 0, qPrintable(iz.Hata + iz.Satirlar.join(u'\n')));
         const QString ini = QRegularExpression::escape(AyarDosyasi());
@@ -175,21 +194,6 @@ private Q_SLOTS:
             QVERIFY2(veri >= 0 && ad > veri && dizin > ad, qPrintable(iz.Satirlar.join(u'\n')));
             i = dizin + 1;
         }
-    }
-
-    // Run by savedSettingsSurviveAPowerCut under strace; on its own it just saves twice.
-    void savedTwiceForATrace()
-    {
-        const QString klasor = qEnvironmentVariable("KELMOR_IZ_KLASORU");
-        if (!klasor.isEmpty())
-            ExeKlasoruAyarla(klasor);
-        QFile::remove(AyarDosyasi());
-        TKelmorAyar a;
-        VarsayilanAyar(a);
-        AyarlariKaydet(a);
-        a.Host = QStringLiteral("yeni");
-        AyarlariKaydet(a);
-        ExeKlasoruAyarla(m_dir.path());
     }
 
     void plainTextSifreGivesAnotherTextOrEmpty()
@@ -298,5 +302,16 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConfig)
+// This program started with kIzIcinKaydet (by savedSettingsSurviveAPowerCut, under
+// strace) saves the settings twice in the folder KELMOR_IZ_KLASORU names, and runs no test.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], kIzIcinKaydet) == 0)
+        return IzIcinIkiKezKaydet();
+    TestConfig test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "TestConfig.moc"

@@ -1,5 +1,7 @@
 // Runs a copy of the real executable from a folder of its own, where it writes
 // its debug log and would look for its settings.
+#include "tests/common/Program.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 
@@ -19,9 +21,6 @@ class TestEntry : public QObject {
 
     int calistir(const QStringList& args, bool pencereBekle = false, bool ekranVar = true)
     {
-        QProcess p;
-        p.setProgram(m_exe);
-        p.setArguments(args);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (ekranVar) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -33,13 +32,16 @@ class TestEntry : public QObject {
             if (!m_display.isEmpty())
                 env.insert(QStringLiteral("DISPLAY"), m_display);
         }
-        p.setProcessEnvironment(env);
         m_cikti.clear();
         m_hata.clear();
-        p.start();
-        if (!p.waitForStarted())
-            return -1;
         if (pencereBekle) {
+            QProcess p;
+            p.setProgram(m_exe);
+            p.setArguments(args);
+            p.setProcessEnvironment(env);
+            p.start();
+            if (!p.waitForStarted())
+                return -1;
             // The windowed mode runs until closed: give it time to start, then end it.
             QTest::qWait(1500);
             const bool bitti = p.state() == QProcess::NotRunning;
@@ -47,10 +49,10 @@ class TestEntry : public QObject {
             p.waitForFinished();
             return bitti ? -2 : 0;
         }
-        p.waitForFinished(60000);
-        m_cikti = p.readAllStandardOutput();
-        m_hata = p.readAllStandardError();
-        return p.exitCode();
+        const Program::Sonuc s = Program::Calistir(QStringList{m_exe} + args, env, QString(), 60000);
+        m_cikti = s.Cikti;
+        m_hata = s.Hata;
+        return s.Kod;
     }
     // What the folder of the executable holds besides the executable.
     QStringList yanindakiler() const
@@ -64,8 +66,8 @@ class TestEntry : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        m_exe = m_dir.filePath(QFileInfo(QStringLiteral(KELMOR_EXE)).fileName());
-        QVERIFY(QFile::copy(QStringLiteral(KELMOR_EXE), m_exe));
+        m_exe = Program::Kopyala(m_dir.path());
+        QVERIFY(!m_exe.isEmpty());
     }
 
     void slashYedekAloneExitsTwo()

@@ -1,6 +1,7 @@
 #include "core/uLog.h"
 #include "db/uDatabase.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 

@@ -1,6 +1,7 @@
 // Dump scripts as a user may hand them to us: the table list, the table filter and
 // the clean-up on any bytes.
-#include "restore/uRestoreLogic.h"
+#include "restore/BetikGecisi.h"
+#include "tests/common/BetikYardimci.h"
 #include "tests/fuzz/FuzzOrtak.h"
 
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "core/uConfig.h"
 #include "core/uLog.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"

@@ -2,11 +2,12 @@
 // routine whose text looks like statements and headers, a trigger and a view: what
 // the table list offers, what a per-table restore touches, what the clean-up keeps,
 // and the source database of a dump made with --databases --add-drop-database.
-#include "backup/uBackupLogic.h"
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
 namespace {
@@ -77,7 +78,7 @@ TSuzme Suz(const QString& yedek, const QStringList& secili, bool bolumlerle, con
     std::unique_ptr<QIODevice> cihaz = bolumlerle ? kaynak.SeciliBolumler(secili, boyut) : kaynak.Cihaz();
     if (!cihaz)
         qFatal("no sections in %s", qPrintable(yedek));
-    SatirOkuyucu okuyucu(std::move(cihaz));
+    TSatirOkuyucu okuyucu(std::move(cihaz));
     TBetikDenetimi denetim;
     QFile::remove(cikti);
     TFiltreSonucu f;

@@ -1,10 +1,12 @@
 // The restore run against a stand-in client: what it is given, how its exit code
 // and error stream are told, and the failures before and around it.
-#include "backup/uBackupLogic.h"
 #include "platform/Sinyaller.h"
+#include "restore/ClientCalistir.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 #include "tools/SecenekDosyasi.h"
 #include "zip/ZipOkuyucu.h"
@@ -385,6 +387,8 @@ private Q_SLOTS:
             beklenen << QStringLiteral("  Cikti:") << anlatilan;
         if (cikis == 0)
             beklenen << QString() << QStringLiteral("GERI YUKLEME TAMAM") << kAyirici;
+        else
+            beklenen << QStringLiteral("HATA: Geri yukleme basarisiz (cikis kodu %1)").arg(cikis);
         QCOMPARE(m_satirlar, beklenen);
         QCOMPARE(s.Basarili, cikis == 0);
         QCOMPARE(s.Hata, cikis == 0 ? QString() : QStringLiteral("Geri yukleme basarisiz (cikis kodu %1)").arg(cikis));
@@ -496,7 +500,10 @@ private Q_SLOTS:
         const TRestoreSonuc s = GeriYukle(i, m_log);
         QVERIFY(!s.Basarili);
         QCOMPARE(s.Hata, hata);
-        QCOMPARE(m_satirlar, Baslik(kaynak) + anlatilan);
+        // Every failure is told; an archive that cannot be opened in a line of its own.
+        const QStringList hataSatiri =
+            hata.startsWith(QLatin1String("ZIP")) ? QStringList() : QStringList{QStringLiteral("HATA: ") + hata};
+        QCOMPARE(m_satirlar, Baslik(kaynak) + anlatilan + hataSatiri);
         QVERIFY(!QFileInfo::exists(Kayit())); // nothing was replayed
     }
 
@@ -509,7 +516,8 @@ private Q_SLOTS:
         const TRestoreSonuc s = GeriYukle(i, m_log);
         QVERIFY(!s.Basarili);
         QVERIFY2(s.Hata.startsWith(QStringLiteral("DB olusturulamadi: ")) && s.Hata.size() > 19, qPrintable(s.Hata));
-        QCOMPARE(m_satirlar, Baslik(kaynak) << QStringLiteral("  Hedef DB yok, olusturuluyor: hedef db"));
+        QCOMPARE(m_satirlar, Baslik(kaynak) << QStringLiteral("  Hedef DB yok, olusturuluyor: hedef db")
+                                            << QStringLiteral("HATA: ") + s.Hata);
         QVERIFY(!QFileInfo::exists(Kayit()));
     }
 

@@ -4,6 +4,7 @@
 #include "db/VeritabaniKilidi.h"
 #include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/restore/RestoreTestYardimci.h"
 

@@ -1,57 +1,18 @@
 // Looking into backups without running them: archives, table lists, the per-table
 // filter and the removal of database-switching lines.
-#include "backup/uBackupLogic.h"
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
-#include "restore/SatirOkuyucu.h"
 #include "restore/uRestoreLogic.h"
-#include "script/BolumIzleyici.h"
-#include "script/DeyimOkuyucu.h"
+#include "script/SatirOkuyucu.h"
+#include "tests/common/BetikOrnekleri.h"
+#include "tests/common/BetikYardimci.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
-
-namespace {
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-// A script laid out the way the dump tool writes it: preamble, tables a and b with
-// structure and data sections, the tool's closing lines after b's data.
-const QByteArray kOnSoz = "-- MariaDB dump 10.19  Distrib 10.11.6-MariaDB\n"
-                          "--\n"
-                          "-- Host: 127.0.0.1    Database: shop\n"
-                          "-- ------------------------------------------------------\n"
-                          "/*!40101 SET NAMES utf8mb4 */;\n\n";
-const QByteArray kA = "--\n"
-                      "-- Table structure for table `a`\n"
-                      "--\n\n"
-                      "DROP TABLE IF EXISTS `a`;\n"
-                      "CREATE TABLE `a` (\n  `id` int(11) NOT NULL\n);\n\n";
-const QByteArray kAVeri = "--\n"
-                          "-- Dumping data for table `a`\n"
-                          "--\n\n"
-                          "INSERT INTO `a` VALUES (1),(2);\n\n";
-const QByteArray kB = "--\n"
-                      "-- Table structure for table `b`\n"
-                      "--\n\n"
-                      "DROP TABLE IF EXISTS `b`;\n"
-                      "CREATE TABLE `b` (\n  `x` blob\n);\n\n";
-const QByteArray kBVeri = QByteArray("--\n"
-                                     "-- Dumping data for table `b`\n"
-                                     "--\n\n") +
-                          QByteArrayLiteral("INSERT INTO `b` VALUES ('\xFF\x00\x80 raw bytes');\n\n");
-const QByteArray kKapanis = "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n\n-- Dump completed on 2024-05-01 10:00:00\n";
-
-QByteArray Utf16(const QString& s, bool le)
-{
-    QStringEncoder e(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
-    return e.encode(s);
-}
-
-} // namespace
 
 class TestScriptAnalysis : public QObject {
     Q_OBJECT
@@ -264,62 +225,6 @@ private Q_SLOTS:
         QCOMPARE(DosyadakiTablolar(sql, m_log), tablolar);
     }
 
-    void statementReaderFindsStatementStarts_data()
-    {
-        // Each statement start as "line:first word", each command line of the
-        // client as "line:!command".
-        QTest::addColumn<QByteArray>("betik");
-        QTest::addColumn<QStringList>("baslar");
-        QTest::newRow("one and two on a line") << QByteArray("SELECT 1;\nSELECT 2; SELECT 3;\n;; ; SELECT 4;")
-                                               << QStringList{"1:SELECT", "2:SELECT", "2:SELECT", "3:SELECT"};
-        QTest::newRow("a statement over several lines")
-            << QByteArray("INSERT INTO t VALUES\n(1),\nUSE x;\nUSE y;\n") << QStringList{"1:INSERT", "4:USE"};
-        QTest::newRow("single quotes: escapes, doubled quotes, line ends")
-            << QByteArray("INSERT INTO t VALUES ('a\\'b;\nUSE x;\n''c;\\\\');\nSELECT 1;")
-            << QStringList{"1:INSERT", "4:SELECT"};
-        QTest::newRow("double quotes") << QByteArray("SELECT \"a\\\";\n\"\";\n\";\nSELECT 2;")
-                                       << QStringList{"1:SELECT", "4:SELECT"};
-        QTest::newRow("backquotes: doubled, no escape")
-            << QByteArray("CREATE TABLE `a``;\nb` (x int);\nSELECT `a\\`;\nSELECT 2;")
-            << QStringList{"1:CREATE", "3:SELECT", "4:SELECT"};
-        QTest::newRow("comments") << QByteArray("-- it's\n# it's\n/* it's\nUSE x; */ SELECT 1; -- ;'\n--x;\n"
-                                                "SELECT 2 # ;'\n;SELECT /* ; */ 3;")
-                                  << QStringList{"4:SELECT", "5:--x;", "6:SELECT", "7:SELECT"};
-        QTest::newRow("version comments hold statements")
-            << QByteArray("/*M!999999\\- enable the sandbox mode */ \n/*!40101 SET NAMES utf8mb4 */;\n"
-                          "/*!40000 DROP DATABASE IF EXISTS `x`*/;\n/*!50001 CREATE ALGORITHM=UNDEFINED */\n"
-                          "/*!50001 VIEW `v` AS select 1 */;\n")
-            << QStringList{"2:SET", "3:DROP", "4:CREATE"};
-        QTest::newRow("routine bodies between DELIMITER lines")
-            << QByteArray(
-                   "DELIMITER ;;\nCREATE PROCEDURE p()\nBEGIN\n  SELECT 1;\nUSE x;\nEND ;;\n"
-                   "/*!50003 CREATE*/ /*!50003 TRIGGER t BEFORE INSERT ON a FOR EACH ROW BEGIN\n  SET NEW.x = 1;\n"
-                   "END */;;\ndelimiter ;\nSELECT 2;\nDELIMITER $$\nCREATE FUNCTION f() RETURNS INT BEGIN "
-                   "RETURN 1; END$$ SELECT 3$$\nDELIMITER ;\n")
-            << QStringList{"1:!delimiter",  "2:CREATE",  "7:CREATE*/", "10:!delimiter", "11:SELECT",
-                           "12:!delimiter", "13:CREATE", "13:SELECT",  "14:!delimiter"};
-        QTest::newRow("client command lines")
-            << QByteArray("USE\nuse other\n  USE x;\nsource f.sql\nstatus\nstatus x;\nSELECT 1\nUSE y\n;")
-            << QStringList{"1:!use", "2:!use", "3:USE", "4:!source", "5:!status", "6:status", "7:SELECT"};
-    }
-    void statementReaderFindsStatementStarts()
-    {
-        QFETCH(QByteArray, betik);
-        QFETCH(QStringList, baslar);
-        DeyimOkuyucu deyim;
-        QStringList bulunan;
-        const QList<QByteArray> satirlar = betik.split('\n');
-        for (qsizetype n = 0; n < satirlar.size(); ++n) {
-            deyim.Oku(satirlar[n]);
-            if (!deyim.Komut().isEmpty())
-                bulunan << QStringLiteral("%1:!%2").arg(n + 1).arg(QString::fromLatin1(deyim.Komut()));
-            for (const qsizetype b : deyim.Baslangiclar())
-                bulunan << QStringLiteral("%1:%2").arg(n + 1).arg(
-                    QString::fromLatin1(satirlar[n].mid(b).split(' ').first()));
-        }
-        QCOMPARE(bulunan, baslar);
-    }
-
     // A .zip's tables are read as its script is inflated: nothing is written to the
     // temporary folder (here one that cannot hold anything). Damage found on the way
     // is told, and nothing is listed.
@@ -348,7 +253,7 @@ private Q_SLOTS:
     {
         // A CR LF split between two reads is one line end, and a line longer than a
         // read stays whole.
-        const qsizetype n = SatirOkuyucu::kOkumaTamponu;
+        const qsizetype n = TSatirOkuyucu::kOkumaTamponu;
         const QByteArray yorum = "-- " + QByteArray(n - 4, 'x');
         QByteArray betik = yorum + "\r\nUSE `a`;\r\n";
         betik += "CREATE TABLE `" + QByteArray(n + 5000, 'y') + "` (a int);\n";
@@ -437,74 +342,11 @@ private Q_SLOTS:
         std::unique_ptr<QIODevice> bolumler = kaynak.SeciliBolumler(secili, boyut);
         QCOMPARE(!bolumler, betik.startsWith("\xFF\xFE") || betik.startsWith("\xFE\xFF"));
         if (bolumler) {
-            SatirOkuyucu okuyucu(std::move(bolumler));
+            TSatirOkuyucu okuyucu(std::move(bolumler));
             const QString cikti = m_dir.filePath(QStringLiteral("bolumlerden.sql"));
             QFile::remove(cikti);
             BetikFiltrele(okuyucu, secili, cikti);
             QCOMPARE(DosyaOku(cikti), kBom + beklenen);
-        }
-    }
-
-    // Where sections begin, found while the script arrives in pieces of any size, as
-    // the table filter finds them; and whether reading may begin again there.
-    void sectionStartsInAnyPieces_data()
-    {
-        QTest::addColumn<QByteArray>("betik");
-        QTest::addColumn<QStringList>("baslar"); // "offset:name"
-        QTest::addColumn<bool>("uygun");
-        const QByteArray dump = kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis;
-        const auto at = [](qsizetype n, const char* ad) { return QStringLiteral("%1:%2").arg(n).arg(ad); };
-        qsizetype a = kOnSoz.size(), av = a + kA.size(), b = av + kAVeri.size(), bv = b + kB.size();
-        QTest::newRow("dump") << dump << QStringList{at(a, "a"), at(av, "a"), at(b, "b"), at(bv, "b")} << true;
-        const QByteArray crlf = QByteArray(kOnSoz + kA + kB).replace("\n", "\r\n");
-        QTest::newRow("CR LF") << crlf
-                               << QStringList{at(crlf.indexOf("--\r\n-- Table structure for table `a`"), "a"),
-                                              at(crlf.indexOf("--\r\n-- Table structure for table `b`"), "b")}
-                               << true;
-        QTest::newRow("lone CR hides them") << QByteArray(kOnSoz + kA).replace("\n", "\r") << QStringList{} << true;
-        QTest::newRow("byte-order mark") << QByteArray(kBom + kA + kB)
-                                         << QStringList{at(3, "a"), at(3 + kA.size(), "b")} << true;
-        QTest::newRow("UTF-16") << Utf16(QString::fromUtf8(kOnSoz + kA), true) << QStringList{} << false;
-        QTest::newRow("third line at the very end")
-            << QByteArray(kOnSoz + "--\n-- Table structure for table `a`\n--") << QStringList{at(a, "a")} << true;
-        QTest::newRow("two lines are no header")
-            << QByteArray(kOnSoz + "--\n-- Table structure for table `a`\nSELECT 1;\n") << QStringList{} << true;
-        QTest::newRow("in a literal or a body")
-            << QByteArray(kOnSoz + "INSERT INTO `a` VALUES ('x\n" + kA + "');\nDELIMITER ;;\nCREATE PROCEDURE p()\n" +
-                          kB + "END ;;\nDELIMITER ;\n")
-            << QStringList{} << true;
-        // Headers the filter takes where a fresh reader would not stand.
-        QTest::newRow("inside an open statement")
-            << QByteArray(kOnSoz + "CREATE TABLE t (\n" + kA + ");\n") << QStringList{} << false;
-        QTest::newRow("under another delimiter")
-            << QByteArray(kOnSoz + "DELIMITER ;;\n" + kA) << QStringList{} << false;
-    }
-    void sectionStartsInAnyPieces()
-    {
-        QFETCH(QByteArray, betik);
-        QFETCH(QStringList, baslar);
-        QFETCH(bool, uygun);
-        for (const qsizetype parca :
-             {betik.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), qsizetype(64)}) {
-            TBolumIzleyici iz;
-            QStringList bulunan;
-            qint64 kesin = 0;
-            for (qsizetype i = 0; i < betik.size(); i += parca) {
-                iz.Ekle(betik.constData() + i, std::min(parca, betik.size() - i));
-                for (const TBolumIzleyici::Bolum& b : iz.Al()) {
-                    // Bytes once settled never hold a section start found later.
-                    QVERIFY(b.Bas >= kesin);
-                    bulunan << QStringLiteral("%1:%2").arg(b.Bas).arg(QString::fromUtf8(b.Ad));
-                }
-                QVERIFY(iz.Kesin() >= kesin);
-                kesin = iz.Kesin();
-            }
-            iz.Bitir();
-            for (const TBolumIzleyici::Bolum& b : iz.Al())
-                bulunan << QStringLiteral("%1:%2").arg(b.Bas).arg(QString::fromUtf8(b.Ad));
-            QCOMPARE(iz.Uygun(), uygun);
-            if (uygun)
-                QCOMPARE(bulunan, baslar);
         }
     }
 
@@ -614,17 +456,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, betik);
         QFETCH(bool, tam);
         QFETCH(bool, bos);
-        // The end of a long script is found without reading all of it.
+        // The end of a long script counts, wherever the lines before it end.
         const QByteArray uzun = betik.startsWith("--") || betik.startsWith("/*")
                                     ? QByteArray(betik).insert(betik.indexOf("CREATE"), QByteArray(100000, '\n'))
                                     : betik;
         for (const QByteArray& b : {betik, uzun}) {
             const QString sql = Dosya(QStringLiteral("tam.sql"), b);
-            QCOMPARE(SqlTamMi(sql), tam);
-            QCOMPARE(SqlBosMu(sql), bos);
-            // One pass through the script, as a restore checks a .zip's, says the same.
+            // One pass through the script, as a restore checks it.
             TBetikDenetimi denetim;
-            SatirOkuyucu okuyucu(sql);
+            TSatirOkuyucu okuyucu(sql);
             QByteArrayView satir, ham;
             while (okuyucu.Sonraki(satir, ham))
                 denetim.Satir(satir);

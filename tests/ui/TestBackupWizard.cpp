@@ -1,5 +1,6 @@
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/SihirbazTest.h"
 #include "ui/uBackupWizard.h"

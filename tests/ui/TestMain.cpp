@@ -1,5 +1,6 @@
 #include "core/uLog.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/UiYardimci.h"

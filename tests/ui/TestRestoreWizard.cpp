@@ -1,6 +1,7 @@
 #include "backup/uBackupLogic.h"
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/SihirbazTest.h"
 #include "ui/uRestoreWizard.h"

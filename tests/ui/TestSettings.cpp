@@ -1,13 +1,16 @@
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/UiYardimci.h"
 #include "ui/uSettings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -41,7 +44,7 @@ private Q_SLOTS:
         d.SetAyar(Ornek());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Ayarlar - Kelmor"));
-        QCOMPARE(d.size(), QSize(536, 550));
+        QCOMPARE(d.size(), QSize(536, 750));
         QCOMPARE(Kutu(d, "edtHost")->text(), QStringLiteral("localhost"));
         QCOMPARE(Kutu(d, "edtPort")->text(), QStringLiteral("3307"));
         QCOMPARE(Kutu(d, "edtKullanici")->text(), QStringLiteral("root"));
@@ -263,6 +266,84 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
         Tikla(d, "btnIptal");
         QCOMPARE(d.Ayar(), a);
+    }
+
+    // The notifications travel in the record like the rest; left empty, they stay no settings.
+    void notificationsRoundTrip()
+    {
+        TfrmSettings bos;
+        bos.SetAyar(Ornek());
+        bos.show();
+        Tikla(bos, "btnKaydet");
+        QCOMPARE(bos.Ayar().Bildirim, TBildirimAyar());
+
+        TKelmorAyar a = Ornek();
+        a.Bildirim.SmtpSunucu = QStringLiteral("smtp.example.com");
+        a.Bildirim.SmtpPort = 587;
+        a.Bildirim.SmtpGuvenlik = QStringLiteral("starttls");
+        a.Bildirim.SmtpKullanici = QStringLiteral("yedek");
+        a.Bildirim.SmtpSifre = QStringLiteral(" gizli ");
+        a.Bildirim.Kimden = QStringLiteral("yedek@example.com");
+        a.Bildirim.Kime = QStringLiteral("a@example.com, b@example.com");
+        a.Bildirim.Gonder = QStringLiteral("her");
+        a.Bildirim.NabizAdresi = QStringLiteral("https://hc-ping.com/abc");
+        TfrmSettings d;
+        d.SetAyar(a);
+        d.show();
+        QCOMPARE(Kutu(d, "edtSmtpSunucu")->text(), a.Bildirim.SmtpSunucu);
+        QCOMPARE(Kutu(d, "edtSmtpPort")->text(), QStringLiteral("587"));
+        QCOMPARE(Bul<QComboBox>(&d, "cbSmtpGuvenlik")->currentText(), QStringLiteral("starttls"));
+        QCOMPARE(Kutu(d, "edtSmtpSifre")->echoMode(), QLineEdit::Password);
+        QCOMPARE(Bul<QComboBox>(&d, "cbGonder")->currentText(), QStringLiteral("Her çalışmada"));
+        Yaz(d, "edtKime", QStringLiteral(" patron@example.com "));
+        Bul<QComboBox>(&d, "cbGonder")->setCurrentIndex(0);
+        Tikla(d, "btnKaydet");
+        TKelmorAyar beklenen = a;
+        beklenen.Bildirim.Kime = QStringLiteral("patron@example.com");
+        beklenen.Bildirim.Gonder = QStringLiteral("hata");
+        QCOMPARE(d.Ayar(), beklenen);
+    }
+
+    // "Deneme e-postası gönder": a mail through what is typed (not yet saved), to a sink on loopback.
+    void testMailReachesTheServer()
+    {
+        if (!TestPlatformu::Posix())
+            QSKIP("the loopback mail sink runs in the Linux python3");
+        QTemporaryDir alinan;
+        QProcess alici;
+        alici.start(QStringLiteral("python3"),
+                    {QStringLiteral(KELMOR_SOURCE_DIR "/tests/common/bildirim_alicisi.py"), alinan.path()});
+        QByteArray cikti;
+        while (cikti.count('\n') < 3 && alici.waitForReadyRead(20000))
+            cikti += alici.readAllStandardOutput();
+        const QString smtp = QString::fromLatin1(cikti).section(QStringLiteral("SMTP "), 1).section(u'\n', 0, 0);
+        QVERIFY2(smtp.toInt() > 0, cikti.constData());
+
+        SahteDiyalog s;
+        TfrmSettings d;
+        d.SetAyar(Ornek());
+        d.show();
+        Tikla(d, "btnDenemeEposta");
+        QCOMPARE(s.Mesajlar(), QStringList{QStringLiteral("Önce SMTP sunucusunu ve alıcıları girin.")});
+        Yaz(d, "edtSmtpSunucu", QStringLiteral("127.0.0.1"));
+        Yaz(d, "edtSmtpPort", smtp);
+        Yaz(d, "edtKimden", QStringLiteral("yedek@dukkan.example"));
+        Yaz(d, "edtKime", QStringLiteral("patron@dukkan.example"));
+        Tikla(d, "btnDenemeEposta");
+        QCOMPARE(s.Mesajlar().value(1), QStringLiteral("Deneme e-postası gönderildi: patron@dukkan.example"));
+        const QByteArray posta = DosyaOku(alinan.filePath(QStringLiteral("mail-1.txt")));
+        QVERIFY2(posta.startsWith("MAIL FROM <yedek@dukkan.example>\nRCPT TO <patron@dukkan.example>\n"),
+                 posta.constData());
+        alici.closeWriteChannel();
+        QVERIFY(alici.waitForFinished(10000));
+
+        // A server that is not there: the reason, and the dialog stays as it was.
+        Yaz(d, "edtSmtpPort", QStringLiteral("1"));
+        Tikla(d, "btnDenemeEposta");
+        QCOMPARE(s.istekler.last().Ikon, Tur::Hata);
+        QVERIFY2(s.istekler.last().Metin.startsWith(QStringLiteral("E-posta gönderilemedi:\r\n\r\n")),
+                 qPrintable(s.istekler.last().Metin));
+        QVERIFY(d.isVisible());
     }
 };
 

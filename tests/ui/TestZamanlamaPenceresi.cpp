@@ -4,6 +4,7 @@
 // the last headless backup went from the logs.
 #include "core/uConfig.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/ui/UiYardimci.h"

@@ -1,6 +1,7 @@
 // Reading archives: those other tools write (several entries, stored ones, data
 // descriptors, ZIP64, data in front, a code page 437 name) compared with Python's
 // reading of them, and damaged archives, which must give an error and never a crash.
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/zip/ZipTestYardimci.h"

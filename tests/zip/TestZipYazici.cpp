@@ -1,5 +1,6 @@
 // Writing a backup archive: what unzip, 7-Zip, Python and our own reader make of it,
 // its header fields byte by byte, the ZIP64 form, and an abandoned archive.
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
 #include "tests/zip/ZipTestYardimci.h"

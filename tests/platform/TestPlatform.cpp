@@ -4,9 +4,9 @@
 #include "platform/Sistem.h"
 #include "platform/Surec.h"
 #include "platform/Yollar.h"
+#include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
-#include "tools/AracCalistir.h"
 
 #include <QDir>
 #include <QElapsedTimer>

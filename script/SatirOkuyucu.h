@@ -22,15 +22,15 @@ public:
 // UTF-8 bytes exactly as stored (for UTF-8 scripts no byte is ever re-encoded, so
 // binary data in string literals passes untouched). Lines end at CR LF, LF or a
 // lone CR. Throws KaynakOkumaHatasi when the script cannot be opened or read.
-class SatirOkuyucu {
+class TSatirOkuyucu {
 public:
     static constexpr qsizetype kOkumaTamponu = 64 * 1024;
 
     // A script file.
-    explicit SatirOkuyucu(const QString& yol);
+    explicit TSatirOkuyucu(const QString& yol);
     // Any device that gives the script in order (an archive entry); opened here when
     // it is not open yet. Its errorString names what failed.
-    explicit SatirOkuyucu(std::unique_ptr<QIODevice> cihaz);
+    explicit TSatirOkuyucu(std::unique_ptr<QIODevice> cihaz);
     // The next line: `satir` without its line end, `ham` the same bytes with it (the
     // last line of a file may have none). Both look into the reader's buffer and stay
     // valid until the next call. False at the end of the file.

@@ -1,30 +1,13 @@
-#include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
-#include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
-#include "platform/DiskeIsle.h"
-#include "tools/Araclar.h"
+#include "tools/Dosyalar.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-// An archive is known by its first bytes (a local header, or the end record of an empty
-// archive), whatever its name: a packing run's unfinished ".zip.tmp" is an archive, and
-// its missing end refuses it before anything is created. A ".zip" name that holds
-// something else is still opened as an archive and refused as one.
-bool ArsivMi(const QString& yol)
-{
-    QFile f(yol);
-    char imza[4] = {};
-    if (f.open(QIODevice::ReadOnly) && f.read(imza, 4) == 4 && imza[0] == 'P' && imza[1] == 'K' &&
-        ((imza[2] == 3 && imza[3] == 4) || (imza[2] == 5 && imza[3] == 6)))
-        return true;
-    return AsciiSonEk(yol, u".zip");
-}
 
 // The entry's bare file name: folders dropped ("/" and "\" both separate), so the
 // file always lands directly in the work folder. Empty when nothing usable is left.
@@ -53,13 +36,6 @@ QString UyariSatiri(const QString& kullanilan, const QStringList& kullanilmayan)
            QStringLiteral(", kullanilmayan: ") + kullanilmayan.join(QStringLiteral(", "));
 }
 
-// A reader's message without the archive's path in front (the run names the file).
-QString Neden(const QString& mesaj, const QString& yol)
-{
-    const QString onEk = yol + QStringLiteral(": ");
-    return mesaj.startsWith(onEk) ? mesaj.mid(onEk.size()) : mesaj;
-}
-
 } // namespace
 
 int ZipBetigiSec(const TZipOkuyucu& zip, QString& ad, QStringList& kullanilmayan)
@@ -82,6 +58,20 @@ int ZipBetigiSec(const TZipOkuyucu& zip, QString& ad, QStringList& kullanilmayan
         ad = yalin;
     }
     return secilen;
+}
+
+// An archive is known by its first bytes (a local header, or the end record of an empty
+// archive), whatever its name: a packing run's unfinished ".zip.tmp" is an archive, and
+// its missing end refuses it before anything is created. A ".zip" name that holds
+// something else is still opened as an archive and refused as one.
+bool TBetikKaynagi::ArsivMi(const QString& yol)
+{
+    QFile f(yol);
+    char imza[4] = {};
+    if (f.open(QIODevice::ReadOnly) && f.read(imza, 4) == 4 && imza[0] == 'P' && imza[1] == 'K' &&
+        ((imza[2] == 3 && imza[3] == 4) || (imza[2] == 5 && imza[3] == 6)))
+        return true;
+    return AsciiSonEk(yol, u".zip");
 }
 
 bool TBetikKaynagi::Ac(const QString& yol, QString& hataSatiri)
@@ -149,76 +139,7 @@ std::unique_ptr<QIODevice> TBetikKaynagi::Cihaz()
     return cihaz;
 }
 
-QString ZipAc(const QString& zipYolu, const TLogProc& log)
+QString TBetikKaynagi::OkumaHatasiSatiri(const KaynakOkumaHatasi& hata) const
 {
-    TZipOkuyucu zip;
-    if (!zip.Ac(zipYolu)) {
-        Bildir(log, kAcilamadi + zip.Neden());
-        return QString();
-    }
-    QString ad;
-    QStringList kullanilmayan;
-    const int secilen = ZipBetigiSec(zip, ad, kullanilmayan);
-    if (secilen < 0) {
-        Bildir(log, kBetikYok);
-        return QString();
-    }
-    const TZipGirdi& girdi = zip.Girdiler().at(secilen);
-    QString klasor;
-    try {
-        klasor = GeciciKlasorOlustur();
-        const QString yol = klasor + QLatin1Char('/') + ad;
-        QFile cikti(yol);
-        if (!cikti.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw KelmorHata(yol + QStringLiteral(": ") + cikti.errorString());
-        QString yazmaHatasi;
-        const bool tamam = zip.GirdiyiOku(girdi, [&](const char* veri, qint64 n) {
-            if (TumunuYaz(cikti, veri, n))
-                return true;
-            yazmaHatasi = yol + QStringLiteral(": ") + cikti.errorString();
-            return false;
-        });
-        if (!yazmaHatasi.isEmpty())
-            throw KelmorHata(yazmaHatasi);
-        if (!tamam)
-            throw KelmorHata(zip.Neden());
-        if (!cikti.flush())
-            throw KelmorHata(yol + QStringLiteral(": ") + cikti.errorString());
-        cikti.close();
-        Bildir(log, AcilisSatiri(ad));
-        if (!kullanilmayan.isEmpty())
-            Bildir(log, UyariSatiri(girdi.Ad, kullanilmayan));
-        return yol;
-    } catch (const std::exception& e) {
-        // A half-written script must never be replayed: its folder goes with it.
-        KlasorSil(klasor);
-        Bildir(log, kAcilamadi + HataMesaji(e));
-    }
-    return QString();
-}
-
-QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
-{
-    if (!DosyaVar(dosya))
-        return {};
-    if (!ArsivMi(dosya))
-        return SqldekiTablolar(dosya);
-    // The archive's script is read as it is inflated; nothing is extracted.
-    TBetikKaynagi kaynak;
-    QString hataSatiri;
-    if (!kaynak.Ac(dosya, hataSatiri)) {
-        Bildir(log, hataSatiri);
-        return {};
-    }
-    QStringList tablolar;
-    try {
-        SatirOkuyucu okuyucu(kaynak.Cihaz());
-        tablolar = BetiktekiTablolar(okuyucu);
-    } catch (const KaynakOkumaHatasi& e) {
-        Bildir(log, kAcilamadi + Neden(e.Mesaj(), dosya));
-        return {};
-    }
-    for (const QString& satir : kaynak.AcilisSatirlari())
-        Bildir(log, satir);
-    return tablolar;
+    return kAcilamadi + TZipOkuyucu::YolsuzNeden(hata.Mesaj(), m_yol);
 }

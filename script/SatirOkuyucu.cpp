@@ -1,28 +1,28 @@
-#include "restore/SatirOkuyucu.h"
+#include "script/SatirOkuyucu.h"
+
+#include "script/SatirSonu.h"
 
 #include <QFile>
 
-#include <cstring>
-
-SatirOkuyucu::SatirOkuyucu(const QString& yol) : m_cihaz(std::make_unique<QFile>(yol)), m_ad(yol)
+TSatirOkuyucu::TSatirOkuyucu(const QString& yol) : m_cihaz(std::make_unique<QFile>(yol)), m_ad(yol)
 {
     if (!m_cihaz->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         Hata();
 }
 
-SatirOkuyucu::SatirOkuyucu(std::unique_ptr<QIODevice> cihaz) : m_cihaz(std::move(cihaz))
+TSatirOkuyucu::TSatirOkuyucu(std::unique_ptr<QIODevice> cihaz) : m_cihaz(std::move(cihaz))
 {
     if (!m_cihaz->isOpen() && !m_cihaz->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         Hata();
 }
 
-void SatirOkuyucu::Hata() const
+void TSatirOkuyucu::Hata() const
 {
     throw KaynakOkumaHatasi(m_ad.isEmpty() ? m_cihaz->errorString()
                                            : m_ad + QStringLiteral(": ") + m_cihaz->errorString());
 }
 
-bool SatirOkuyucu::Doldur()
+bool TSatirOkuyucu::Doldur()
 {
     if (m_bitti)
         return false;
@@ -54,10 +54,11 @@ bool SatirOkuyucu::Doldur()
     QByteArrayView parca(hedef, n);
     if (m_ilk) {
         m_ilk = false;
-        if (parca.startsWith("\xEF\xBB\xBF")) {
-            m_tampon.remove(eski, 3);
-        } else if (parca.startsWith("\xFF\xFE") || parca.startsWith("\xFE\xFF")) {
-            m_utf16.emplace(parca.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+        const TBom bom = BomBul(parca);
+        if (bom == TBom::Utf8) {
+            m_tampon.remove(eski, kUtf8Bom.size());
+        } else if (bom == TBom::Utf16Le || bom == TBom::Utf16Be) {
+            m_utf16.emplace(bom == TBom::Utf16Le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                             QStringConverter::Flag::ConvertInitialBom);
             m_hamParca = parca.sliced(2).toByteArray();
             m_tampon.resize(eski);
@@ -71,34 +72,21 @@ bool SatirOkuyucu::Doldur()
     return true;
 }
 
-bool SatirOkuyucu::Sonraki(QByteArrayView& satir, QByteArrayView& ham)
+bool TSatirOkuyucu::Sonraki(QByteArrayView& satir, QByteArrayView& ham)
 {
     for (;;) {
         const char* p = m_tampon.constData();
         const qsizetype n = m_tampon.size();
-        // The first LF, then whether a CR comes before it: both searches run at
-        // memchr speed, and most scripts have no CR at all.
-        const char* lf = static_cast<const char*>(std::memchr(p + m_tara, '\n', size_t(n - m_tara)));
-        const qsizetype ustSinir = lf ? lf - p : n;
-        const char* cr = static_cast<const char*>(std::memchr(p + m_tara, '\r', size_t(ustSinir - m_tara)));
-        qsizetype i = -1, son = -1;
-        if (cr) {
-            i = cr - p;
-            if (i + 1 < n) {
-                son = p[i + 1] == '\n' ? i + 2 : i + 1;
-            } else if (m_bitti) {
-                son = i + 1;
-            } else {
-                // Whether an LF follows is in the next chunk; look again then.
-                m_tara = i;
-                Doldur();
-                continue;
-            }
-        } else if (lf) {
-            i = lf - p;
-            son = i + 1;
+        qsizetype i = -1;
+        const qsizetype son = SatirBitimi(p, n, m_tara, m_bitti, i);
+        if (son < 0 && i >= 0) {
+            // A CR as the last byte: whether an LF follows is in the next chunk; look
+            // again then.
+            m_tara = i;
+            Doldur();
+            continue;
         }
-        if (i >= 0) {
+        if (son >= 0) {
             satir = QByteArrayView(p + m_bas, i - m_bas);
             ham = QByteArrayView(p + m_bas, son - m_bas);
             m_bas = m_tara = son;

@@ -1,24 +1,26 @@
-#include "platform/DiskeIsle.h"
 #include "restore/BetikGecisi.h"
-#include "restore/SatirOkuyucu.h"
+#include "platform/DiskeIsle.h"
+#include "restore/BetikKaynagi.h"
+#include "restore/GeciciKlasor.h"
 #include "restore/uRestoreLogic.h"
-#include "script/BaslikSatiri.h"
+#include "script/BaslikIzi.h"
 #include "script/DeyimOkuyucu.h"
+#include "script/SatirOkuyucu.h"
+#include "script/SatirSonu.h"
 
-#include "tools/Araclar.h"
+#include "core/Metin.h"
+#include "tools/Dosyalar.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The UTF-8 byte-order mark that every script written here begins with.
-const QByteArray kUtf8Bom("\xEF\xBB\xBF", 3);
 
 // The start of a statement that creates a table or a view, up to its name. Built
 // per call: a pattern object is not shared between threads (the wizard lists
@@ -126,12 +128,12 @@ private:
 
 } // namespace
 
-QStringList BetiktekiTablolar(SatirOkuyucu& okuyucu)
+QStringList BetiktekiTablolar(TSatirOkuyucu& okuyucu)
 {
     QStringList sonuc;
     const QRegularExpression kalip = OlusturmaKalibi();
     QSet<QString> gorulen;
-    DeyimOkuyucu deyim;
+    TDeyimOkuyucu deyim;
     QByteArrayView satir, ham;
     while (okuyucu.Sonraki(satir, ham)) {
         deyim.Oku(satir);
@@ -156,7 +158,7 @@ QStringList SqldekiTablolar(const QString& sqlYolu)
 {
     if (!DosyaVar(sqlYolu))
         return {};
-    SatirOkuyucu okuyucu(sqlYolu);
+    TSatirOkuyucu okuyucu(sqlYolu);
     return BetiktekiTablolar(okuyucu);
 }
 
@@ -177,7 +179,7 @@ void TBetikDenetimi::Satir(QByteArrayView satir)
     }
 }
 
-bool TTemizleyici::Sil(const DeyimOkuyucu& deyim, QByteArrayView satir)
+bool TTemizleyici::Sil(const TDeyimOkuyucu& deyim, QByteArrayView satir)
 {
     // Only lines that begin a statement between statements: a line inside a string
     // literal or a routine body, or a data line whose values mention these words, must
@@ -215,7 +217,7 @@ namespace {
 
 // The next line of a pass through the whole script: the checks see it and the
 // progress counts it.
-bool GecisSatiri(SatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& ham, TBetikDenetimi* denetim,
+bool GecisSatiri(TSatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& ham, TBetikDenetimi* denetim,
                  TGecisIlerlemesi* ilerleme)
 {
     if (!okuyucu.Sonraki(satir, ham))
@@ -229,7 +231,7 @@ bool GecisSatiri(SatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& h
 
 } // namespace
 
-TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
+TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
                             TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
 {
     TFiltreSonucu sonuc;
@@ -239,7 +241,7 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
     // byte for byte with its own line end.
     TamponluYazici yazici(ciktiYolu);
     yazici.Ekle(kUtf8Bom);
-    DeyimOkuyucu deyim;
+    TDeyimOkuyucu deyim;
     TBaslikIzi iz;
     bool kopyala = true; // the preamble is kept
     QByteArray tutulan[2];
@@ -278,11 +280,11 @@ TFiltreSonucu BetikFiltrele(SatirOkuyucu& okuyucu, const QStringList& secili, co
     return sonuc;
 }
 
-TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
+TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
 {
     TTemizlikSayimi sayim;
     sayim.TemizBoyut = kUtf8Bom.size();
-    DeyimOkuyucu deyim;
+    TDeyimOkuyucu deyim;
     TTemizleyici temizleyici;
     QByteArrayView satir, ham;
     while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
@@ -295,7 +297,9 @@ TTemizlikSayimi TemizlikSay(SatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGec
     return sayim;
 }
 
-TTemizAkis::TTemizAkis(std::unique_ptr<QIODevice> kaynak) : m_okuyucu(std::move(kaynak)), m_bekleyen(kUtf8Bom) {}
+TTemizAkis::TTemizAkis(std::unique_ptr<QIODevice> kaynak)
+    : m_okuyucu(std::move(kaynak)), m_bekleyen(kUtf8Bom.toByteArray())
+{}
 
 qint64 TTemizAkis::Oku(char* hedef, qint64 boyut)
 {
@@ -331,31 +335,6 @@ qint64 TTemizAkis::Oku(char* hedef, qint64 boyut)
 
 // ---------------------------------------------------------------- the operations
 
-QString SqlFiltrele(const QString& sqlYolu, const QStringList& tablolar, const TLogProc& log, QStringList* bolumAdlari)
-{
-    const QString klasor = GeciciKlasorOlustur();
-    // The folder goes again when no header was found or when anything below fails.
-    TemizlikBekcisi bekci(klasor);
-    const QString yol = klasor + QStringLiteral("/filtreli.sql");
-    TFiltreSonucu sonuc;
-    try {
-        SatirOkuyucu okuyucu(sqlYolu);
-        sonuc = BetikFiltrele(okuyucu, tablolar, yol);
-    } catch (const std::bad_alloc& e) {
-        Bildir(log, QStringLiteral("  HATA: Filtreleme: ") + HataMesaji(e));
-        return QString();
-    }
-    if (bolumAdlari)
-        *bolumAdlari = sonuc.Bolumler;
-    if (!sonuc.BaslikVar) {
-        Bildir(log, QStringLiteral("  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"));
-        return QString();
-    }
-    bekci.Birak();
-    Bildir(log, QStringLiteral("  ") + QString::number(tablolar.size()) + QStringLiteral(" tablo seçildi"));
-    return yol;
-}
-
 QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
 {
     if (!DosyaVar(sqlYolu))
@@ -366,10 +345,10 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
     const QString yol = klasor + QStringLiteral("/temiz.sql");
     qint64 silinen = 0;
     {
-        SatirOkuyucu okuyucu(sqlYolu);
+        TSatirOkuyucu okuyucu(sqlYolu);
         TamponluYazici yazici(yol);
         yazici.Ekle(kUtf8Bom);
-        DeyimOkuyucu deyim;
+        TDeyimOkuyucu deyim;
         TTemizleyici temizleyici;
         QByteArrayView satir, ham;
         while (okuyucu.Sonraki(satir, ham)) {
@@ -391,38 +370,30 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
     return yol;
 }
 
-bool SqlBosMu(const QString& sqlYolu)
+QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log)
 {
-    SatirOkuyucu okuyucu(sqlYolu);
-    QByteArrayView satir, ham;
-    while (okuyucu.Sonraki(satir, ham))
-        for (const char c : satir)
-            if (uchar(c) > 32)
-                return false;
-    return true;
-}
-
-bool SqlTamMi(const QString& sqlYolu)
-{
-    // The dump tool's first comment line comes first, or second after its
-    // "/*M!999999\- enable the sandbox mode */" line; a few lines are looked at.
-    bool dumpAraci = false;
-    {
-        SatirOkuyucu okuyucu(sqlYolu);
-        QByteArrayView satir, ham;
-        for (int i = 0; i < 5 && okuyucu.Sonraki(satir, ham); ++i) {
-            if (satir.startsWith("-- MariaDB dump") || satir.startsWith("-- MySQL dump")) {
-                dumpAraci = true;
-                break;
-            }
-        }
+    if (!DosyaVar(dosya))
+        return {};
+    if (!TBetikKaynagi::ArsivMi(dosya))
+        return SqldekiTablolar(dosya);
+    // The archive's script is read as it is inflated; nothing is extracted.
+    TBetikKaynagi kaynak;
+    QString hataSatiri;
+    if (!kaynak.Ac(dosya, hataSatiri)) {
+        Bildir(log, hataSatiri);
+        return {};
     }
-    if (!dumpAraci)
-        return true;
-
-    // Its last line that is not blank must be the completion comment. Only the end
-    // of the file is read.
-    return TamamlanmaylaBiter(BetikSonu(sqlYolu));
+    QStringList tablolar;
+    try {
+        TSatirOkuyucu okuyucu(kaynak.Cihaz());
+        tablolar = BetiktekiTablolar(okuyucu);
+    } catch (const KaynakOkumaHatasi& e) {
+        Bildir(log, kaynak.OkumaHatasiSatiri(e));
+        return {};
+    }
+    for (const QString& satir : kaynak.AcilisSatirlari())
+        Bildir(log, satir);
+    return tablolar;
 }
 
 QByteArray BetikSonu(const QString& sqlYolu)

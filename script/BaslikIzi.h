@@ -6,7 +6,7 @@
 //   --                                     table structure for view", "Final view
 //                                          structure for view")
 // and runs until the next such block. The first line counts only where a statement can
-// begin outside a routine body (DeyimOkuyucu::BasindaGovdeDisinda).
+// begin outside a routine body (TDeyimOkuyucu::BasindaGovdeDisinda).
 #include "script/DeyimOkuyucu.h"
 
 #include <QByteArrayView>
@@ -16,7 +16,7 @@
 bool AsciiOnEkVar(QByteArrayView metin, qsizetype i, QByteArrayView onEk);
 
 // Follows the header blocks of a script the way the table filter reads it, one line at a
-// time, each after a DeyimOkuyucu has read it. Up to two lines (a block's first two) are
+// time, each after a TDeyimOkuyucu has read it. Up to two lines (a block's first two) are
 // held until the next line tells whether they begin a section.
 class TBaslikIzi {
 public:
@@ -26,14 +26,14 @@ public:
         Bolum,   // it ends a header block: a section named Ad() begins with the held lines
     };
 
-    Olay Oku(const DeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham);
+    Olay Oku(const TDeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham);
     // How many of the lines held before this one turned out not to begin a section: they
     // stay in the current section, before this line, oldest first.
     int Birakilan() const { return m_birakilan; }
     // How many lines are held now, this one included.
     int Tutulan() const { return m_tutulan; }
     // With Olay::Bolum: the section's name, and whether the block's first line began
-    // where a fresh DeyimOkuyucu starts (DeyimOkuyucu::BasindaIlkHalinde).
+    // where a fresh TDeyimOkuyucu starts (TDeyimOkuyucu::BasindaIlkHalinde).
     const QString& Ad() const { return m_ad; }
     bool IlkHalinde() const { return m_ilkHalinde; }
 

@@ -1,4 +1,4 @@
-#include "script/BaslikSatiri.h"
+#include "script/BaslikIzi.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ inline bool BaslikSonSatiri(QByteArrayView satir) { return satir.startsWith("--"
 
 } // namespace
 
-TBaslikIzi::Olay TBaslikIzi::Oku(const DeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham)
+TBaslikIzi::Olay TBaslikIzi::Oku(const TDeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham)
 {
     m_birakilan = 0;
     if (m_tutulan == 2) {

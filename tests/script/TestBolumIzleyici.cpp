@@ -1,0 +1,76 @@
+// Where sections begin in a script that is still arriving.
+#include "script/BolumIzleyici.h"
+#include "tests/common/BetikOrnekleri.h"
+
+#include <QTest>
+
+class TestBolumIzleyici : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Where sections begin, found while the script arrives in pieces of any size, as
+    // the table filter finds them; and whether reading may begin again there.
+    void sectionStartsInAnyPieces_data()
+    {
+        QTest::addColumn<QByteArray>("betik");
+        QTest::addColumn<QStringList>("baslar"); // "offset:name"
+        QTest::addColumn<bool>("uygun");
+        const QByteArray dump = kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis;
+        const auto at = [](qsizetype n, const char* ad) { return QStringLiteral("%1:%2").arg(n).arg(ad); };
+        qsizetype a = kOnSoz.size(), av = a + kA.size(), b = av + kAVeri.size(), bv = b + kB.size();
+        QTest::newRow("dump") << dump << QStringList{at(a, "a"), at(av, "a"), at(b, "b"), at(bv, "b")} << true;
+        const QByteArray crlf = QByteArray(kOnSoz + kA + kB).replace("\n", "\r\n");
+        QTest::newRow("CR LF") << crlf
+                               << QStringList{at(crlf.indexOf("--\r\n-- Table structure for table `a`"), "a"),
+                                              at(crlf.indexOf("--\r\n-- Table structure for table `b`"), "b")}
+                               << true;
+        QTest::newRow("lone CR hides them") << QByteArray(kOnSoz + kA).replace("\n", "\r") << QStringList{} << true;
+        QTest::newRow("byte-order mark") << QByteArray(kBom + kA + kB)
+                                         << QStringList{at(3, "a"), at(3 + kA.size(), "b")} << true;
+        QTest::newRow("UTF-16") << Utf16(QString::fromUtf8(kOnSoz + kA), true) << QStringList{} << false;
+        QTest::newRow("third line at the very end")
+            << QByteArray(kOnSoz + "--\n-- Table structure for table `a`\n--") << QStringList{at(a, "a")} << true;
+        QTest::newRow("two lines are no header")
+            << QByteArray(kOnSoz + "--\n-- Table structure for table `a`\nSELECT 1;\n") << QStringList{} << true;
+        QTest::newRow("in a literal or a body")
+            << QByteArray(kOnSoz + "INSERT INTO `a` VALUES ('x\n" + kA + "');\nDELIMITER ;;\nCREATE PROCEDURE p()\n" +
+                          kB + "END ;;\nDELIMITER ;\n")
+            << QStringList{} << true;
+        // Headers the filter takes where a fresh reader would not stand.
+        QTest::newRow("inside an open statement")
+            << QByteArray(kOnSoz + "CREATE TABLE t (\n" + kA + ");\n") << QStringList{} << false;
+        QTest::newRow("under another delimiter")
+            << QByteArray(kOnSoz + "DELIMITER ;;\n" + kA) << QStringList{} << false;
+    }
+    void sectionStartsInAnyPieces()
+    {
+        QFETCH(QByteArray, betik);
+        QFETCH(QStringList, baslar);
+        QFETCH(bool, uygun);
+        for (const qsizetype parca :
+             {betik.size(), qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(5), qsizetype(64)}) {
+            TBolumIzleyici iz;
+            QStringList bulunan;
+            qint64 kesin = 0;
+            for (qsizetype i = 0; i < betik.size(); i += parca) {
+                iz.Ekle(betik.constData() + i, std::min(parca, betik.size() - i));
+                for (const TBolumIzleyici::Bolum& b : iz.Al()) {
+                    // Bytes once settled never hold a section start found later.
+                    QVERIFY(b.Bas >= kesin);
+                    bulunan << QStringLiteral("%1:%2").arg(b.Bas).arg(QString::fromUtf8(b.Ad));
+                }
+                QVERIFY(iz.Kesin() >= kesin);
+                kesin = iz.Kesin();
+            }
+            iz.Bitir();
+            for (const TBolumIzleyici::Bolum& b : iz.Al())
+                bulunan << QStringLiteral("%1:%2").arg(b.Bas).arg(QString::fromUtf8(b.Ad));
+            QCOMPARE(iz.Uygun(), uygun);
+            if (uygun)
+                QCOMPARE(bulunan, baslar);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBolumIzleyici)
+#include "TestBolumIzleyici.moc"
