@@ -33,7 +33,7 @@ QGroupBox* Grup(QWidget* ust, const char* ad, const QString& baslik, int ust_, i
 }
 
 // The notifications' group below the design's three: laid out by a grid, so it follows the font.
-constexpr int kBildirimYuksekligi = 200;
+constexpr int kBildirimYuksekligi = 226;
 
 QLineEdit* Kutu(QWidget* ust, const char* ad, int x, int y, int genislik, bool maskeli = false)
 {
@@ -56,7 +56,7 @@ void TfrmSettings::BildirimGrubu(QWidget* ust, int y)
              kBildirimYuksekligi - 6);
     auto* izgara = new QGridLayout(grp);
     izgara->setContentsMargins(16, 24, 16, 8);
-    izgara->setVerticalSpacing(4);
+    izgara->setVerticalSpacing(3);
     auto satir = [&](int r, int c, const QString& etiket, QWidget* w, int genislik = 1) {
         auto* l = new QLabel(etiket, grp);
         l->setFont(Gorunum::Font(12));
@@ -93,11 +93,12 @@ void TfrmSettings::BildirimGrubu(QWidget* ust, int y)
     satir(2, 2, QStringLiteral("Gönder:"), cbGonder);
     satir(3, 0, QStringLiteral("Kimden:"), edtKimden);
     satir(3, 2, QStringLiteral("Kime:"), edtKime);
-    satir(4, 0, QStringLiteral("Nabız adresi:"), edtNabizAdresi);
+    satir(4, 0, QStringLiteral("Nabız adresi:"), edtNabizAdresi, 3);
     QPushButton* btnDenemeEposta =
         Gorunum::Dugme(grp, "btnDenemeEposta", QStringLiteral("Deneme e-postası gönder"), QRect(0, 0, 180, 26));
     btnDenemeEposta->setFont(Gorunum::Font(12));
-    izgara->addWidget(btnDenemeEposta, 4, 2, 1, 2);
+    btnDenemeEposta->setMinimumSize(btnDenemeEposta->sizeHint()); // its text whole, whatever the font
+    izgara->addWidget(btnDenemeEposta, 5, 0, 1, 4, Qt::AlignRight);
     izgara->setColumnStretch(1, 3);
     izgara->setColumnStretch(3, 3);
     connect(btnDenemeEposta, &QPushButton::clicked, this, &TfrmSettings::btnDenemeEpostaClick);

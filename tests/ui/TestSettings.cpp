@@ -44,7 +44,7 @@ private Q_SLOTS:
         d.SetAyar(Ornek());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Ayarlar - Kelmor"));
-        QCOMPARE(d.size(), QSize(536, 750));
+        QCOMPARE(d.size(), QSize(536, 776));
         QCOMPARE(Kutu(d, "edtHost")->text(), QStringLiteral("localhost"));
         QCOMPARE(Kutu(d, "edtPort")->text(), QStringLiteral("3307"));
         QCOMPARE(Kutu(d, "edtKullanici")->text(), QStringLiteral("root"));

@@ -84,7 +84,7 @@ private Q_SLOTS:
         Tikla(&d, "btnKur");
         QVERIFY2(Crontab().startsWith(QStringLiteral("MAILTO=admin@example.com\n# KelmorBackup: gece yedegi")),
                  qPrintable(Crontab()));
-        QVERIFY2(Crontab().contains(QStringLiteral("15 3 * * * '")), qPrintable(Crontab()));
+        QVERIFY2(Crontab().contains(QStringLiteral("\n15 3 * * * ")), qPrintable(Crontab()));
         QVERIFY2(Crontab().contains(QStringLiteral("/yedek '") + m_db + QStringLiteral("'\n")), qPrintable(Crontab()));
         QCOMPARE(Yazi(&d, "lblZamanlama"), QStringLiteral("Zamanlama: Her gece 03:15 — %1 (crontab)").arg(m_db));
         QVERIFY(Yazi(&d, "lblSonraki").startsWith(QStringLiteral("Sonraki çalışma: ")));
