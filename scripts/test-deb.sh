@@ -150,7 +150,9 @@ kullanici_olarak KelmorBackup /yedek kelmor_paket_yok 2>"$(yol /tmp/kelmor.err)"
 kod=$?
 set -e
 [ "$kod" -eq 1 ] || hata "a failed backup gave exit code $kod"
-grep -Fx "BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)" "$(yol /tmp/kelmor.err)" >/dev/null ||
+# The exit code, and why: the dump tool's own line about the missing database.
+grep -x "BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2): .*Unknown database 'kelmor_paket_yok'.*" \
+  "$(yol /tmp/kelmor.err)" >/dev/null ||
   hata "standard error: $(cat "$(yol /tmp/kelmor.err)")"
 rm -f "$(yol /tmp/kelmor.out)" "$(yol /tmp/kelmor.err)"
 
