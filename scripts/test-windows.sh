@@ -96,7 +96,7 @@ if [ -d "$build/dist/translations" ]; then
   cp "$build/dist/translations/"*.qm "$build/tests/ui/translations/"
 fi
 
-JIT_KAPALI=" ui_testrestorewizard "
+JIT_KAPALI=" ui_testrestorewizard ui_testbackupwizard "
 
 # The test programs and their arguments, as CTest knows them (the emulator first).
 mapfile -t testler < <(find "$build" -name CTestTestfile.cmake -not -path '*/wine/*' -not -path '*/wine-ekran/*' | sort | xargs grep -h '^add_test(' |
