@@ -13,6 +13,7 @@
 
 #ifdef _WIN32
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #else
 #include <unistd.h>
 #endif
@@ -490,24 +491,6 @@ namespace {
 
 const QString kGorev = QStringLiteral("KelmorBackup");
 
-QString XmlKacis(QString s)
-{
-    s.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
-    s.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
-    s.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    s.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
-    return s;
-}
-
-QString XmlCoz(QString s)
-{
-    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return s;
-}
-
 // The same rules backwards, for the arguments the task keeps.
 QStringList ArgumanlariParcala(const QString& satir)
 {
@@ -561,17 +544,23 @@ QByteArray GorevXml(const QString& program, int saat, int dakika, const QStringL
             "<ExecutionTimeLimit>PT0S</ExecutionTimeLimit><Enabled>true</Enabled></Settings>\n"
             "  <Actions Context=\"Author\"><Exec><Command>%2</Command><Arguments>%3</Arguments></Exec></Actions>\n"
             "</Task>\n")
-            .arg(baslangic, XmlKacis(QDir::toNativeSeparators(program)), XmlKacis(argumanlar.join(QLatin1Char(' '))));
+            .arg(baslangic, QDir::toNativeSeparators(program).toHtmlEscaped(),
+                 argumanlar.join(QLatin1Char(' ')).toHtmlEscaped());
     // Task Scheduler reads the file as UTF-16, as its declaration says.
     QByteArray b("\xff\xfe", 2);
     b.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
     return b;
 }
 
-QString XmlAlani(const QString& xml, const QString& ad)
+// The text of the task's first element named `ad`; the reader finds the encoding itself
+// (schtasks writes UTF-16 with a byte-order mark).
+QString XmlAlani(const QByteArray& xml, QStringView ad)
 {
-    const QRegularExpression desen(QLatin1Char('<') + ad + QStringLiteral(">([^<]*)</") + ad + QLatin1Char('>'));
-    return XmlCoz(desen.match(xml).captured(1));
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == ad)
+            return r.readElementText();
+    return QString();
 }
 
 } // namespace
@@ -623,13 +612,9 @@ TZamanlamaSonucu ZamanlamaOku()
                                                                         kGorev, QStringLiteral("/XML")});
     if (c.Kod != 0)
         return s; // no such task
-    const QString xml =
-        c.Cikti.startsWith("\xff\xfe")
-            ? QString::fromUtf16(reinterpret_cast<const char16_t*>(c.Cikti.constData() + 2), (c.Cikti.size() - 2) / 2)
-            : QString::fromLocal8Bit(c.Cikti);
     static const QRegularExpression saatDeseni(QStringLiteral("T(\\d\\d):(\\d\\d)"));
-    const QRegularExpressionMatch m = saatDeseni.match(XmlAlani(xml, QStringLiteral("StartBoundary")));
-    const QStringList argumanlar = ArgumanlariParcala(XmlAlani(xml, QStringLiteral("Arguments")));
+    const QRegularExpressionMatch m = saatDeseni.match(XmlAlani(c.Cikti, u"StartBoundary"));
+    const QStringList argumanlar = ArgumanlariParcala(XmlAlani(c.Cikti, u"Arguments"));
     if (!m.hasMatch() || argumanlar.value(0).compare(QStringLiteral("/yedek"), Qt::CaseInsensitive) != 0)
         return s;
     s.Zamanlama = {m.captured(1).toInt(), m.captured(2).toInt(), argumanlar.mid(1), QStringLiteral("Task Scheduler")};
