@@ -57,7 +57,9 @@ bash "$here/scripts/install-deps.sh" --windows
 # shellcheck source=../lib/deb-src.sh
 source "$here/scripts/lib/deb-src.sh"
 
-# ---- the toolchain file for the prefix's own builds (the project has cmake/mingw64.cmake) ----
+# ---- the toolchain file for the prefix's own builds ----
+# Not the project's cmake/mingw64.cmake: that one runs test programs through Wine and makes
+# pkg-config see only a finished prefix, neither of which holds while the prefix is made.
 arac_dosyasi() {
   cat >"$work/mingw64.cmake" <<EOT
 set(CMAKE_SYSTEM_NAME Windows)
