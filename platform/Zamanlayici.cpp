@@ -239,21 +239,24 @@ bool KomuttanOku(QStringList kelimeler, TZamanlama& z)
 }
 
 // ---- the crontab ----
-bool CrontabOku(QString& icerik, QString& hata)
+// How reading the user's crontab went: a machine without cron (no crontab program) has
+// nothing of ours in one, which is not the same as a crontab that refuses to be read.
+enum class CrontabOkuma { Okundu, ProgramYok, Hata };
+
+CrontabOkuma CrontabOkumasi(QString& icerik, QString& hata)
 {
     const AracCiktisi c = AracCalistir(QStringLiteral("crontab"), {QStringLiteral("-l")});
-    if (c.Kod == 0) {
+    icerik.clear();
+    if (c.Kod == 0)
         icerik = QString::fromLocal8Bit(c.Cikti);
-        return true;
-    }
     // "no crontab for <user>": an empty one.
-    if (c.Basladi && c.Kod == 1 && c.Hata.contains("no crontab")) {
-        icerik.clear();
-        return true;
-    }
+    if (c.Kod == 0 || (c.Kod == 1 && c.Hata.contains("no crontab")))
+        return CrontabOkuma::Okundu;
     hata = AracHatasi(QStringLiteral("crontab -l"), c);
-    return false;
+    return c.Basladi ? CrontabOkuma::Hata : CrontabOkuma::ProgramYok;
 }
+
+bool CrontabOku(QString& icerik, QString& hata) { return CrontabOkumasi(icerik, hata) == CrontabOkuma::Okundu; }
 
 bool CrontabYaz(const QString& icerik, QString& hata)
 {
@@ -311,11 +314,14 @@ bool CrontabtanOku(TZamanlama& z)
     return true;
 }
 
-bool CrontabtanKaldir(QString& hata)
+// Our line out of the crontab. Without cron there is none to remove; a crontab that cannot
+// be read counts as done only when `okunamayaniGec` (it then cannot hold a schedule that runs).
+bool CrontabtanKaldir(QString& hata, bool okunamayaniGec)
 {
     QString icerik;
-    if (!CrontabOku(icerik, hata))
-        return false;
+    const CrontabOkuma o = CrontabOkumasi(icerik, hata);
+    if (o != CrontabOkuma::Okundu)
+        return o == CrontabOkuma::ProgramYok || okunamayaniGec;
     const QString temiz = CrontabTemizle(icerik);
     return temiz == icerik || CrontabYaz(temiz, hata);
 }
@@ -439,10 +445,10 @@ TZamanlamaSonucu ZamanlamaKur(const QString& program, int saat, int dakika, cons
 {
     TZamanlamaSonucu s;
     const bool systemd = SystemdVar();
-    // One schedule: the other keeper's copy goes first (a crontab that cannot be read holds none of ours).
+    // One schedule: the other keeper's copy goes first (a crontab the user may not read,
+    // cron.deny, is no reason to refuse a timer; one that cannot be written back is).
     QString hata;
-    const bool eskisiGitti =
-        systemd ? (CrontabtanKaldir(hata) || !hata.startsWith(QStringLiteral("crontab -l"))) : SystemddenKaldir(hata);
+    const bool eskisiGitti = systemd ? CrontabtanKaldir(hata, true) : SystemddenKaldir(hata);
     if (!eskisiGitti || !(systemd ? SystemdKur(program, saat, dakika, veritabanlari, hata)
                                   : CrontabKur(program, saat, dakika, veritabanlari, hata))) {
         s.Hata = hata;
@@ -466,8 +472,7 @@ TZamanlamaSonucu ZamanlamaKaldir()
         s.Hata = hata;
         return s;
     }
-    // A machine without cron has no crontab line to remove.
-    if (!CrontabtanKaldir(hata) && !hata.endsWith(QStringLiteral(": calistirilamadi"))) {
+    if (!CrontabtanKaldir(hata, false)) {
         s.Hata = hata;
         return s;
     }

@@ -13,15 +13,16 @@
 
 namespace {
 
-const char* const kCrontab = R"(#!/bin/sh
+const char* const kCrontab = R"sh(#!/bin/sh
 d="$KELMOR_SAHTE_ZAMAN"
 echo "crontab $*" >>"$d/cagrilar"
 case "$1" in
--l) [ -f "$d/crontab" ] || { echo "no crontab for kelmor" >&2; exit 1; }; cat "$d/crontab" ;;
+-l) [ -f "$d/okunamaz" ] && { echo "You (kelmor) are not allowed to use this program (crontab)" >&2; exit 1; }
+    [ -f "$d/crontab" ] || { echo "no crontab for kelmor" >&2; exit 1; }; cat "$d/crontab" ;;
 -) [ -f "$d/yazilamaz" ] && { echo "crontab: cannot write the new crontab" >&2; exit 1; }; cat >"$d/crontab" ;;
 *) exit 2 ;;
 esac
-)";
+)sh";
 const char* const kSystemctl = R"(#!/bin/sh
 d="$KELMOR_SAHTE_ZAMAN"
 echo "systemctl $*" >>"$d/cagrilar"
@@ -245,6 +246,18 @@ private Q_SLOTS:
         QCOMPARE(Calistir({QStringLiteral("05:00"), QStringLiteral("shop")}), 0);
         QVERIFY(!QFileInfo::exists(UnitDosyasi(QStringLiteral("timer"))));
         QVERIFY(Crontab().contains(QStringLiteral("0 5 * * * '")));
+
+        // A crontab line that cannot be taken out would leave two schedules: no timer then.
+        Yaz(Yol(QStringLiteral("systemd")), "");
+        Yaz(Yol(QStringLiteral("yazilamaz")), "");
+        QCOMPARE(Calistir({QStringLiteral("06:00"), QStringLiteral("shop")}), 1);
+        QVERIFY2(m_hata.startsWith(QStringLiteral("ZAMANLAMA HATA: crontab basarisiz")), qPrintable(m_hata));
+        QVERIFY(!QFileInfo::exists(UnitDosyasi(QStringLiteral("timer"))));
+        // A crontab the user may not read (cron.deny) holds no schedule of ours: the timer is set.
+        QFile::remove(Yol(QStringLiteral("yazilamaz")));
+        Yaz(Yol(QStringLiteral("okunamaz")), "");
+        QCOMPARE(Calistir({QStringLiteral("06:00"), QStringLiteral("shop")}), 0);
+        QVERIFY(QFileInfo::exists(UnitDosyasi(QStringLiteral("timer"))));
     }
 
     // Windows: the task through the system's own schtasks (under Wine its Task Scheduler
