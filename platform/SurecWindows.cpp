@@ -23,6 +23,7 @@ struct Tutamak {
     Tutamak() = default;
     explicit Tutamak(HANDLE h) : H(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
     Tutamak(const Tutamak&) = delete;
+    Tutamak(Tutamak&& o) noexcept : H(o.H) { o.H = nullptr; }
     Tutamak& operator=(Tutamak&& o) noexcept
     {
         if (this != &o) {
@@ -161,6 +162,43 @@ void GirisiBesle(const SurecIstegi& istek, Tutamak& girisYazar, HANDLE surec, st
     girisYazar.kapat();
 }
 
+// The tool dies with this program: it runs in a job that kills what it holds when its
+// last handle (the one returned, never inherited) closes, which the system does however the
+// program ends. A system that refuses the job (the program's own job forbids it) still runs
+// the tool; the tool is still suspended here, so it can start no child outside the job.
+Tutamak OlumuneBagla(HANDLE surec)
+{
+    Tutamak is(CreateJobObjectW(nullptr, nullptr));
+    if (is.H) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION sinir{};
+        sinir.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (SetInformationJobObject(is.H, JobObjectExtendedLimitInformation, &sinir, sizeof sinir) && surec)
+            AssignProcessToJobObject(is.H, surec);
+    }
+    return is;
+}
+
+// How far the tool has read its input file: the position of the handle it shares with us;
+// -1 for other input, or when the position cannot be read (nothing is guessed).
+qint64 GirisDosyasindakiYer(const SurecIstegi& istek, HANDLE giris)
+{
+    LARGE_INTEGER yer{};
+    if (istek.GirisTuru == SurecIstegi::Giris::Dosya && giris &&
+        SetFilePointerEx(giris, LARGE_INTEGER{}, &yer, FILE_CURRENT))
+        return yer.QuadPart;
+    return -1;
+}
+
+// The size the output file has reached; -1 when there is none to look at.
+qint64 CiktiDosyasininBoyu(const SurecIstegi& istek)
+{
+    WIN32_FILE_ATTRIBUTE_DATA bilgi{};
+    if (istek.CikisTuru == SurecIstegi::Cikis::Dosya &&
+        GetFileAttributesExW(Yerel(istek.CikisDosyasi).c_str(), GetFileExInfoStandard, &bilgi))
+        return (qint64(bilgi.nFileSizeHigh) << 32) | bilgi.nFileSizeLow;
+    return -1;
+}
+
 } // namespace
 
 SurecSonucu SurecCalistir(const SurecIstegi& istek)
@@ -178,17 +216,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
         return s;
     }
     Tutamak surec(pi.hProcess), izlek(pi.hThread);
-    // The tool dies with this program: it runs in a job that kills what it holds when its
-    // last handle (ours, never inherited) closes, which the system does however the
-    // program ends. A system that refuses the job (the program's own job forbids it)
-    // still runs the tool.
-    Tutamak is(CreateJobObjectW(nullptr, nullptr));
-    if (is.H) {
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION sinir{};
-        sinir.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (SetInformationJobObject(is.H, JobObjectExtendedLimitInformation, &sinir, sizeof sinir) && surec.H)
-            AssignProcessToJobObject(is.H, surec.H);
-    }
+    const Tutamak is = OlumuneBagla(surec.H);
     if (izlek.H)
         ResumeThread(izlek.H);
     // Our copies go now, so the pipe reports its end when the tool (and its children) end.
@@ -225,18 +253,12 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     if (girisYazar.H)
         besleyici = std::thread([&] { GirisiBesle(istek, girisYazar, surec.H, yazilan, kesildi); });
     // How far the tool has read: the shared position of its input file, or what went into
-    // its input pipe; -1 when the position cannot be read (nothing is guessed).
+    // its input pipe.
     auto ilerlemeBildir = [&] {
         if (!istek.Ilerleme)
             return;
-        qint64 konum = -1;
-        LARGE_INTEGER yer{};
-        if (istek.GirisTuru == SurecIstegi::Giris::Dosya && giris.H &&
-            SetFilePointerEx(giris.H, LARGE_INTEGER{}, &yer, FILE_CURRENT))
-            konum = yer.QuadPart;
-        else if (istek.GirisTuru == SurecIstegi::Giris::Akis)
-            konum = yazilan;
-        istek.Ilerleme(konum);
+        const qint64 dosyada = GirisDosyasindakiYer(istek, giris.H);
+        istek.Ilerleme(dosyada >= 0 ? dosyada : istek.GirisTuru == SurecIstegi::Giris::Akis ? yazilan.load() : -1);
     };
 
     // Only a status read from the process itself counts: without a process handle (the
@@ -245,16 +267,8 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     // The stall limit: what has moved so far (the output file, the input, the error stream).
     TDurgunlukBekcisi durgunluk(istek.BeklemeSiniriMs, istek.SunucuYanitVeriyor);
     auto hareket = [&] {
-        qint64 n = yazilan + hataBoyu;
-        WIN32_FILE_ATTRIBUTE_DATA bilgi{};
-        if (istek.CikisTuru == SurecIstegi::Cikis::Dosya &&
-            GetFileAttributesExW(Yerel(istek.CikisDosyasi).c_str(), GetFileExInfoStandard, &bilgi))
-            n += (qint64(bilgi.nFileSizeHigh) << 32) | bilgi.nFileSizeLow;
-        LARGE_INTEGER yer{};
-        if (istek.GirisTuru == SurecIstegi::Giris::Dosya && giris.H &&
-            SetFilePointerEx(giris.H, LARGE_INTEGER{}, &yer, FILE_CURRENT))
-            n += yer.QuadPart;
-        return n;
+        return yazilan + hataBoyu + qMax<qint64>(0, CiktiDosyasininBoyu(istek)) +
+               qMax<qint64>(0, GirisDosyasindakiYer(istek, giris.H));
     };
     DWORD bekleme = WAIT_FAILED;
     if (surec.H) {

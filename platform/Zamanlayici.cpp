@@ -1,111 +1,16 @@
 #include "platform/Zamanlayici.h"
 
 #include "platform/GuvenliDosya.h"
-#include "platform/Surec.h"
 #include "platform/Yollar.h"
+#include "platform/ZamanlayiciAraclari.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#ifdef _WIN32
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
-#else
+#ifndef _WIN32
 #include <unistd.h>
 #endif
-
-namespace {
-
-// One run of a scheduler's command-line tool, bounded in time: a tool that hangs must not
-// hang the window or the command.
-struct AracCiktisi {
-    bool Basladi = false;
-    int Kod = -1; // -1: ended by a signal or by the time limit
-    QByteArray Cikti;
-    QByteArray Hata;
-};
-
-AracCiktisi AracCalistir(const QString& program, const QStringList& argumanlar, const QByteArray& giris = {})
-{
-    constexpr int kSureMs = 30000;
-    AracCiktisi s;
-    QProcess p;
-    p.start(program, argumanlar);
-    if (!p.waitForStarted(kSureMs))
-        return s;
-    s.Basladi = true;
-    p.write(giris);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(kSureMs)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    if (p.exitStatus() == QProcess::NormalExit)
-        s.Kod = p.exitCode();
-    s.Cikti = p.readAllStandardOutput();
-    s.Hata = p.readAllStandardError();
-    return s;
-}
-
-QString AracHatasi(const QString& ne, const AracCiktisi& c)
-{
-    if (!c.Basladi)
-        return ne + QStringLiteral(": calistirilamadi");
-    const QString neden = QString::fromLocal8Bit(c.Hata).trimmed().section(QLatin1Char('\n'), 0, 0);
-    return ne + QStringLiteral(" basarisiz (cikis kodu: ") + QString::number(c.Kod) + QLatin1Char(')') +
-           (neden.isEmpty() ? QString() : QStringLiteral(": ") + neden);
-}
-
-QString SaatMetni(int saat, int dakika)
-{
-    return QStringLiteral("%1:%2").arg(saat, 2, 10, QLatin1Char('0')).arg(dakika, 2, 10, QLatin1Char('0'));
-}
-
-// The words of a command line as one of the quoting rules below takes it apart: what the
-// rule lets through goes in with Ekle, an unquoted blank ends a word, and a pair of quotes
-// alone still makes a (empty) word.
-class TKelimeler {
-public:
-    void Ekle(const QString& s)
-    {
-        m_kelime += s;
-        m_var = true;
-    }
-    void Tirnak() { m_var = true; }
-    void Bosluk()
-    {
-        if (m_var)
-            m_liste << m_kelime;
-        m_kelime.clear();
-        m_var = false;
-    }
-    QStringList Bitir()
-    {
-        Bosluk();
-        return m_liste;
-    }
-
-private:
-    QStringList m_liste;
-    QString m_kelime;
-    bool m_var = false;
-};
-
-bool DosyaYaz(const QString& yol, const QByteArray& icerik, QString& hata)
-{
-    QSaveFile f(yol);
-    if (!f.open(QIODevice::WriteOnly) || f.write(icerik) != icerik.size() || !f.commit()) {
-        hata = yol + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 QDateTime SonrakiCalisma(const TZamanlama& z, const QDateTime& simdi)
 {
@@ -146,9 +51,9 @@ QStringList OrtamDegiskenleri()
     return s;
 }
 
-AracCiktisi Systemctl(const QStringList& argumanlar)
+TZamanlayiciCiktisi Systemctl(const QStringList& argumanlar)
 {
-    return AracCalistir(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + argumanlar);
+    return ZamanlayiciAraci(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + argumanlar);
 }
 
 bool SystemdVar() { return Systemctl({QStringLiteral("show-environment")}).Kod == 0; }
@@ -245,14 +150,14 @@ enum class CrontabOkuma { Okundu, ProgramYok, Hata };
 
 CrontabOkuma CrontabOkumasi(QString& icerik, QString& hata)
 {
-    const AracCiktisi c = AracCalistir(QStringLiteral("crontab"), {QStringLiteral("-l")});
+    const TZamanlayiciCiktisi c = ZamanlayiciAraci(QStringLiteral("crontab"), {QStringLiteral("-l")});
     icerik.clear();
     if (c.Kod == 0)
         icerik = QString::fromLocal8Bit(c.Cikti);
     // "no crontab for <user>": an empty one.
     if (c.Kod == 0 || (c.Kod == 1 && c.Hata.contains("no crontab")))
         return CrontabOkuma::Okundu;
-    hata = AracHatasi(QStringLiteral("crontab -l"), c);
+    hata = ZamanlayiciHatasi(QStringLiteral("crontab -l"), c);
     return c.Basladi ? CrontabOkuma::Hata : CrontabOkuma::ProgramYok;
 }
 
@@ -260,10 +165,11 @@ bool CrontabOku(QString& icerik, QString& hata) { return CrontabOkumasi(icerik, 
 
 bool CrontabYaz(const QString& icerik, QString& hata)
 {
-    const AracCiktisi c = AracCalistir(QStringLiteral("crontab"), {QStringLiteral("-")}, icerik.toLocal8Bit());
+    const TZamanlayiciCiktisi c =
+        ZamanlayiciAraci(QStringLiteral("crontab"), {QStringLiteral("-")}, icerik.toLocal8Bit());
     if (c.Kod == 0)
         return true;
-    hata = AracHatasi(QStringLiteral("crontab"), c);
+    hata = ZamanlayiciHatasi(QStringLiteral("crontab"), c);
     return false;
 }
 
@@ -394,9 +300,9 @@ bool SystemddenKaldir(QString& hata)
 QString LingerNotu()
 {
     const QString uid = QString::number(getuid());
-    const AracCiktisi c =
-        AracCalistir(QStringLiteral("loginctl"), {QStringLiteral("show-user"), uid, QStringLiteral("--property=Linger"),
-                                                  QStringLiteral("--value")});
+    const TZamanlayiciCiktisi c =
+        ZamanlayiciAraci(QStringLiteral("loginctl"), {QStringLiteral("show-user"), uid,
+                                                      QStringLiteral("--property=Linger"), QStringLiteral("--value")});
     if (c.Kod != 0 || QString::fromLatin1(c.Cikti).trimmed() != QLatin1String("no"))
         return QString();
     const QString kullanici = qEnvironmentVariable("USER", uid);
@@ -412,15 +318,15 @@ bool SystemdKur(const QString& program, int saat, int dakika, const QStringList&
         hata = klasorHatasi;
         return false;
     }
-    if (!DosyaYaz(ServisDosyasi(), ServisMetni(program, vt), hata) ||
-        !DosyaYaz(ZamanlayiciDosyasi(), ZamanlayiciMetni(saat, dakika), hata))
+    if (!DosyayiYenile(ServisDosyasi(), ServisMetni(program, vt), hata) ||
+        !DosyayiYenile(ZamanlayiciDosyasi(), ZamanlayiciMetni(saat, dakika), hata))
         return false;
     for (const QStringList& adim :
          {QStringList{QStringLiteral("daemon-reload")},
           QStringList{QStringLiteral("enable"), QStringLiteral("--now"), kBirim + QStringLiteral(".timer")}}) {
-        const AracCiktisi c = Systemctl(adim);
+        const TZamanlayiciCiktisi c = Systemctl(adim);
         if (c.Kod != 0) {
-            hata = AracHatasi(QStringLiteral("systemctl --user ") + adim.join(QLatin1Char(' ')), c);
+            hata = ZamanlayiciHatasi(QStringLiteral("systemctl --user ") + adim.join(QLatin1Char(' ')), c);
             return false;
         }
     }
@@ -487,142 +393,6 @@ TZamanlamaSonucu ZamanlamaOku()
     if (SystemddenOku(z) || CrontabtanOku(z))
         s.Zamanlama = z;
     s.Basarili = true;
-    return s;
-}
-
-#else
-// ---- Windows: a Task Scheduler task of the user's, through schtasks.exe ----
-namespace {
-
-const QString kGorev = QStringLiteral("KelmorBackup");
-
-// The same rules backwards, for the arguments the task keeps.
-QStringList ArgumanlariParcala(const QString& satir)
-{
-    TKelimeler k;
-    bool tirnakta = false;
-    for (qsizetype i = 0; i < satir.size(); ++i) {
-        const QChar c = satir.at(i);
-        if (c == QLatin1Char('\\')) {
-            // Backslashes count only before a quote: two stand for one, an odd one quotes it.
-            qsizetype n = 0;
-            while (i < satir.size() && satir.at(i) == QLatin1Char('\\'))
-                ++n, ++i;
-            const bool tirnakOnunde = i < satir.size() && satir.at(i) == QLatin1Char('"');
-            k.Ekle(QString(tirnakOnunde ? n / 2 : n, QLatin1Char('\\')));
-            if (tirnakOnunde && n % 2)
-                k.Ekle(QStringLiteral("\""));
-            else
-                --i;
-        } else if (c == QLatin1Char('"')) {
-            tirnakta = !tirnakta;
-            k.Tirnak();
-        } else if (c.isSpace() && !tirnakta) {
-            k.Bosluk();
-        } else {
-            k.Ekle(c);
-        }
-    }
-    return k.Bitir();
-}
-
-QByteArray GorevXml(const QString& program, int saat, int dakika, const QStringList& vt)
-{
-    QStringList argumanlar{QStringLiteral("/yedek")};
-    for (const QString& v : vt)
-        argumanlar << WindowsTirnakla(v);
-    const QString baslangic = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
-                              SaatMetni(saat, dakika) + QStringLiteral(":00");
-    const QString xml =
-        QStringLiteral(
-            "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
-            "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n"
-            "  <RegistrationInfo><Description>KelmorBackup: nightly backup</Description></RegistrationInfo>\n"
-            "  <Triggers><CalendarTrigger><StartBoundary>%1</StartBoundary><Enabled>true</Enabled>"
-            "<ScheduleByDay><DaysInterval>1</DaysInterval></ScheduleByDay></CalendarTrigger></Triggers>\n"
-            "  <Principals><Principal id=\"Author\"><LogonType>InteractiveToken</LogonType>"
-            "<RunLevel>LeastPrivilege</RunLevel></Principal></Principals>\n"
-            "  <Settings><StartWhenAvailable>true</StartWhenAvailable>"
-            "<MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>"
-            "<DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>"
-            "<StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>"
-            "<ExecutionTimeLimit>PT0S</ExecutionTimeLimit><Enabled>true</Enabled></Settings>\n"
-            "  <Actions Context=\"Author\"><Exec><Command>%2</Command><Arguments>%3</Arguments></Exec></Actions>\n"
-            "</Task>\n")
-            .arg(baslangic, QDir::toNativeSeparators(program).toHtmlEscaped(),
-                 argumanlar.join(QLatin1Char(' ')).toHtmlEscaped());
-    // Task Scheduler reads the file as UTF-16, as its declaration says.
-    QByteArray b("\xff\xfe", 2);
-    b.append(reinterpret_cast<const char*>(xml.utf16()), xml.size() * 2);
-    return b;
-}
-
-// The text of the task's first element named `ad`; the reader finds the encoding itself
-// (schtasks writes UTF-16 with a byte-order mark).
-QString XmlAlani(const QByteArray& xml, QStringView ad)
-{
-    QXmlStreamReader r(xml);
-    while (!r.atEnd())
-        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == ad)
-            return r.readElementText();
-    return QString();
-}
-
-} // namespace
-
-TZamanlamaSonucu ZamanlamaKur(const QString& program, int saat, int dakika, const QStringList& veritabanlari)
-{
-    TZamanlamaSonucu s;
-    QTemporaryDir klasor;
-    const QString xml = klasor.filePath(QStringLiteral("gorev.xml"));
-    QString hata;
-    if (!klasor.isValid() || !DosyaYaz(xml, GorevXml(program, saat, dakika, veritabanlari), hata)) {
-        s.Hata = hata.isEmpty() ? QStringLiteral("Gecici klasor olusturulamadi") : hata;
-        return s;
-    }
-    const AracCiktisi c = AracCalistir(QStringLiteral("schtasks.exe"),
-                                       {QStringLiteral("/Create"), QStringLiteral("/TN"), kGorev,
-                                        QStringLiteral("/XML"), QDir::toNativeSeparators(xml), QStringLiteral("/F")});
-    if (c.Kod != 0) {
-        s.Hata = AracHatasi(QStringLiteral("schtasks /Create"), c);
-        return s;
-    }
-    s.Basarili = true;
-    s.Zamanlama = {saat, dakika, veritabanlari, QStringLiteral("Task Scheduler")};
-    return s;
-}
-
-TZamanlamaSonucu ZamanlamaKaldir()
-{
-    TZamanlamaSonucu s;
-    const AracCiktisi c =
-        AracCalistir(QStringLiteral("schtasks.exe"),
-                     {QStringLiteral("/Delete"), QStringLiteral("/TN"), kGorev, QStringLiteral("/F")});
-    // A refusal for a task that is not there is no error: there was no schedule.
-    const bool yok =
-        c.Kod != 0 &&
-        AracCalistir(QStringLiteral("schtasks.exe"), {QStringLiteral("/Query"), QStringLiteral("/TN"), kGorev}).Kod !=
-            0;
-    s.Basarili = c.Kod == 0 || yok;
-    if (!s.Basarili)
-        s.Hata = AracHatasi(QStringLiteral("schtasks /Delete"), c);
-    return s;
-}
-
-TZamanlamaSonucu ZamanlamaOku()
-{
-    TZamanlamaSonucu s;
-    s.Basarili = true;
-    const AracCiktisi c = AracCalistir(QStringLiteral("schtasks.exe"), {QStringLiteral("/Query"), QStringLiteral("/TN"),
-                                                                        kGorev, QStringLiteral("/XML")});
-    if (c.Kod != 0)
-        return s; // no such task
-    static const QRegularExpression saatDeseni(QStringLiteral("T(\\d\\d):(\\d\\d)"));
-    const QRegularExpressionMatch m = saatDeseni.match(XmlAlani(c.Cikti, u"StartBoundary"));
-    const QStringList argumanlar = ArgumanlariParcala(XmlAlani(c.Cikti, u"Arguments"));
-    if (!m.hasMatch() || argumanlar.value(0).compare(QStringLiteral("/yedek"), Qt::CaseInsensitive) != 0)
-        return s;
-    s.Zamanlama = {m.captured(1).toInt(), m.captured(2).toInt(), argumanlar.mid(1), QStringLiteral("Task Scheduler")};
     return s;
 }
 #endif
