@@ -14,7 +14,7 @@ if [ "${1:-}" = "--check" ]; then
   shift
 fi
 n=${1:-10}
-klasorler=(app backup core db platform restore script tools ui zip)
+klasorler=(app backup core db notify platform restore script tools ui zip)
 fonksiyonlar=$(ctags --fields=+ne --kinds-C++=f -x --_xformat='%{end} %{line} %F:%N' -R "${klasorler[@]}" |
   awk '$1 != "" && $1 >= $2 {print $1 - $2 + 1, $3}' | sort -rn)
 dosyalar=$(git ls-files "${klasorler[@]}" | grep -E '\.(cpp|h)$' | xargs wc -l | grep -v ' total$' | sort -rn)

@@ -37,8 +37,9 @@ asama "dependencies"
 bash "$here/scripts/install-deps.sh"
 
 if [ "$hizli" -eq 0 ]; then
-  asama "format check"
+  asama "format check, and no product function over 100 lines nor file over 600"
   bash "$here/scripts/format.sh"
+  bash "$here/scripts/lengths.sh" --check >/dev/null
 fi
 
 asama "build (warnings are errors)"
