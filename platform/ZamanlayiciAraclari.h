@@ -15,7 +15,7 @@ struct TZamanlayiciCiktisi {
     QByteArray Hata;
 };
 TZamanlayiciCiktisi ZamanlayiciAraci(const QString& program, const QStringList& argumanlar,
-                                    const QByteArray& giris = {});
+                                     const QByteArray& giris = {});
 // "<ne> basarisiz (cikis kodu: N): <its first error line>", or "<ne>: calistirilamadi".
 QString ZamanlayiciHatasi(const QString& ne, const TZamanlayiciCiktisi& c);
 // "HH:MM".

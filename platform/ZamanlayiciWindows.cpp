@@ -99,9 +99,9 @@ TZamanlamaSonucu ZamanlamaKur(const QString& program, int saat, int dakika, cons
         s.Hata = hata.isEmpty() ? QStringLiteral("Gecici klasor olusturulamadi") : hata;
         return s;
     }
-    const TZamanlayiciCiktisi c = ZamanlayiciAraci(QStringLiteral("schtasks.exe"),
-                                       {QStringLiteral("/Create"), QStringLiteral("/TN"), kGorev,
-                                        QStringLiteral("/XML"), QDir::toNativeSeparators(xml), QStringLiteral("/F")});
+    const TZamanlayiciCiktisi c = ZamanlayiciAraci(
+        QStringLiteral("schtasks.exe"), {QStringLiteral("/Create"), QStringLiteral("/TN"), kGorev,
+                                         QStringLiteral("/XML"), QDir::toNativeSeparators(xml), QStringLiteral("/F")});
     if (c.Kod != 0) {
         s.Hata = ZamanlayiciHatasi(QStringLiteral("schtasks /Create"), c);
         return s;
@@ -116,12 +116,11 @@ TZamanlamaSonucu ZamanlamaKaldir()
     TZamanlamaSonucu s;
     const TZamanlayiciCiktisi c =
         ZamanlayiciAraci(QStringLiteral("schtasks.exe"),
-                     {QStringLiteral("/Delete"), QStringLiteral("/TN"), kGorev, QStringLiteral("/F")});
+                         {QStringLiteral("/Delete"), QStringLiteral("/TN"), kGorev, QStringLiteral("/F")});
     // A refusal for a task that is not there is no error: there was no schedule.
-    const bool yok =
-        c.Kod != 0 &&
-        ZamanlayiciAraci(QStringLiteral("schtasks.exe"), {QStringLiteral("/Query"), QStringLiteral("/TN"), kGorev}).Kod !=
-            0;
+    const bool yok = c.Kod != 0 && ZamanlayiciAraci(QStringLiteral("schtasks.exe"),
+                                                    {QStringLiteral("/Query"), QStringLiteral("/TN"), kGorev})
+                                           .Kod != 0;
     s.Basarili = c.Kod == 0 || yok;
     if (!s.Basarili)
         s.Hata = ZamanlayiciHatasi(QStringLiteral("schtasks /Delete"), c);
@@ -132,8 +131,9 @@ TZamanlamaSonucu ZamanlamaOku()
 {
     TZamanlamaSonucu s;
     s.Basarili = true;
-    const TZamanlayiciCiktisi c = ZamanlayiciAraci(QStringLiteral("schtasks.exe"), {QStringLiteral("/Query"), QStringLiteral("/TN"),
-                                                                        kGorev, QStringLiteral("/XML")});
+    const TZamanlayiciCiktisi c =
+        ZamanlayiciAraci(QStringLiteral("schtasks.exe"),
+                         {QStringLiteral("/Query"), QStringLiteral("/TN"), kGorev, QStringLiteral("/XML")});
     if (c.Kod != 0)
         return s; // no such task
     static const QRegularExpression saatDeseni(QStringLiteral("T(\\d\\d):(\\d\\d)"));
