@@ -39,10 +39,15 @@ int BassizGeriYukle(const QStringList& argumanlar)
         istek.RestoreMod = istek.SeciliTablolar.isEmpty() ? rmTam : rmTablolar;
         // The command itself is the confirmation: an existing database is replayed into.
         istek.DBOlustur = true;
-        const TRestoreSonuc sonuc =
-            GeriYukle(istek, [](const QString& satir) { LogYaz(QStringLiteral("[geri] ") + satir); });
+        const TRestoreSonuc sonuc = GeriYukle(istek, [](const QString& satir) {
+            LogYaz(QStringLiteral("[geri] ") + satir);
+            // Which of an archive's scripts was replayed, say, is the admin's to know
+            // even when the run succeeds.
+            UyariysaHatayaYaz(satir);
+        });
         if (!sonuc.Basarili) {
-            HataSatiri(kHata + sonuc.Hata);
+            HataSatiri(kHata + sonuc.Hata +
+                       (sonuc.AracHatasi.isEmpty() ? QString() : QStringLiteral(": ") + sonuc.AracHatasi));
             return 1;
         }
     } catch (const std::exception& e) {

@@ -36,10 +36,7 @@ int TekYedek(const QString& dbAdi, const QString& onek)
         LogYaz(QStringLiteral("[yedek] ") + satir);
         // A warning of a run that still succeeds (the dump kept unpacked) is news for the
         // admin as much as a failure: cron mails standard error.
-        static const QString kUyari = QStringLiteral("UYARI: ");
-        const QString kirpik = KirpAscii(satir);
-        if (kirpik.startsWith(kUyari))
-            StandartHataya(kUyari + onek + kirpik.mid(kUyari.size()) + QLatin1Char('\n'));
+        UyariysaHatayaYaz(satir, onek);
     };
     if (KirpAscii(dbAdi).isEmpty()) {
         HataSatiri(Kullanim());

@@ -65,6 +65,14 @@ void HataSatiri(const QString& satir)
     StandartHataya(satir + QLatin1Char('\n'));
 }
 
+void UyariysaHatayaYaz(const QString& satir, const QString& onek)
+{
+    static const QString kUyari = QStringLiteral("UYARI: ");
+    const QString kirpik = KirpAscii(satir);
+    if (kirpik.startsWith(kUyari))
+        StandartHataya(kUyari + onek + kirpik.mid(kUyari.size()) + QLatin1Char('\n'));
+}
+
 QStringList YazilanHataSatirlari()
 {
     QMutexLocker l(&g_kilit);

@@ -19,6 +19,10 @@ void ProgramAdiAyarla(const QString& ad);
 // log, and as the same line to standard error, so that cron mails it and the journal
 // keeps it. Success prints nothing.
 void HataSatiri(const QString& satir);
+// A line an engine told a headless run: when it is a warning ("UYARI: ..." after
+// blanks), the run still succeeds but the admin must hear of it, so it goes to standard
+// error as well, with `onek` after "UYARI: " (which database, when a run has several).
+void UyariysaHatayaYaz(const QString& satir, const QString& onek = QString());
 // Every line HataSatiri wrote in this run, in order (the failure mail quotes them).
 QStringList YazilanHataSatirlari();
 // One line (or several) to standard output / standard error, as they are.

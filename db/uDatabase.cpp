@@ -139,3 +139,24 @@ bool TDB::VeritabaniOlustur(const TKelmorAyar& Ayar, const QString& DB, QString&
     }
     return false;
 }
+
+bool TDB::BosVeritabaniniSil(const TKelmorAyar& Ayar, const QString& DB)
+{
+    try {
+        TMariaBaglanti b(Ayar);
+        b.Baglan();
+        const QString ad = b.DizeSabiti(DB);
+        const QStringList sayi =
+            b.IlkSutun(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=%1) + "
+                                      "(SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema=%1) + "
+                                      "(SELECT COUNT(*) FROM information_schema.events WHERE event_schema=%1)")
+                           .arg(ad));
+        if (sayi != QStringList{QStringLiteral("0")})
+            return false;
+        b.Calistir(QStringLiteral("DROP DATABASE ") + TanimlayiciTirnakla(DB));
+        return true;
+    } catch (const std::exception&) {
+        LogYaz(QStringLiteral("Bos veritabani silinemedi: ") + DB);
+    }
+    return false;
+}

@@ -19,4 +19,7 @@ public:
     static bool VeritabaniVarMi(const TKelmorAyar& Ayar, const QString& DB);
     // CREATE DATABASE IF NOT EXISTS ... utf8mb4 / utf8mb4_unicode_ci.
     static bool VeritabaniOlustur(const TKelmorAyar& Ayar, const QString& DB, QString& Hata);
+    // DROP DATABASE, only while it holds no table, view, routine or event: true when it
+    // was dropped. For a database a failed run made and left empty.
+    static bool BosVeritabaniniSil(const TKelmorAyar& Ayar, const QString& DB);
 };

@@ -93,7 +93,7 @@ public:
     explicit TamponluYazici(const QString& yol) : m_dosya(yol)
     {
         if (!m_dosya.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            throw KelmorHata(yol + QStringLiteral(": ") + m_dosya.errorString());
+            throw KelmorHata(YazmaHatasi(UstKlasor(yol), yol + QStringLiteral(": ") + m_dosya.errorString()));
         m_tampon.reserve(kTampon);
     }
     void Ekle(QByteArrayView b)
@@ -118,7 +118,8 @@ private:
     void Yaz(QByteArrayView b)
     {
         if (!TumunuYaz(m_dosya, b.data(), b.size()))
-            throw KelmorHata(m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString());
+            throw KelmorHata(YazmaHatasi(UstKlasor(m_dosya.fileName()),
+                                         m_dosya.fileName() + QStringLiteral(": ") + m_dosya.errorString()));
     }
 
     static constexpr qsizetype kTampon = 64 * 1024;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // The entry's bare file name: folders dropped ("/" and "\" both separate), so the
@@ -23,6 +25,14 @@ QString YalinAd(const QString& girdi)
             return QString();
     }
     return ad;
+}
+
+// What macOS's archiver adds beside each file: the file's attributes in "._<name>",
+// under "__MACOSX/". They share the file's name and are no scripts.
+bool MacOSEki(const QString& girdi)
+{
+    const QStringList parcalar = QString(girdi).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    return parcalar.contains(QLatin1String("__MACOSX")) || parcalar.last().startsWith(QLatin1String("._"));
 }
 
 const QString kAcilamadi = QStringLiteral("  HATA: ZIP acilamadi: ");
@@ -47,7 +57,7 @@ int ZipBetigiSec(const TZipOkuyucu& zip, QString& ad, QStringList& kullanilmayan
     kullanilmayan.clear();
     for (int i = 0; i < zip.Girdiler().size(); ++i) {
         const QString& girdiAdi = zip.Girdiler().at(i).Ad;
-        if (!AsciiSonEk(girdiAdi, u".sql"))
+        if (!AsciiSonEk(girdiAdi, u".sql") || MacOSEki(girdiAdi))
             continue;
         const QString yalin = YalinAd(girdiAdi);
         if (yalin.isEmpty() || secilen >= 0) {
@@ -85,15 +95,26 @@ bool TBetikKaynagi::Ac(const QString& yol, QString& hataSatiri)
     }
     if (!m_zip.Ac(yol)) {
         hataSatiri = kAcilamadi + m_zip.Neden();
+        m_sade = m_zip.SadeNeden();
         return false;
     }
     m_girdi = ZipBetigiSec(m_zip, m_ad, m_kullanilmayan);
     if (m_girdi < 0) {
         hataSatiri = kBetikYok;
+        m_sade = QStringLiteral("arsivde .sql dosyasi yok");
         return false;
     }
-    m_boyut = qint64(m_zip.Girdiler().at(m_girdi).Boyut);
-    m_bolumler = TZipOkuyucu::Bolumler(m_zip.Girdiler().at(m_girdi));
+    const TZipGirdi& girdi = m_zip.Girdiler().at(m_girdi);
+    m_boyut = qint64(girdi.Boyut);
+    m_bolumler = TZipOkuyucu::Bolumler(girdi);
+    // An index of sections that contradicts its entry is damage whichever way the
+    // entry would be read: a whole restore never looks at the index, a table restore
+    // trusts it, and both must come to the same verdict.
+    if (!girdi.BolumAlani.isEmpty() && m_bolumler.isEmpty()) {
+        hataSatiri = kAcilamadi + QStringLiteral("bolum dizini girdiyle uyusmuyor: ") + girdi.Ad;
+        m_sade = QStringLiteral("arsiv hasarli: ") + girdi.Ad + QStringLiteral(" bolum dizini verisiyle uyusmuyor");
+        return false;
+    }
     return true;
 }
 
@@ -114,8 +135,10 @@ std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& seci
         }
     }
     std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), gerekli);
-    if (!cihaz)
+    if (!cihaz) {
+        m_sade = m_zip.SadeNeden();
         throw KaynakOkumaHatasi(m_zip.Hata());
+    }
     return cihaz;
 }
 
@@ -134,12 +157,28 @@ std::unique_ptr<QIODevice> TBetikKaynagi::Cihaz()
     if (!m_arsiv)
         return std::make_unique<QFile>(m_yol);
     std::unique_ptr<QIODevice> cihaz = m_zip.GirdiAkisi(m_zip.Girdiler().at(m_girdi), true);
-    if (!cihaz)
+    if (!cihaz) {
+        m_sade = m_zip.SadeNeden();
         throw KaynakOkumaHatasi(m_zip.Hata());
+    }
     return cihaz;
 }
 
 QString TBetikKaynagi::OkumaHatasiSatiri(const KaynakOkumaHatasi& hata) const
 {
     return kAcilamadi + TZipOkuyucu::YolsuzNeden(hata.Mesaj(), m_yol);
+}
+
+QString TBetikKaynagi::SadeNeden() const
+{
+    if (!m_sade.isEmpty())
+        return m_sade;
+    return TZipOkuyucu::VeriBozukNedeni(m_girdi >= 0 ? m_zip.Girdiler().at(m_girdi).Ad : m_ad);
+}
+
+bool TBetikKaynagi::DizindeVar(const QString& tablo) const
+{
+    const QByteArray etiket = tablo.toUtf8();
+    return std::any_of(m_bolumler.cbegin(), m_bolumler.cend(),
+                       [&etiket](const TZipBolum& b) { return b.Etiket == etiket; });
 }

@@ -49,6 +49,12 @@ public:
     // The line that tells a read of the archive's script failed: "  HATA: ZIP acilamadi: "
     // and the reason, without the archive's path (the run has named the file).
     QString OkumaHatasiSatiri(const KaynakOkumaHatasi& hata) const;
+    // Why the archive could not be opened or read, in words a user can act on, for the
+    // run's verdict: the method or encryption that is not supported, "arsivde .sql
+    // dosyasi yok", or which entry is damaged.
+    QString SadeNeden() const;
+    // Whether the archive's index of sections has one labelled `tablo`.
+    bool DizindeVar(const QString& tablo) const;
 
 private:
     QString m_yol;
@@ -59,6 +65,7 @@ private:
     qint64 m_boyut = 0;
     QStringList m_kullanilmayan;
     QList<TZipBolum> m_bolumler;
+    QString m_sade;
 };
 
 // The script of an archive, as TBetikKaynagi chooses it: the index of the

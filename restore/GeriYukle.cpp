@@ -13,6 +13,9 @@
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,13 +67,20 @@ public:
     TRestoreSonuc Calistir()
     {
         QString client;
-        if (!OnKontroller(client) || !KaynagiAc() || !Gecis() || !Karar() || !GirdiSec() || !VeritabaniHazirla() ||
-            Durduruldu())
+        if (!OnKontroller(client) || !KaynagiAc() || !Gecis() || !Karar() || !GirdiSec() || !VeritabaniHazirla())
+            return m_sonuc;
+        // A database this run made, left empty by a failure before the client could
+        // replay a byte into it (no room for the option file, a stop), is no restore:
+        // it goes again, so nobody takes it for one.
+        auto bosKalan = qScopeGuard([this] { OlusturulaniGeriAl(); });
+        if (Durduruldu())
             return m_sonuc;
         const QString cnf = CnfOlustur(m_istek.Ayar, QStringLiteral("kelmor_r_"));
         m_temizlik.DosyaEkle(cnf);
         QString akisHatasi;
         const AracSonucu arac = ClientiCalistir(client, cnf, akisHatasi);
+        if (arac.Basladi)
+            bosKalan.dismiss();
         if (Sonuc(arac, akisHatasi)) {
             m_sonuc.Basarili = true;
             Bildir(m_log, QString());
@@ -115,7 +125,7 @@ private:
         QString hataSatiri;
         if (!m_kaynak.Ac(m_istek.KaynakDosya, hataSatiri)) {
             Bildir(m_log, hataSatiri);
-            return Soylendi(QStringLiteral("ZIP acilamadi"));
+            return ArsivHatasi();
         }
         if (m_tablolar && m_istek.SeciliTablolar.isEmpty()) {
             AcilisSatirlariniSoyle();
@@ -123,6 +133,10 @@ private:
         }
         return true;
     }
+
+    // The line above gave the reader's technical reason for the log; the verdict says it
+    // in words the user can act on, for standard error and the wizard.
+    bool ArsivHatasi() { return Basarisiz(QStringLiteral("ZIP acilamadi: ") + m_kaynak.SadeNeden()); }
 
     void AcilisSatirlariniSoyle()
     {
@@ -144,6 +158,7 @@ private:
             std::unique_ptr<QIODevice> bolumler;
             if (m_tablolar)
                 bolumler = m_kaynak.SeciliBolumler(m_istek.SeciliTablolar, gecisBoyutu);
+            m_bolumlerle = bolumler != nullptr;
             TGecisIlerlemesi gecis(m_ilerleme, gecisBoyutu);
             TSatirOkuyucu okuyucu(bolumler ? std::move(bolumler) : m_kaynak.Cihaz());
             if (m_tablolar) {
@@ -162,7 +177,7 @@ private:
             if (!m_kaynak.Arsivden())
                 throw;
             Bildir(m_log, m_kaynak.OkumaHatasiSatiri(e));
-            return Soylendi(QStringLiteral("ZIP acilamadi"));
+            return ArsivHatasi();
         }
         AcilisSatirlariniSoyle();
         return true;
@@ -220,6 +235,12 @@ private:
         for (const QString& t : m_istek.SeciliTablolar)
             if (!m_filtre.Bolumler.contains(t) && !eksik.contains(t))
                 eksik << t;
+        // A section the archive's index labels with a chosen name, whose content holds no
+        // header of that name: the index lies about the content.
+        if (m_bolumlerle &&
+            std::any_of(eksik.cbegin(), eksik.cend(), [this](const QString& t) { return m_kaynak.DizindeVar(t); }))
+            return Basarisiz(QStringLiteral("ZIP acilamadi: arsiv hasarli: ") + m_kaynak.Ad() +
+                             QStringLiteral(" bolum dizini icerikle uyusmuyor"));
         if (!eksik.isEmpty())
             return Basarisiz(QStringLiteral("Yedekte bulunmayan tablolar: ") + eksik.join(QStringLiteral(", ")));
         m_betik = m_filtreli;
@@ -246,7 +267,21 @@ private:
         QString hata;
         if (!TDB::VeritabaniOlustur(m_istek.Ayar, m_istek.HedefVeritabani, hata))
             return Basarisiz(QStringLiteral("DB olusturulamadi: ") + hata);
+        m_olusturuldu = true;
         return true;
+    }
+
+    // Only what the run made, and only while it still holds nothing. Never throws: it
+    // runs while a failure leaves the run.
+    void OlusturulaniGeriAl() noexcept
+    {
+        if (!m_olusturuldu)
+            return;
+        try {
+            if (TDB::BosVeritabaniniSil(m_istek.Ayar, m_istek.HedefVeritabani))
+                Bildir(m_log, QStringLiteral("  Olusturulan bos hedef DB silindi: ") + m_istek.HedefVeritabani);
+        } catch (...) {
+        }
     }
 
     AracSonucu ClientiCalistir(const QString& client, const QString& cnf, QString& akisHatasi)
@@ -308,6 +343,9 @@ private:
         if (arac.GirisKesildi)
             return Basarisiz(QStringLiteral("Geri yukleme yarida kesildi, betik okunamadi: ") + akisHatasi);
         // A status that could not be collected is never taken for a clean exit.
+        // The client's own reason goes with the headless run's line on standard error.
+        if (!arac.DurumAlindi || arac.CikisKodu != 0)
+            m_sonuc.AracHatasi = BelirleyiciHataSatiri(arac.Stderr);
         if (!arac.DurumAlindi)
             return Basarisiz(QStringLiteral("Geri yukleme basarisiz (cikis kodu alinamadi)"));
         if (arac.CikisKodu != 0)
@@ -335,7 +373,9 @@ private:
     QString m_betik;
     qint64 m_betikBoyutu = 0;
     bool m_temizleyerek = false;
-    TVeritabaniKilidi m_kilit; // held from before the database is made to the run's end
+    bool m_bolumlerle = false;  // the pass read only the sections the archive's index named
+    bool m_olusturuldu = false; // the target database is the run's own
+    TVeritabaniKilidi m_kilit;  // held from before the database is made to the run's end
 };
 
 } // namespace

@@ -48,6 +48,9 @@ bool ArsivTamMi(const QString& yol)
     // Without sections the deflate stream can only be read from its start: the
     // archive's end and its entry's headers are what can be judged cheaply.
     const QList<TZipBolum> bolumler = TZipOkuyucu::Bolumler(girdi);
+    // An index that contradicts its entry makes a restore refuse the archive.
+    if (!girdi.BolumAlani.isEmpty() && bolumler.isEmpty())
+        return false;
     if (bolumler.isEmpty() || bolumler.last().Boy > kSonBolumSiniri)
         return true;
     std::unique_ptr<QIODevice> cihaz = zip.BolumAkisi(girdi, {bolumler.last()});

@@ -23,6 +23,9 @@ struct TRestoreIstegi {
 struct TRestoreSonuc {
     bool Basarili = false;
     QString Hata;
+    // When the client failed: the line of its error stream that says why (its first
+    // error line), for the one line a headless run leaves on standard error.
+    QString AracHatasi;
 };
 
 // The tables and views a backup (.sql, or a .zip's script read as it is inflated)

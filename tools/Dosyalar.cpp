@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace {
 
@@ -70,4 +71,14 @@ QString UstKlasor(const QString& yol)
 {
     const QString k = QFileInfo(yol).path();
     return k.size() > 1 && (k.endsWith(QLatin1Char('/')) || k.endsWith(QLatin1Char('\\'))) ? k.chopped(1) : k;
+}
+
+QString YazmaHatasi(const QString& klasor, const QString& hata)
+{
+    // Less than this left is a full disk: the write that failed was a buffer or a line.
+    static constexpr qint64 kDoluSiniri = 1 << 20;
+    const QStorageInfo disk(klasor);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < kDoluSiniri)
+        return QStringLiteral("disk dolu: ") + QDir::toNativeSeparators(disk.rootPath());
+    return hata;
 }

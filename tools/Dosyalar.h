@@ -16,3 +16,9 @@ QString GeciciKlasor();
 void KlasorSil(const QString& klasor);
 // The folder a file lies in, as its path names it (no trailing separator).
 QString UstKlasor(const QString& yol);
+// The reason a write into `klasor` failed, for the user: "disk dolu: <disk>" (where the
+// disk is mounted: "C:\", "/tmp") when the folder's disk has (next to) no room left,
+// else `hata` as it is. A file system says
+// "full" in many ways, and Qt's text for a cut-short write can be "Unknown error": the
+// free space tells.
+QString YazmaHatasi(const QString& klasor, const QString& hata);

@@ -66,7 +66,7 @@ QString CnfOlustur(const TKelmorAyar& ayar, const QString& onek)
         // A half-written file holds part of the credentials: it goes at once.
         if (!yol.isEmpty())
             QFile::remove(yol);
-        throw KelmorHata(hata);
+        throw KelmorHata(YazmaHatasi(klasor, hata));
     }
     return yol;
 }

@@ -2,18 +2,9 @@
 
 #include "zip/ZipBicimi.h"
 
-#include <isa-l/crc.h>
+#include "zip/Crc.h"
 
 using namespace ZipBicimi;
-
-namespace {
-
-quint32 Crc32(const char* p, qsizetype n)
-{
-    return crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(p), quint64(n));
-}
-
-} // namespace
 
 QByteArray BolumDiziniYaz(const QList<TZipBolum>& bolumler)
 {
@@ -37,7 +28,7 @@ QByteArray BolumDiziniYaz(const QList<TZipBolum>& bolumler)
     return b;
 }
 
-QList<TZipBolum> BolumDiziniOku(const QByteArray& alan, quint64 boyut, quint64 sikisikBoyut)
+QList<TZipBolum> BolumDiziniOku(const QByteArray& alan, quint64 boyut, quint64 sikisikBoyut, quint32 crc)
 {
     const char* p = alan.constData();
     const qsizetype n = alan.size();
@@ -79,5 +70,12 @@ QList<TZipBolum> BolumDiziniOku(const QByteArray& alan, quint64 boyut, quint64 s
         bolumler[k].SikisikBoy = (son ? sikisikBoyut : bolumler[k + 1].SikisikBas) - bolumler[k].SikisikBas;
         bolumler[k].Son = son;
     }
+    // The sections' CRCs, joined, must give the entry's: an index that holds together
+    // on its own but disagrees with the directory is damage, however the entry is read.
+    quint32 toplam = bolumler.first().Crc;
+    for (qsizetype k = 1; k < bolumler.size(); ++k)
+        toplam = Crc32Birlestir(toplam, bolumler[k].Crc, bolumler[k].Boy);
+    if (toplam != crc)
+        return {};
     return bolumler;
 }

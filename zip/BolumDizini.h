@@ -21,7 +21,8 @@ struct TZipBolum {
 // empty when it cannot be written (a label or the whole longer than a field holds).
 QByteArray BolumDiziniYaz(const QList<TZipBolum>& bolumler);
 // The sections of a deflated entry of `boyut` content and `sikisikBoyut` compressed
-// bytes, from its index `alan`; empty when the index does not hold together (its own
-// CRC, sections that do not follow one another from the first byte to the last of both
-// the content and the compressed data).
-QList<TZipBolum> BolumDiziniOku(const QByteArray& alan, quint64 boyut, quint64 sikisikBoyut);
+// bytes whose CRC is `crc`, from its index `alan`; empty when the index does not hold
+// together (its own CRC, sections that do not follow one another from the first byte
+// to the last of both the content and the compressed data, section CRCs that do not
+// join into the entry's).
+QList<TZipBolum> BolumDiziniOku(const QByteArray& alan, quint64 boyut, quint64 sikisikBoyut, quint32 crc);

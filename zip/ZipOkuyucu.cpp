@@ -16,12 +16,49 @@ namespace {
 // A central directory bigger than this is no backup of ours nor anyone's.
 constexpr quint64 kEnBuyukDizin = quint64(256) << 20;
 
+constexpr quint16 kYontemAes = 99;
+const QString kCokParcali = QStringLiteral("cok parcali (bolunmus) arsivler desteklenmiyor");
+
+// The methods other tools write, by the names their users know them by.
+QString YontemAdi(quint16 yontem)
+{
+    switch (yontem) {
+    case 9:
+        return QStringLiteral("Deflate64");
+    case 12:
+        return QStringLiteral("BZip2");
+    case 14:
+        return QStringLiteral("LZMA");
+    case 93:
+        return QStringLiteral("Zstandard");
+    case 95:
+        return QStringLiteral("XZ");
+    case 98:
+        return QStringLiteral("PPMd");
+    default:
+        return QStringLiteral("Yontem ") + QString::number(yontem);
+    }
+}
+
 } // namespace
 
-bool TZipOkuyucu::Basarisiz(const QString& neden)
+bool TZipOkuyucu::Basarisiz(const QString& neden, const QString& sade)
 {
     m_hata = m_dosya.fileName() + QStringLiteral(": ") + neden;
+    m_sade = sade.isEmpty() ? QStringLiteral("arsiv hasarli, icindekiler listesi okunamadi") : sade;
     return false;
+}
+
+bool TZipOkuyucu::GirdiBozuk(const QString& neden, const TZipGirdi& girdi)
+{
+    return Basarisiz(neden + QStringLiteral(": ") + girdi.Ad,
+                     QStringLiteral("arsiv hasarli: ") + girdi.Ad + QStringLiteral(" bozuk"));
+}
+
+bool TZipOkuyucu::OkumaHatasi()
+{
+    return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString(),
+                     QStringLiteral("dosya okunamadi: ") + m_dosya.errorString());
 }
 
 bool TZipOkuyucu::OkuKonum(quint64 konum, qint64 boyut, char* hedef)
@@ -29,7 +66,7 @@ bool TZipOkuyucu::OkuKonum(quint64 konum, qint64 boyut, char* hedef)
     if (konum > m_boyut || quint64(boyut) > m_boyut - konum)
         return Basarisiz(QStringLiteral("kayit dosyanin disina tasiyor"));
     if (!m_dosya.seek(qint64(konum)) || m_dosya.read(hedef, boyut) != boyut)
-        return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
+        return OkumaHatasi();
     return true;
 }
 
@@ -44,9 +81,10 @@ bool TZipOkuyucu::Ac(const QString& zipYolu)
     m_dosya.close();
     m_girdiler.clear();
     m_hata.clear();
+    m_sade.clear();
     m_dosya.setFileName(zipYolu);
     if (!m_dosya.open(QIODevice::ReadOnly))
-        return Basarisiz(m_dosya.errorString());
+        return Basarisiz(m_dosya.errorString(), QStringLiteral("dosya acilamadi: ") + m_dosya.errorString());
     m_boyut = quint64(m_dosya.size());
 
     quint64 dizinBas = 0, dizinBoy = 0, girdiSayisi = 0, dizinSonu = 0;
@@ -96,7 +134,8 @@ bool TZipOkuyucu::ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& 
         }
     }
     if (son < 0)
-        return Basarisiz(QStringLiteral("gecerli bir ZIP arsivi degil (arsiv sonu kaydi yok)"));
+        return Basarisiz(QStringLiteral("gecerli bir ZIP arsivi degil (arsiv sonu kaydi yok)"),
+                         QStringLiteral("dosya bir ZIP arsivi degil ya da yarida kesilmis"));
     const char* s = kuyruk.constData() + son;
     const quint64 sonKonum = kuyrukBas + quint64(son);
     quint32 disk = Oku16(s + 4), dizinDiski = Oku16(s + 6);
@@ -143,7 +182,7 @@ bool TZipOkuyucu::ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& 
         return Basarisiz(QStringLiteral("ZIP64 arsiv sonu kaydi yok"));
     }
     if (disk != 0 || dizinDiski != 0 || buDisktekiler != girdiSayisi)
-        return Basarisiz(QStringLiteral("cok parcali arsivler desteklenmiyor"));
+        return Basarisiz(QStringLiteral("cok parcali arsivler desteklenmiyor"), kCokParcali);
     m_hata.clear();
     return true;
 }
@@ -188,7 +227,7 @@ bool TZipOkuyucu::MerkezDiziniOku(quint64 dizinBas, quint64 dizinBoy, quint64 gi
             g.Zip64 = true;
         }
         if (disk != 0)
-            return Basarisiz(QStringLiteral("cok parcali arsivler desteklenmiyor") + hangisi);
+            return Basarisiz(QStringLiteral("cok parcali arsivler desteklenmiyor") + hangisi, kCokParcali);
         if (const EkAlan* b = AlanBul(ekler, kBolumAlani))
             g.BolumAlani = QByteArray(b->Veri, b->Boy);
         const EkAlan* u = AlanBul(ekler, kUnicodeYolAlani);
@@ -205,18 +244,17 @@ bool TZipOkuyucu::MerkezDiziniOku(quint64 dizinBas, quint64 dizinBoy, quint64 gi
 
 bool TZipOkuyucu::YerelBaslikOku(const TZipGirdi& girdi, QByteArray& baslik, quint64& veriBas)
 {
-    const QString ad = QStringLiteral(": ") + girdi.Ad;
     if (!m_dosya.isOpen())
         return Basarisiz(QStringLiteral("arsiv acik degil"));
     char sabit[kYerelBoy];
     if (!OkuKonum(girdi.YerelBaslik, kYerelBoy, sabit) || Oku32(sabit) != kYerelImza)
-        return Basarisiz(QStringLiteral("yerel baslik bozuk") + ad);
+        return GirdiBozuk(QStringLiteral("yerel baslik bozuk"), girdi);
     const qint64 boy = kYerelBoy + Oku16(sabit + 26) + Oku16(sabit + 28);
     if (!OkuKonum(girdi.YerelBaslik, boy, baslik))
-        return Basarisiz(QStringLiteral("yerel baslik bozuk") + ad);
+        return GirdiBozuk(QStringLiteral("yerel baslik bozuk"), girdi);
     veriBas = girdi.YerelBaslik + quint64(boy);
     if (veriBas > m_boyut || girdi.SikisikBoyut > m_boyut - veriBas)
-        return Basarisiz(QStringLiteral("sikistirilmis veri dosyanin disina tasiyor") + ad);
+        return GirdiBozuk(QStringLiteral("sikistirilmis veri dosyanin disina tasiyor"), girdi);
     return true;
 }
 
@@ -228,19 +266,18 @@ bool TZipOkuyucu::YerelBaslikTutarli(const TZipGirdi& girdi)
         return false;
     const char* h = b.constData();
     const qsizetype adBoy = Oku16(h + 26), ekBoy = Oku16(h + 28);
-    const QString ad = QStringLiteral(": ") + girdi.Ad;
     if (QByteArray(h + kYerelBoy, adBoy) != girdi.HamAd || Oku16(h + 8) != girdi.Yontem)
-        return Basarisiz(QStringLiteral("yerel baslik merkez dizinle uyusmuyor (ad veya yontem)") + ad);
+        return GirdiBozuk(QStringLiteral("yerel baslik merkez dizinle uyusmuyor (ad veya yontem)"), girdi);
     if (girdi.Bayraklar & kBayrakVeriTanimi)
         return true;
     quint64 sikisik = Oku32(h + 18), boyut = Oku32(h + 22);
     if (sikisik == kTasma32 || boyut == kTasma32) {
         const QList<EkAlan> ekler = EkAlanlar(h + kYerelBoy + adBoy, ekBoy);
         if (!Zip64Oku(ekler, boyut == kTasma32 ? &boyut : nullptr, sikisik == kTasma32 ? &sikisik : nullptr))
-            return Basarisiz(QStringLiteral("yerel baslikta ZIP64 alani eksik") + ad);
+            return GirdiBozuk(QStringLiteral("yerel baslikta ZIP64 alani eksik"), girdi);
     }
     if (Oku32(h + 14) != girdi.Crc || sikisik != girdi.SikisikBoyut || boyut != girdi.Boyut)
-        return Basarisiz(QStringLiteral("yerel baslik merkez dizinle uyusmuyor (CRC veya boyut)") + ad);
+        return GirdiBozuk(QStringLiteral("yerel baslik merkez dizinle uyusmuyor (CRC veya boyut)"), girdi);
     return true;
 }
 
@@ -252,15 +289,24 @@ QString TZipOkuyucu::YolsuzNeden(const QString& mesaj, const QString& yol)
     return mesaj.startsWith(onEk) ? mesaj.mid(onEk.size()) : mesaj;
 }
 
+QString TZipOkuyucu::VeriBozukNedeni(const QString& girdiAdi)
+{
+    return QStringLiteral("arsiv hasarli: ") + girdiAdi + QStringLiteral(" verisi bozuk veya eksik");
+}
+
 bool TZipOkuyucu::OkunabilirMi(const TZipGirdi& girdi)
 {
     const QString ad = QStringLiteral(": ") + girdi.Ad;
-    if (girdi.Bayraklar & kBayrakSifreli)
-        return Basarisiz(QStringLiteral("sifreli girdiler desteklenmiyor") + ad);
+    // AES encryption (WinZip's, 7-Zip's) is stored as method 99.
+    if ((girdi.Bayraklar & kBayrakSifreli) || girdi.Yontem == kYontemAes)
+        return Basarisiz(QStringLiteral("sifreli girdiler desteklenmiyor") + ad,
+                         QStringLiteral("arsiv sifreli, sifreli ZIP desteklenmiyor: ") + girdi.Ad);
     if (girdi.Yontem != kYontemSaklanan && girdi.Yontem != kYontemDeflate)
-        return Basarisiz(QStringLiteral("desteklenmeyen sikistirma yontemi ") + QString::number(girdi.Yontem) + ad);
+        return Basarisiz(QStringLiteral("desteklenmeyen sikistirma yontemi ") + QString::number(girdi.Yontem) + ad,
+                         YontemAdi(girdi.Yontem) + QStringLiteral(" sikistirmasi desteklenmiyor (yalniz Deflate): ") +
+                             girdi.Ad);
     if (girdi.Yontem == kYontemSaklanan && girdi.SikisikBoyut != girdi.Boyut)
-        return Basarisiz(QStringLiteral("saklanan girdinin boyutlari farkli") + ad);
+        return GirdiBozuk(QStringLiteral("saklanan girdinin boyutlari farkli"), girdi);
     return true;
 }
 
@@ -271,14 +317,14 @@ bool TZipOkuyucu::GirdiyiOku(const TZipGirdi& girdi, const TAlici& alici)
     if (!OkunabilirMi(girdi) || !YerelBaslikOku(girdi, baslik, veriBas))
         return false;
     if (!m_dosya.seek(qint64(veriBas)))
-        return Basarisiz(QStringLiteral("okuma hatasi: ") + m_dosya.errorString());
+        return OkumaHatasi();
     TGirdiUretici uretici(m_dosya, girdi);
     QByteArray cikis(kUretimParcasi, Qt::Uninitialized);
     for (;;) {
         QString neden;
         const qint64 n = uretici.Uret(cikis.data(), cikis.size(), neden);
         if (n < 0)
-            return Basarisiz(neden);
+            return Basarisiz(neden, VeriBozukNedeni(girdi.Ad));
         if (n == 0)
             return true;
         if (!alici(cikis.constData(), n))
@@ -299,7 +345,7 @@ QList<TZipBolum> TZipOkuyucu::Bolumler(const TZipGirdi& girdi)
 {
     if (girdi.Yontem != kYontemDeflate)
         return {};
-    return BolumDiziniOku(girdi.BolumAlani, girdi.Boyut, girdi.SikisikBoyut);
+    return BolumDiziniOku(girdi.BolumAlani, girdi.Boyut, girdi.SikisikBoyut, girdi.Crc);
 }
 
 std::unique_ptr<QIODevice> TZipOkuyucu::BolumAkisi(const TZipGirdi& girdi, const QList<TZipBolum>& bolumler)

@@ -75,14 +75,23 @@ public:
     bool YerelBaslikTutarli(const TZipGirdi& girdi);
 
     const QString& Hata() const { return m_hata; }
+    // The last failure in words a user can act on ("BZip2 sikistirmasi desteklenmiyor
+    // ...", "arsiv sifreli ...", "arsiv hasarli: <entry> bozuk"), without the technical
+    // detail Hata keeps for the log.
+    const QString& SadeNeden() const { return m_sade; }
     // The same without the archive's path in front.
     QString Neden() const;
     // A message of the reader or its devices ("<path>: <reason>") without the archive's
     // path `yol` in front, for a caller that has named the file already.
     static QString YolsuzNeden(const QString& mesaj, const QString& yol);
+    // SadeNeden for an entry whose content failed its reading (damaged deflate data, a
+    // size or CRC that does not match): the reading devices' failures are all this one.
+    static QString VeriBozukNedeni(const QString& girdiAdi);
 
 private:
-    bool Basarisiz(const QString& neden);
+    bool Basarisiz(const QString& neden, const QString& sade = QString());
+    bool GirdiBozuk(const QString& neden, const TZipGirdi& girdi);
+    bool OkumaHatasi();
     bool OkuKonum(quint64 konum, qint64 boyut, char* hedef);
     bool OkuKonum(quint64 konum, qint64 boyut, QByteArray& hedef);
     bool ArsivSonunuBul(quint64& dizinBas, quint64& dizinBoy, quint64& girdiSayisi, quint64& dizinSonu);
@@ -94,4 +103,5 @@ private:
     quint64 m_boyut = 0;
     QList<TZipGirdi> m_girdiler;
     QString m_hata;
+    QString m_sade;
 };

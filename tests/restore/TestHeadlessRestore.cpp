@@ -4,6 +4,7 @@
 #include "core/uConfig.h"
 #include "core/uLog.h"
 #include "platform/Yollar.h"
+#include "tests/common/Program.h"
 #include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -45,6 +47,15 @@ class TestHeadlessRestore : public QObject {
             s << l.mid(15);
         return s;
     }
+    // The built program, beside the settings the in-process runs use.
+    QString ProgramYolu()
+    {
+        if (m_program.isEmpty())
+            m_program = Program::Kopyala(m_exe.path());
+        return m_program;
+    }
+    QString m_program;
+
     QStringList Tablolar(const QString& db) const
     {
         return TestSunucu::Sql(
@@ -136,6 +147,86 @@ private Q_SLOTS:
             QFile::remove(LogDosyasi());
             QCOMPARE(BassizGeriYukle(argumanlar), 1);
             QCOMPARE(Log().last(), QStringLiteral("BASSIZ GERI YUKLEME HATA: ") + hata);
+            QCOMPARE(
+                TestSunucu::Sql(
+                    QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name='%1'").arg(db))
+                    .trimmed(),
+                QStringLiteral("0"));
+        }
+    }
+
+    // What only the program itself shows: standard error. A warning of a run that
+    // succeeds reaches it; a macOS archive's attribute files are no scripts; a failed
+    // client's own reason follows the failure line.
+    void standardErrorTellsWhy()
+    {
+        ARACLAR_GEREKLI();
+        AyarlariKaydet(TestSunucu::Ayar());
+        const QString exe = ProgramYolu();
+        QVERIFY(!exe.isEmpty());
+        ZipYaz(m_is.filePath(QStringLiteral("iki.zip")),
+               {{QStringLiteral("a_ilk.sql"), kBetik}, {QStringLiteral("kucuk.sql"), kBetik}});
+        ZipYaz(m_is.filePath(QStringLiteral("mac.zip")),
+               {{QStringLiteral("__MACOSX/._kucuk.sql"), QByteArray("\x00\x05\x16\x07\x00\x02\x00\x00Mac OS X", 16)},
+                {QStringLiteral("kucuk.sql"), kBetik}});
+        DosyaYaz(m_is.filePath(QStringLiteral("gorunum.sql")),
+                 "--\n-- Table structure for table `a`\n--\nCREATE TABLE `a` (x INT);\n"
+                 "--\n-- Final view structure for view `v`\n--\nCREATE VIEW `v` AS SELECT x FROM `a`;\n");
+        const struct {
+            QStringList Argumanlar; // the database's name goes second
+            int Kod;
+            QString Hata; // a pattern for standard error
+        } durumlar[] = {
+            {{QStringLiteral("iki.zip")},
+             0,
+             QStringLiteral("^UYARI: ZIP icinde birden fazla \\.sql dosyasi var; kullanilan: a_ilk\\.sql, "
+                            "kullanilmayan: kucuk\\.sql\n$")},
+            {{QStringLiteral("mac.zip")}, 0, QStringLiteral("^$")},
+            {{QStringLiteral("gorunum.sql"), QStringLiteral("v")},
+             1,
+             QStringLiteral("^BASSIZ GERI YUKLEME HATA: Geri yukleme basarisiz \\(cikis kodu 1\\): ERROR 1146 "
+                            "\\(42S02\\) at line \\d+: Table '[^']+' doesn't exist\n$")},
+        };
+        for (const auto& d : durumlar) {
+            const QString db = TestSunucu::YeniAd(QStringLiteral("bassiz_cikti"));
+            QStringList komut{exe, QStringLiteral("/geriyukle"), d.Argumanlar.first(), db};
+            komut += d.Argumanlar.mid(1);
+            const Program::Sonuc s = Program::Calistir(komut, QProcessEnvironment::systemEnvironment(), m_is.path());
+            const QString hata = QString::fromUtf8(s.Hata);
+            QVERIFY2(QRegularExpression(d.Hata).match(hata).hasMatch(), qPrintable(hata));
+            QCOMPARE(s.Kod, d.Kod);
+            if (d.Kod == 0)
+                QCOMPARE(Tablolar(db), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        }
+    }
+
+    // A temporary folder on a full disk: the run says so in those words, and a database
+    // it made for the restore does not stay behind empty. The disk is a tmpfs of 64 KiB,
+    // filled up, in a mount namespace of the program's own.
+    void fullDiskIsToldAndLeavesNoEmptyDatabase()
+    {
+        YALNIZ_POSIX("a tmpfs in a mount namespace of its own");
+        ARACLAR_GEREKLI();
+        AyarlariKaydet(TestSunucu::Ayar());
+        const QString exe = ProgramYolu();
+        QVERIFY(!exe.isEmpty());
+        const QString dolu = m_is.filePath(QStringLiteral("dolu"));
+        QVERIFY(QDir().mkpath(dolu));
+        // Whole: the database is made, then the option file finds no room. One table:
+        // the filtered work file finds none, before the database is made.
+        for (const QStringList& tablolar : {QStringList{}, QStringList{QStringLiteral("b")}}) {
+            const QString db = TestSunucu::YeniAd(QStringLiteral("bassiz_dolu"));
+            QStringList komut{QStringLiteral("unshare"), QStringLiteral("--mount")};
+            if (!TestPlatformu::HerYereYazar())
+                komut << QStringLiteral("--map-root-user");
+            komut << QStringLiteral("sh") << QStringLiteral("-c")
+                  << QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 9; "
+                                    "head -c 1048576 /dev/zero > \"$0/dolgu\" 2>/dev/null; "
+                                    "TMPDIR=\"$0\" exec \"$@\"")
+                  << dolu << exe << QStringLiteral("/geriyukle") << QStringLiteral("yedek.sql") << db << tablolar;
+            const Program::Sonuc s = Program::Calistir(komut, QProcessEnvironment::systemEnvironment(), m_is.path());
+            QCOMPARE(QString::fromUtf8(s.Hata), QStringLiteral("BASSIZ GERI YUKLEME HATA: disk dolu: ") + dolu + u'\n');
+            QCOMPARE(s.Kod, 1);
             QCOMPARE(
                 TestSunucu::Sql(
                     QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name='%1'").arg(db))

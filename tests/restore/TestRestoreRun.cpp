@@ -9,11 +9,13 @@
 #include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 #include "tools/SecenekDosyasi.h"
+#include "zip/Crc.h"
 #include "zip/ZipOkuyucu.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QtEndian>
 
 namespace {
 
@@ -278,9 +280,10 @@ private Q_SLOTS:
         i.SeciliTablolar = {QStringLiteral("a")};
         const TRestoreSonuc s = GeriYukle(i, m_log);
         QVERIFY(!s.Basarili);
-        QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi"));
+        QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi: arsiv hasarli: hasar.sql verisi bozuk veya eksik"));
         QCOMPARE(m_satirlar.mid(4),
-                 QStringList{QStringLiteral("  HATA: ZIP acilamadi: CRC uyusmuyor, arsiv bozuk: hasar.sql")});
+                 (QStringList{QStringLiteral("  HATA: ZIP acilamadi: CRC uyusmuyor, arsiv bozuk: hasar.sql"),
+                              QStringLiteral("HATA: ") + s.Hata}));
         QVERIFY(!QFileInfo::exists(Kayit())); // the client never ran
     }
 
@@ -333,9 +336,106 @@ private Q_SLOTS:
             m_satirlar.clear();
             s = GeriYukle(i, m_log);
             QVERIFY(!s.Basarili);
-            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi"));
+            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi: arsiv hasarli: bolumlu.sql verisi bozuk veya eksik"));
             QVERIFY(!QFileInfo::exists(Kayit())); // the client never ran
         }
+    }
+
+    // An archive the reader cannot take is refused with the reason in words a user can
+    // act on: the method or the encryption by the name other archivers give it.
+    void archiveRefusedInPlainWords_data()
+    {
+        QTest::addColumn<int>("yontem"); // written into both headers
+        QTest::addColumn<int>("bayrak"); // general purpose flags set in both
+        QTest::addColumn<QString>("neden");
+        const QString sifreli = QStringLiteral("arsiv sifreli, sifreli ZIP desteklenmiyor: y.sql");
+        QTest::newRow("BZip2") << 12 << 0 << "BZip2 sikistirmasi desteklenmiyor (yalniz Deflate): y.sql";
+        QTest::newRow("LZMA") << 14 << 0 << "LZMA sikistirmasi desteklenmiyor (yalniz Deflate): y.sql";
+        QTest::newRow("Deflate64") << 9 << 0 << "Deflate64 sikistirmasi desteklenmiyor (yalniz Deflate): y.sql";
+        QTest::newRow("ZipCrypto") << 0 << 1 << sifreli;
+        QTest::newRow("AES") << 99 << 1 << sifreli;
+    }
+    void archiveRefusedInPlainWords()
+    {
+        QFETCH(int, yontem);
+        QFETCH(int, bayrak);
+        QFETCH(QString, neden);
+        const QString kaynak = m_dir.filePath(QStringLiteral("y.zip"));
+        ZipYaz(kaynak, {{QStringLiteral("y.sql"), kBasliklar}}, false);
+        QByteArray ham = DosyaOku(kaynak);
+        for (const auto& [imza, bayrakYeri] : {std::pair{"PK\x03\x04", 6}, std::pair{"PK\x01\x02", 8}}) {
+            const qsizetype at = ham.indexOf(imza);
+            QVERIFY(at >= 0);
+            qToLittleEndian(quint16(bayrak | qFromLittleEndian<quint16>(ham.constData() + at + bayrakYeri)),
+                            ham.data() + at + bayrakYeri);
+            qToLittleEndian(quint16(yontem), ham.data() + at + bayrakYeri + 2);
+        }
+        DosyaYaz(kaynak, ham);
+        for (const TRestoreMod mod : {rmTam, rmTablolar}) {
+            TRestoreIstegi i = Istek(kaynak);
+            i.RestoreMod = mod;
+            i.SeciliTablolar = {QStringLiteral("a")};
+            const TRestoreSonuc s = GeriYukle(i, m_log);
+            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi: ") + neden);
+            QVERIFY(!QFileInfo::exists(Kayit()));
+        }
+    }
+
+    // The archive's index of sections must agree with its entry. A directory CRC that
+    // the sections' own CRCs do not join into is damage, whether the restore reads the
+    // whole entry or trusts the index for a table; an index whose label names a table
+    // its section does not hold is damage too, not a table the backup lacks.
+    void sectionIndexThatContradictsItsEntry()
+    {
+        QByteArray betik = "-- MariaDB dump 10.19\n";
+        for (const char* ad : {"a", "b"})
+            betik +=
+                "--\n-- Table structure for table `" + QByteArray(ad) + "`\n--\nCREATE TABLE `" + ad + "` (x int);\n";
+        betik += "-- Dump completed on 2026-12-12 20:00:00\n";
+        const QString kaynak = m_dir.filePath(QStringLiteral("dizin.zip"));
+        QVERIFY(ZipOlustur(Dosya(QStringLiteral("dizin.sql"), betik), kaynak, m_log));
+        const QByteArray saglam = DosyaOku(kaynak);
+        const qsizetype merkez = saglam.indexOf("PK\x01\x02");
+        QVERIFY(merkez > 0);
+
+        QByteArray ham = saglam;
+        ham[merkez + 16] = char(ham[merkez + 16] ^ 0x01); // the entry's CRC in the directory
+        DosyaYaz(kaynak, ham);
+        for (const TRestoreMod mod : {rmTam, rmTablolar}) {
+            TRestoreIstegi i = Istek(kaynak);
+            i.RestoreMod = mod;
+            i.SeciliTablolar = {QStringLiteral("b")};
+            QCOMPARE(GeriYukle(i, m_log).Hata,
+                     QStringLiteral("ZIP acilamadi: arsiv hasarli: dizin.sql bolum dizini verisiyle uyusmuyor"));
+            QVERIFY(!QFileInfo::exists(Kayit()));
+        }
+
+        // The last section's label "b" made "z", and the index's own CRC, which follows
+        // the last label, made right again.
+        QByteArray alan;
+        {
+            TZipOkuyucu okur;
+            DosyaYaz(kaynak, saglam);
+            QVERIFY(okur.Ac(kaynak));
+            alan = okur.Girdiler().first().BolumAlani;
+        }
+        QVERIFY(alan.endsWith(QByteArray("\x01\x00"
+                                         "b",
+                                         3) +
+                              alan.right(4)));
+        alan[alan.size() - 5] = 'z';
+        qToLittleEndian(Crc32(alan.constData(), alan.size() - 4), alan.data() + alan.size() - 4);
+        ham = saglam;
+        const qsizetype at = ham.indexOf(alan.left(alan.size() - 5), merkez);
+        QVERIFY(at > merkez);
+        ham.replace(at, alan.size(), alan);
+        DosyaYaz(kaynak, ham);
+        TRestoreIstegi i = Istek(kaynak);
+        i.RestoreMod = rmTablolar;
+        i.SeciliTablolar = {QStringLiteral("z")};
+        QCOMPARE(GeriYukle(i, m_log).Hata,
+                 QStringLiteral("ZIP acilamadi: arsiv hasarli: dizin.sql bolum dizini icerikle uyusmuyor"));
+        QVERIFY(!QFileInfo::exists(Kayit()));
     }
 
     // The script cannot be read to its end on its way to the client (here the archive
@@ -459,10 +559,12 @@ private Q_SLOTS:
         QTest::newRow("no headers to filter by")
             << "t.sql" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"} << "Tablo filtreleme basarisiz"
             << QStringList{"  Tablolar filtreleniyor...", "  UYARI: SQL formati tanınmadı, filtreleme yapılamadı"};
-        QTest::newRow("archive without script") << "t.zip" << QByteArray() << QStringList{"a"} << "ZIP acilamadi"
-                                                << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
+        QTest::newRow("archive without script")
+            << "t.zip" << QByteArray() << QStringList{"a"} << "ZIP acilamadi: arsivde .sql dosyasi yok"
+            << QStringList{"  HATA: ZIP icinde .sql dosyasi yok"};
         QTest::newRow("not an archive")
-            << "t.zip" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"} << "ZIP acilamadi"
+            << "t.zip" << QByteArray("CREATE TABLE a (x int);\n") << QStringList{"a"}
+            << "ZIP acilamadi: dosya bir ZIP arsivi degil ya da yarida kesilmis"
             << QStringList{"  HATA: ZIP acilamadi: gecerli bir ZIP arsivi degil (arsiv sonu kaydi yok)"};
         // Backups that would restore nothing, or less than they hold, are refused
         // before anything is created or replayed.
@@ -500,10 +602,9 @@ private Q_SLOTS:
         const TRestoreSonuc s = GeriYukle(i, m_log);
         QVERIFY(!s.Basarili);
         QCOMPARE(s.Hata, hata);
-        // Every failure is told; an archive that cannot be opened in a line of its own.
-        const QStringList hataSatiri =
-            hata.startsWith(QLatin1String("ZIP")) ? QStringList() : QStringList{QStringLiteral("HATA: ") + hata};
-        QCOMPARE(m_satirlar, Baslik(kaynak) + anlatilan + hataSatiri);
+        // Every failure is told; an archive that cannot be opened also in the reader's
+        // technical words, for the log.
+        QCOMPARE(m_satirlar, Baslik(kaynak) + anlatilan + QStringList{QStringLiteral("HATA: ") + hata});
         QVERIFY(!QFileInfo::exists(Kayit())); // nothing was replayed
     }
 

@@ -191,7 +191,7 @@ private Q_SLOTS:
         const TRestoreSonuc s = GeriYukle(Istek(yol, hedef), m_log);
         if (kesilen > 0) {
             QVERIFY(!s.Basarili);
-            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi"));
+            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi: dosya bir ZIP arsivi degil ya da yarida kesilmis"));
             QVERIFY(!DbVar(hedef));
         } else {
             QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
