@@ -63,6 +63,17 @@ inline bool BosluklaBiter(QByteArrayView satir, qsizetype i)
     return true;
 }
 
+// The length of the phrase of `ifadeler` that `satir` holds at `i` (any letter case); 0
+// when none.
+template <size_t N>
+qsizetype IfadeBoyu(QByteArrayView satir, qsizetype i, const QByteArrayView (&ifadeler)[N])
+{
+    for (const QByteArrayView ifade : ifadeler)
+        if (AsciiOnEkVar(satir, i, ifade))
+            return ifade.size();
+    return 0;
+}
+
 // The last line of a header block.
 inline bool BaslikSonSatiri(QByteArrayView satir) { return satir.startsWith("--"); }
 
@@ -82,22 +93,18 @@ TBaslikIzi::Asama TBaslikIzi::AdSatiri(QByteArrayView satir, QByteArrayView ham)
                                                    "temporary table structure for view",
                                                    "final view structure for view"};
     static constexpr QByteArrayView kTablosuz[] = {"dumping events for database", "dumping routines for database"};
-    int tur = 0; // 1: a table's or a view's header, 2: one that belongs to no table
-    for (const QByteArrayView ifade : kIfadeler)
-        if (!tur && AsciiOnEkVar(satir, i, ifade))
-            tur = 1, i += ifade.size();
-    for (const QByteArrayView ifade : kTablosuz)
-        if (!tur && AsciiOnEkVar(satir, i, ifade))
-            tur = 2, i += ifade.size();
-    if (!tur)
+    const qsizetype tablonun = IfadeBoyu(satir, i, kIfadeler);
+    const qsizetype tablosuz = tablonun ? 0 : IfadeBoyu(satir, i, kTablosuz);
+    if (!tablonun && !tablosuz)
         return Asama::Yok;
+    i += tablonun + tablosuz;
     const qsizetype b = i;
     while (i < satir.size() && BoslukKarakteri(satir[i]))
         ++i;
     m_hamAd.clear();
     if (i == b || i >= satir.size())
         return Asama::Yok;
-    if (tur == 2)
+    if (tablosuz)
         return satir[i] == '\'' ? Asama::AdTamam : Asama::Yok;
     if (satir[i] != '`')
         return Asama::Yok;
