@@ -149,7 +149,8 @@ bool TZipPaketleyici::Paketle(const char* veri, qint64 boyut, bool son)
                 n -= k;
                 m_paketlenen += k;
                 // The sections of one table that follow each other (its structure, its
-                // data) stay one section of the archive.
+                // data) stay one section of the archive; so do the routines and the events,
+                // whose empty name belongs to no table.
                 const QByteArray ad = m_bolumler.takeFirst().Ad;
                 if (ad != m_sonBolum && !m_yazici->BolumBaslat(ad))
                     return false;

@@ -7,13 +7,13 @@
 #include "script/DeyimOkuyucu.h"
 #include "script/SatirOkuyucu.h"
 #include "script/SatirSonu.h"
+#include "script/TabloDeyimleri.h"
 
 #include "core/Metin.h"
 #include "tools/Dosyalar.h"
 #include "tools/TemizlikBekcisi.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -21,21 +21,6 @@
 #include <cstring>
 
 namespace {
-
-// The start of a statement that creates a table or a view, up to its name. Built
-// per call: a pattern object is not shared between threads (the wizard lists
-// tables on a worker thread). It sees one byte per character (Latin-1), so its
-// offsets are byte offsets; the name after it is read by AdOku.
-QRegularExpression OlusturmaKalibi()
-{
-    return QRegularExpression(QStringLiteral(R"(\ACREATE\s+(?:OR\s+REPLACE\s+)?(?:TABLE|VIEW)\b)"
-                                             R"((?:\s*(?:/\*!\d*)?\s*IF\s+NOT\s+EXISTS\b(?:\s*\*/)?)?\s*)"),
-                              QRegularExpression::CaseInsensitiveOption);
-}
-
-// The pattern looks at this much of a statement's first line: the words before the
-// name are short.
-constexpr qsizetype kBasUzunlugu = 256;
 
 // Whether `metin` begins with these lower-case words, with blanks between them,
 // and the last one not followed by a letter, digit, "_" or "$".
@@ -73,18 +58,6 @@ bool VeritabaniDeyimi(QByteArrayView deyim)
             if (KelimelerleBaslar(deyim, {eylem, nesne}))
                 return true;
     return false;
-}
-
-// The table or view that a statement beginning with `deyim` creates; empty when it
-// creates none.
-QString OlusturulanTablo(const QRegularExpression& kalip, QByteArrayView deyim)
-{
-    const QRegularExpressionMatch m =
-        kalip.match(QString::fromLatin1(deyim.first(std::min(deyim.size(), kBasUzunlugu))));
-    if (!m.hasMatch())
-        return QString();
-    qsizetype i = m.capturedEnd(0);
-    return QString::fromUtf8(AdOku(deyim, i));
 }
 
 // Collects output and writes it in blocks of 64 KiB; a longer piece is written as it is.
@@ -132,19 +105,16 @@ private:
 QStringList BetiktekiTablolar(TSatirOkuyucu& okuyucu)
 {
     QStringList sonuc;
-    const QRegularExpression kalip = OlusturmaKalibi();
     QSet<QString> gorulen;
     TDeyimOkuyucu deyim;
+    TTabloDeyimleri tablolar;
     QByteArrayView satir, ham;
     while (okuyucu.Sonraki(satir, ham)) {
         deyim.Oku(satir);
-        for (const qsizetype bas : deyim.Baslangiclar()) {
-            // A byte test first keeps the pattern engine away from every statement
-            // that cannot be a CREATE (all the data).
-            if (satir[bas] != 'C' && satir[bas] != 'c')
-                continue;
-            const QString ad = OlusturulanTablo(kalip, satir.sliced(bas));
-            if (!ad.isEmpty() && !gorulen.contains(ad)) {
+        tablolar.Oku(deyim, satir, ham);
+        for (const TTabloDeyimleri::TAd& t : tablolar.Adlar()) {
+            const QString ad = QString::fromUtf8(t.Ad);
+            if (t.Olusturur && !ad.isEmpty() && !gorulen.contains(ad)) {
                 gorulen.insert(ad);
                 sonuc << ad;
             }
@@ -178,6 +148,30 @@ void TBetikDenetimi::Satir(QByteArrayView satir)
             return;
         }
     }
+}
+
+void TBetikDenetimi::Deyim(const TDeyimOkuyucu& deyim, QByteArrayView satir)
+{
+    QByteArray ad;
+    qsizetype i = 0;
+    if (deyim.Komut() == "use") {
+        ad = AdOku(deyim.KomutArgumani(), i, false);
+    } else {
+        for (const qsizetype bas : deyim.Baslangiclar()) {
+            const QByteArrayView d = satir.sliced(bas);
+            if (AsciiOnEkVar(d, 0, "use") && d.size() > 3 && (d[3] == ' ' || d[3] == '\t')) {
+                i = 3;
+                while (i < d.size() && uchar(d[i]) <= 32)
+                    ++i;
+                ad = AdOku(d, i, false);
+            }
+        }
+    }
+    static constexpr qsizetype kGosterilen = 10;
+    const QString db = QString::fromUtf8(ad);
+    if (ad.isEmpty() || m_veritabanlari.contains(db) || m_veritabanlari.size() > kGosterilen)
+        return;
+    m_veritabanlari << (m_veritabanlari.size() < kGosterilen ? db : QStringLiteral("..."));
 }
 
 bool TTemizleyici::Sil(const TDeyimOkuyucu& deyim, QByteArrayView satir)
@@ -244,8 +238,9 @@ TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, c
     yazici.Ekle(kUtf8Bom);
     TDeyimOkuyucu deyim;
     TBaslikIzi iz;
+    TTabloDeyimleri tablolar;
     bool kopyala = true; // the preamble is kept
-    QByteArray tutulan[2];
+    QList<QByteArray> tutulan;
     auto ver = [&](QByteArrayView b) {
         if (kopyala)
             yazici.Ekle(b);
@@ -253,25 +248,43 @@ TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, c
     QByteArrayView satir, ham;
     while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
         deyim.Oku(satir);
+        if (denetim)
+            denetim->Deyim(deyim, satir);
+        tablolar.Oku(deyim, satir, ham);
         const TBaslikIzi::Olay olay = iz.Oku(deyim, satir, ham);
         for (int k = 0; k < iz.Birakilan(); ++k)
             ver(tutulan[k]);
         switch (olay) {
         case TBaslikIzi::Olay::Tutuldu:
-            tutulan[iz.Tutulan() - 1] = ham.toByteArray();
+            tutulan.resize(iz.Tutulan() - 1);
+            tutulan.append(ham.toByteArray());
             break;
         case TBaslikIzi::Olay::Bolum:
-            // A new section begins with the header's first line.
-            if (!sonuc.Bolumler.contains(iz.Ad()))
+            // A new section begins with the header's first line. The routines and
+            // events belong to no table: a table restore brings none of them.
+            if (!iz.Ad().isEmpty() && !sonuc.Bolumler.contains(iz.Ad()))
                 sonuc.Bolumler << iz.Ad();
-            kopyala = secili.contains(iz.Ad());
-            ver(tutulan[0]);
-            ver(tutulan[1]);
+            kopyala = !iz.Ad().isEmpty() && secili.contains(iz.Ad());
+            for (const QByteArray& t : std::as_const(tutulan))
+                ver(t);
+            tutulan.clear();
             ver(ham);
             break;
         case TBaslikIzi::Olay::Satir:
             ver(ham);
             break;
+        }
+        // What is kept may touch only the chosen tables: a section that holds another
+        // table's statements (a header the filter did not know) would replace it too.
+        if (kopyala && !sonuc.YabanciVar) {
+            for (const TTabloDeyimleri::TAd& t : tablolar.Adlar()) {
+                const QString ad = QString::fromUtf8(t.Ad);
+                if (t.Ad.isEmpty() || !secili.contains(ad)) {
+                    sonuc.YabanciVar = true;
+                    sonuc.Yabanci = ad;
+                    break;
+                }
+            }
         }
     }
     for (int k = 0; k < iz.Tutulan(); ++k)
@@ -290,6 +303,8 @@ TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGe
     QByteArrayView satir, ham;
     while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
         deyim.Oku(satir);
+        if (denetim)
+            denetim->Deyim(deyim, satir);
         if (temizleyici.Sil(deyim, satir))
             ++sayim.Silinen;
         else

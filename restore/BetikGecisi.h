@@ -26,16 +26,24 @@ bool TamamlanmaylaBiter(QByteArrayView son);
 class TBetikDenetimi {
 public:
     void Satir(QByteArrayView satir);
+    // The same line once `deyim` has read it: the database its USE statement (or the
+    // client's "use" command) switches to.
+    void Deyim(const TDeyimOkuyucu& deyim, QByteArrayView satir);
     bool Bos() const { return m_bos; }
     // Said by one of its first lines to be the dump tool's, but its last line that is
     // not blank is not the tool's completion comment: a copy that stopped early.
     bool Eksik() const { return m_dumpAraci && !m_sonTamam; }
+    // The databases the script switches to, each once, in order; the first ten, and
+    // "..." after them when there are more. One script restores one database: the
+    // clean-up removes its USE lines, which with two databases would put both into one.
+    const QStringList& Veritabanlari() const { return m_veritabanlari; }
 
 private:
     qint64 m_satir = 0;
     bool m_bos = true;
     bool m_dumpAraci = false;
     bool m_sonTamam = false;
+    QStringList m_veritabanlari;
 };
 
 // Which lines the clean-up removes: a statement that creates, drops or selects a
@@ -71,9 +79,15 @@ QStringList SqldekiTablolar(const QString& sqlYolu);
 // Copies the preamble and the sections of the chosen tables, byte for byte, into a new
 // file at `ciktiYolu` (UTF-8 byte-order mark first). Tells nothing. `BaslikVar` false:
 // the script has no section header at all (the file then holds only the preamble).
+// The routines and events of the database (a section that belongs to no table) are
+// never kept. `YabanciVar`: a statement of a kept part creates or drops a table or
+// view that was not chosen (the first such name in `Yabanci`, empty when it could not
+// be read).
 struct TFiltreSonucu {
     bool BaslikVar = false;
-    QStringList Bolumler; // the names of all sections, in order, each once
+    QStringList Bolumler; // the names of all tables' and views' sections, in order, each once
+    bool YabanciVar = false;
+    QString Yabanci;
 };
 TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, const QString& ciktiYolu,
                             TBetikDenetimi* denetim = nullptr, TGecisIlerlemesi* ilerleme = nullptr);

@@ -124,12 +124,13 @@ std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& seci
         return nullptr;
     // The preamble (the first section), the chosen tables' sections, and the last one
     // (it ends with the dump tool's completion line): every section a chosen name's
-    // header stands in, and what the checks look at in the whole script.
+    // header stands in, and what the checks look at in the whole script. A section with
+    // an empty label belongs to no table (the routines and events).
     QList<TZipBolum> gerekli;
     boyut = 0;
     for (qsizetype i = 0; i < m_bolumler.size(); ++i) {
         const TZipBolum& b = m_bolumler[i];
-        if (i == 0 || b.Son || secili.contains(QString::fromUtf8(b.Etiket))) {
+        if (i == 0 || b.Son || (!b.Etiket.isEmpty() && secili.contains(QString::fromUtf8(b.Etiket)))) {
             gerekli << b;
             boyut += qint64(b.Boy);
         }

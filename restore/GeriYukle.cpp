@@ -56,6 +56,26 @@ QString CiktiyiKisalt(const QString& metin)
     return sonuc.join(QLatin1Char('\n'));
 }
 
+// A name on the one line that tells a failure: its control characters (a table name
+// may hold a line feed) written as \n, \r, \t or \xNN.
+QString TekSatirda(const QString& ad)
+{
+    QString sonuc;
+    for (const QChar c : ad) {
+        if (c.unicode() >= 32 && c.unicode() != 127)
+            sonuc += c;
+        else if (c == QLatin1Char('\n'))
+            sonuc += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            sonuc += QStringLiteral("\\r");
+        else if (c == QLatin1Char('\t'))
+            sonuc += QStringLiteral("\\t");
+        else
+            sonuc += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    }
+    return sonuc;
+}
+
 // One restore run, in its stages. Each failing stage sets the result's Hata and tells
 // it ("HATA: ..."), unless it has told the failure in a line of its own already.
 class TGeriYukleme {
@@ -192,6 +212,15 @@ private:
         if (m_denetim.Eksik())
             return Basarisiz(QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida kesilmis: ") +
                              m_kaynak.Ad());
+        // A dump of several databases (--databases, --all-databases) would be poured
+        // into the one target, each table over the one of the same name before it.
+        if (m_denetim.Veritabanlari().size() > 1) {
+            QStringList adlar;
+            for (const QString& db : m_denetim.Veritabanlari())
+                adlar << TekSatirda(db);
+            return Basarisiz(QStringLiteral("Betik birden fazla veritabani iceriyor: ") +
+                             adlar.join(QStringLiteral(", ")));
+        }
         return true;
     }
 
@@ -243,6 +272,10 @@ private:
                              QStringLiteral(" bolum dizini icerikle uyusmuyor"));
         if (!eksik.isEmpty())
             return Basarisiz(QStringLiteral("Yedekte bulunmayan tablolar: ") + eksik.join(QStringLiteral(", ")));
+        if (m_filtre.YabanciVar)
+            return Basarisiz(
+                QStringLiteral("Secilen tablolarin bolumleri secilmeyen bir tabloyu da degistiriyor: ") +
+                (m_filtre.Yabanci.isEmpty() ? QStringLiteral("(adi okunamadi)") : TekSatirda(m_filtre.Yabanci)));
         m_betik = m_filtreli;
         const QString temiz = SqlTemizle(m_betik, m_log);
         if (temiz != m_betik) {

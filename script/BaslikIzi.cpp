@@ -33,68 +33,134 @@ bool BaslikIlkSatiri(QByteArrayView satir, QByteArrayView ham)
     return true;
 }
 
+// The lines of a name in a header hold at most this many bytes: a name has at most
+// 64 characters, each doubled when it is a backquote, and each line feed gains "-- ".
+constexpr qsizetype kAdSiniri = 1024;
+
+// Reads a name in backquotes from `i` (just past the opening one) into `ad`, a doubled
+// backquote as one: the offset past the closing backquote, or -1 when the line ends
+// inside the name.
+qsizetype AdParcasi(QByteArrayView satir, qsizetype i, QByteArray& ad)
+{
+    for (; i < satir.size(); ++i) {
+        if (satir[i] != '`') {
+            ad += satir[i];
+        } else if (i + 1 < satir.size() && satir[i + 1] == '`') {
+            ad += '`';
+            ++i;
+        } else {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+inline bool BosluklaBiter(QByteArrayView satir, qsizetype i)
+{
+    for (; i < satir.size(); ++i)
+        if (!BoslukKarakteri(satir[i]))
+            return false;
+    return true;
+}
+
+// The length of the phrase of `ifadeler` that `satir` holds at `i` (any letter case); 0
+// when none.
+template <size_t N>
+qsizetype IfadeBoyu(QByteArrayView satir, qsizetype i, const QByteArrayView (&ifadeler)[N])
+{
+    for (const QByteArrayView ifade : ifadeler)
+        if (AsciiOnEkVar(satir, i, ifade))
+            return ifade.size();
+    return 0;
+}
+
+// The last line of a header block.
+inline bool BaslikSonSatiri(QByteArrayView satir) { return satir.startsWith("--"); }
+
+} // namespace
+
 // The second line of a header block: "--", blanks, one of the header phrases (any
-// letter case), blanks, the object's name in backquotes, blanks, and an LF at its end.
-// Gives the name, with a doubled backquote read as one.
-bool BaslikAdi(QByteArrayView satir, QByteArrayView ham, QString& ad)
+// letter case), blanks, and the object's name in backquotes (or the database's in single
+// quotes, for routines and events), with an LF at its end.
+TBaslikIzi::Asama TBaslikIzi::AdSatiri(QByteArrayView satir, QByteArrayView ham)
 {
     if (!satir.startsWith("--") || !ham.endsWith('\n'))
-        return false;
+        return Asama::Yok;
     qsizetype i = 2;
     while (i < satir.size() && BoslukKarakteri(satir[i]))
         ++i;
     static constexpr QByteArrayView kIfadeler[] = {"table structure for table", "dumping data for table",
                                                    "temporary table structure for view",
                                                    "final view structure for view"};
-    bool bulundu = false;
-    for (const QByteArrayView ifade : kIfadeler) {
-        if (AsciiOnEkVar(satir, i, ifade)) {
-            i += ifade.size();
-            bulundu = true;
-            break;
-        }
-    }
-    if (!bulundu)
-        return false;
+    static constexpr QByteArrayView kTablosuz[] = {"dumping events for database", "dumping routines for database"};
+    const qsizetype tablonun = IfadeBoyu(satir, i, kIfadeler);
+    const qsizetype tablosuz = tablonun ? 0 : IfadeBoyu(satir, i, kTablosuz);
+    if (!tablonun && !tablosuz)
+        return Asama::Yok;
+    i += tablonun + tablosuz;
     const qsizetype b = i;
     while (i < satir.size() && BoslukKarakteri(satir[i]))
         ++i;
-    if (i == b || i >= satir.size() || satir[i] != '`')
-        return false;
-    const QByteArray hamAd = AdOku(satir, i, false);
-    if (hamAd.isEmpty())
-        return false;
-    for (; i < satir.size(); ++i)
-        if (!BoslukKarakteri(satir[i]))
-            return false;
-    ad = QString::fromUtf8(hamAd);
-    return true;
+    m_hamAd.clear();
+    if (i == b || i >= satir.size())
+        return Asama::Yok;
+    if (tablosuz)
+        return satir[i] == '\'' ? Asama::AdTamam : Asama::Yok;
+    if (satir[i] != '`')
+        return Asama::Yok;
+    return AdDevami(satir.sliced(i + 1), ham.sliced(i + 1));
 }
 
-// The third line of a header block.
-inline bool BaslikSonSatiri(QByteArrayView satir) { return satir.startsWith("--"); }
-
-} // namespace
+// The name in backquotes from the line's start on: it ends in this line (blanks may
+// follow it), or goes on in the next one, which the dump tool begins with "-- ".
+TBaslikIzi::Asama TBaslikIzi::AdDevami(QByteArrayView satir, QByteArrayView ham)
+{
+    const qsizetype son = AdParcasi(satir, 0, m_hamAd);
+    if (son >= 0)
+        return !m_hamAd.isEmpty() && BosluklaBiter(satir, son) ? Asama::AdTamam : Asama::Yok;
+    // The line end is part of the name, as it stands: LF, or CR LF.
+    if (!ham.endsWith('\n') || m_hamAd.size() + ham.size() > kAdSiniri)
+        return Asama::Yok;
+    m_hamAd += ham.sliced(satir.size());
+    return Asama::AdSuruyor;
+}
 
 TBaslikIzi::Olay TBaslikIzi::Oku(const TDeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham)
 {
     m_birakilan = 0;
-    if (m_tutulan == 2) {
-        m_tutulan = 0;
-        if (BaslikSonSatiri(satir))
+    Asama sonraki = Asama::Yok;
+    switch (m_asama) {
+    case Asama::IlkSatir:
+        sonraki = AdSatiri(satir, ham);
+        break;
+    case Asama::AdSuruyor:
+        // The dump tool goes on with a name after a line feed in it on a line of its own
+        // that begins with "-- ".
+        sonraki = satir.startsWith("-- ") ? AdDevami(satir.sliced(3), ham.sliced(3)) : Asama::Yok;
+        break;
+    case Asama::AdTamam:
+        if (BaslikSonSatiri(satir)) {
+            m_asama = Asama::Yok;
+            m_tutulan = 0;
+            m_ad = QString::fromUtf8(m_hamAd);
             return Olay::Bolum;
-        m_birakilan = 2;
-    } else if (m_tutulan == 1) {
-        if (BaslikAdi(satir, ham, m_ad)) {
-            m_tutulan = 2;
-            return Olay::Tutuldu;
         }
-        m_tutulan = 0;
-        m_birakilan = 1;
+        break;
+    case Asama::Yok:
+        break;
     }
+    if (sonraki != Asama::Yok) {
+        m_asama = sonraki;
+        ++m_tutulan;
+        return Olay::Tutuldu;
+    }
+    m_birakilan = m_tutulan;
+    m_tutulan = 0;
+    m_asama = Asama::Yok;
     // A header stands between statements: not in a string literal, a comment or a
     // routine body.
     if (deyim.BasindaGovdeDisinda() && BaslikIlkSatiri(satir, ham)) {
+        m_asama = Asama::IlkSatir;
         m_tutulan = 1;
         m_ilkHalinde = deyim.BasindaIlkHalinde();
         return Olay::Tutuldu;

@@ -1,12 +1,18 @@
 #pragma once
-// The dump tool's section headers. A section begins with a block of three comment
-// lines, the first two ending in LF:
+// The dump tool's section headers. A section begins with a block of comment lines, each
+// but the last ending in LF:
 //   --
 //   -- Table structure for table `t`      (or "Dumping data for table", "Temporary
 //   --                                     table structure for view", "Final view
 //                                          structure for view")
-// and runs until the next such block. The first line counts only where a statement can
-// begin outside a routine body (TDeyimOkuyucu::BasindaGovdeDisinda).
+// and runs until the next such block. The tool writes a line feed in a name as a line
+// feed followed by "-- ", so the name of a table such as "x<LF>y" takes two lines:
+//   -- Table structure for table `x
+//   -- y`
+// The blocks "-- Dumping events for database 'db'" and "-- Dumping routines for
+// database 'db'" begin a section too, one that belongs to no table (its name is empty).
+// The first line counts only where a statement can begin outside a routine body
+// (TDeyimOkuyucu::BasindaGovdeDisinda).
 #include "script/DeyimOkuyucu.h"
 
 #include <QByteArrayView>
@@ -16,8 +22,10 @@
 bool AsciiOnEkVar(QByteArrayView metin, qsizetype i, QByteArrayView onEk);
 
 // Follows the header blocks of a script the way the table filter reads it, one line at a
-// time, each after a TDeyimOkuyucu has read it. Up to two lines (a block's first two) are
-// held until the next line tells whether they begin a section.
+// time, each after a TDeyimOkuyucu has read it. The lines of a block but its last are
+// held until the next line tells whether they begin a section: two, or more for a name
+// that holds line feeds (a name is at most a few hundred bytes; a longer one is no
+// header's).
 class TBaslikIzi {
 public:
     enum class Olay : quint8 {
@@ -32,14 +40,22 @@ public:
     int Birakilan() const { return m_birakilan; }
     // How many lines are held now, this one included.
     int Tutulan() const { return m_tutulan; }
-    // With Olay::Bolum: the section's name, and whether the block's first line began
+    // With Olay::Bolum: the section's name (empty for the routines and events of the
+    // database, which belong to no table), and whether the block's first line began
     // where a fresh TDeyimOkuyucu starts (TDeyimOkuyucu::BasindaIlkHalinde).
     const QString& Ad() const { return m_ad; }
     bool IlkHalinde() const { return m_ilkHalinde; }
 
 private:
+    enum class Asama : quint8 { Yok, IlkSatir, AdSuruyor, AdTamam };
+    // The line after the block's first one, and the lines of a name that goes on.
+    Asama AdSatiri(QByteArrayView satir, QByteArrayView ham);
+    Asama AdDevami(QByteArrayView satir, QByteArrayView ham);
+
+    Asama m_asama = Asama::Yok;
     int m_tutulan = 0;
     int m_birakilan = 0;
+    QByteArray m_hamAd; // the name read so far, as UTF-8
     QString m_ad;
     bool m_ilkHalinde = false;
 };

@@ -3,7 +3,7 @@
 // piece (a dump file that is still growing). Lines and headers are read exactly as
 // the restore's line reader and table filter read them: lines end at CR LF, LF or a
 // lone CR, a UTF-8 byte-order mark at the start is skipped, and a section begins at
-// the first line of a header block (BaslikSatiri.h) that stands outside literals,
+// the first line of a header block (BaslikIzi.h) that stands outside literals,
 // comments and routine bodies.
 //
 // Reading may begin again at a section start with a fresh TDeyimOkuyucu only when the

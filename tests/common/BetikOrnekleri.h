@@ -36,6 +36,22 @@ inline const QByteArray kBVeri = QByteArray("--\n"
 inline const QByteArray kKapanis =
     "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n\n-- Dump completed on 2024-05-01 10:00:00\n";
 
+// The database's events and routines as the dump tool writes them after the last table
+// (--events --routines): blocks without a table header of their own.
+inline const QByteArray kOlaylar =
+    "--\n-- Dumping events for database 'shop'\n--\n"
+    "DELIMITER ;;\n/*!50106 CREATE*/ /*!50106 EVENT `ev` ON SCHEDULE EVERY 1 DAY DO DELETE FROM `b` */ ;;\n"
+    "DELIMITER ;\n\n";
+inline const QByteArray kRutinler = "--\n-- Dumping routines for database 'shop'\n--\n"
+                                    "DELIMITER ;;\nCREATE FUNCTION `kdv`(x int) RETURNS int(11)\n"
+                                    "    DETERMINISTIC\nreturn x*18/100\n;;\nDELIMITER ;\n";
+// A table named "x<LF>y": the tool writes a line feed of a name in a header as a line
+// feed and "-- ".
+inline const QByteArray kSatirliAd = "--\n-- Table structure for table `x\n-- y`\n--\n\n"
+                                     "DROP TABLE IF EXISTS `x\ny`;\nCREATE TABLE `x\ny` (\n  `id` int(11)\n);\n\n"
+                                     "--\n-- Dumping data for table `x\n-- y`\n--\n\n"
+                                     "INSERT INTO `x\ny` VALUES (5);\n\n";
+
 inline QByteArray Utf16(const QString& s, bool le)
 {
     QStringEncoder e(le ? QStringConverter::Utf16LE : QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);

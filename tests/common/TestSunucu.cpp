@@ -162,7 +162,7 @@ QString TestSunucu::Sql(const QString& sql, const QString& veritabani)
     return cikti;
 }
 
-QByteArray TestSunucu::Dump(const QStringList& argumanlar)
+bool TestSunucu::DumpDene(const QStringList& argumanlar, QByteArray& betik, QString& hata)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -175,10 +175,17 @@ QByteArray TestSunucu::Dump(const QStringList& argumanlar)
                 QStringLiteral("-u") + Ortam("KELMOR_TEST_USER"), QStringLiteral("--default-character-set=utf8mb4")} +
                 argumanlar);
     p.waitForFinished(-1);
-    const QByteArray betik = p.readAllStandardOutput();
-    if (p.error() == QProcess::FailedToStart || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        QTest::qFail(qPrintable(QStringLiteral("mariadb-dump failed: ") + QString::fromUtf8(p.readAllStandardError())),
-                     __FILE__, __LINE__);
+    betik = p.readAllStandardOutput();
+    hata = QString::fromUtf8(p.readAllStandardError());
+    return p.error() != QProcess::FailedToStart && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QByteArray TestSunucu::Dump(const QStringList& argumanlar)
+{
+    QByteArray betik;
+    QString hata;
+    if (!DumpDene(argumanlar, betik, hata))
+        QTest::qFail(qPrintable(QStringLiteral("mariadb-dump failed: ") + hata), __FILE__, __LINE__);
     return betik;
 }
 

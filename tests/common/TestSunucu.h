@@ -31,6 +31,8 @@ bool IstemciyleDene(const QByteArray& betik, const QString& veritabani, QString&
 // Runs the real dump tool (mariadb-dump) against the server with these options and
 // names; returns the script it writes; fails the running test on error.
 QByteArray Dump(const QStringList& argumanlar);
+// Same, but gives false and the tool's error stream instead of failing.
+bool DumpDene(const QStringList& argumanlar, QByteArray& betik, QString& hata);
 // A database name unique within this run ("kt_<prefix>_<n>").
 QString YeniAd(const QString& onek);
 

@@ -1,7 +1,8 @@
 // Scripts written by the real dump tool from tables whose names need quoting, with a
 // routine whose text looks like statements and headers, a trigger and a view: what
 // the table list offers, what a per-table restore touches, what the clean-up keeps,
-// and the source database of a dump made with --databases --add-drop-database.
+// the source database of a dump made with --databases --add-drop-database; dumps of
+// several databases, routines and events after the last table, a name with a line feed.
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
@@ -9,6 +10,7 @@
 #include "tests/common/TestSunucu.h"
 #include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
+#include "zip/ZipOkuyucu.h"
 
 namespace {
 
@@ -248,6 +250,137 @@ private Q_SLOTS:
                          .arg(hedef)),
                  QStringLiteral("1"));
         QVERIFY(!DbVar(QStringLiteral("inproc")) && !DbVar(QStringLiteral("foo")));
+    }
+
+    // A dump of several databases holds a table t in each: poured into the one target,
+    // the second would replace the first. It is refused before anything is made.
+    void severalDatabasesAreRefused()
+    {
+        const QString a1 = TestSunucu::YeniAd(QStringLiteral("coklu")),
+                      a2 = TestSunucu::YeniAd(QStringLiteral("coklu"));
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1; CREATE TABLE %1.t (i INT); INSERT INTO %1.t VALUES (1),(2);"
+                                       "CREATE DATABASE %2; CREATE TABLE %2.t (j INT); INSERT INTO %2.t VALUES (9);")
+                            .arg(a1, a2));
+        const QString iki = m_dir.filePath(QStringLiteral("iki.sql"));
+        DosyaYaz(iki, TestSunucu::Dump({QStringLiteral("--databases"), a1, a2}));
+        // Other tests make and drop databases meanwhile: the dump of the whole server goes
+        // on past one that went (--force) and is taken whole once it ends.
+        QByteArray hepsi;
+        QString hata;
+        TestSunucu::DumpDene(
+            {QStringLiteral("--all-databases"), QStringLiteral("--no-data"), QStringLiteral("--force")}, hepsi, hata);
+        QVERIFY2(hepsi.contains("\n-- Dump completed") && hepsi.contains("\nUSE `mysql`;"), qPrintable(hata));
+        const QString tum = m_dir.filePath(QStringLiteral("hepsi.sql"));
+        DosyaYaz(tum, hepsi);
+
+        const QString ikiHata = QStringLiteral("Betik birden fazla veritabani iceriyor: %1, %2").arg(a1, a2);
+        for (const QStringList& tablolar : {QStringList(), QStringList{QStringLiteral("t")}}) {
+            QString hedef = TestSunucu::YeniAd(QStringLiteral("coklu_hedef"));
+            TRestoreSonuc s = Yukle(iki, hedef, tablolar);
+            QCOMPARE(s.Hata, ikiHata);
+            QVERIFY(m_satirlar.contains(QStringLiteral("HATA: ") + ikiHata));
+            QVERIFY(!DbVar(hedef));
+
+            hedef = TestSunucu::YeniAd(QStringLiteral("coklu_hedef"));
+            s = Yukle(tum, hedef, tablolar.isEmpty() ? tablolar : QStringList{QStringLiteral("global_priv")});
+            QVERIFY2(s.Hata.startsWith(QStringLiteral("Betik birden fazla veritabani iceriyor: ")), qPrintable(s.Hata));
+            QVERIFY(!DbVar(hedef));
+        }
+        // One database of them still restores into the target.
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("coklu_tek"));
+        const QString tek = m_dir.filePath(QStringLiteral("tek.sql"));
+        DosyaYaz(tek, TestSunucu::Dump({QStringLiteral("--databases"), a1}));
+        const TRestoreSonuc s = Yukle(tek, hedef);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM %1.t").arg(hedef)), QStringLiteral("2"));
+    }
+
+    // The routines and events follow the dump's last table without a header of a table:
+    // a restore of that table brings the table and its trigger, and none of them.
+    void lastTableComesWithoutRoutinesAndEvents()
+    {
+        const QString db = TestSunucu::YeniAd(QStringLiteral("rutin"));
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1").arg(db));
+        const QString kur =
+            QStringLiteral("CREATE TABLE musteri (id INT PRIMARY KEY); INSERT INTO musteri VALUES (1);"
+                           "CREATE TABLE siparis (id INT PRIMARY KEY, tutar INT); INSERT INTO siparis VALUES (1,100),"
+                           "(2,200);"
+                           "CREATE TRIGGER trg_siparis BEFORE INSERT ON siparis FOR EACH ROW SET NEW.tutar = NEW.tutar;"
+                           "CREATE FUNCTION kdv(x INT) RETURNS INT DETERMINISTIC RETURN x * 18 DIV 100;"
+                           "CREATE EVENT ev_temizle ON SCHEDULE EVERY 1 DAY DO DELETE FROM siparis WHERE id < 0;");
+        TestSunucu::Sql(kur, db);
+        const QByteArray dump = TestSunucu::Dump({QStringLiteral("--single-transaction"), QStringLiteral("--routines"),
+                                                  QStringLiteral("--triggers"), QStringLiteral("--events"), db});
+        QVERIFY(dump.contains("-- Dumping routines for database '" + db.toUtf8() + "'"));
+        QVERIFY(dump.contains("-- Dumping events for database '" + db.toUtf8() + "'"));
+        const QString sql = m_dir.filePath(QStringLiteral("rutin.sql"));
+        DosyaYaz(sql, dump);
+        const QString zip = m_dir.filePath(QStringLiteral("rutin.zip"));
+        QVERIFY(ZipOlustur(sql, zip, m_log));
+        // The archive has a section of its own for them, labelled for no table.
+        {
+            TZipOkuyucu okur;
+            QVERIFY(okur.Ac(zip));
+            QStringList etiketler;
+            for (const TZipBolum& b : TZipOkuyucu::Bolumler(okur.Girdiler().first()))
+                etiketler << QString::fromUtf8(b.Etiket);
+            QCOMPARE(etiketler,
+                     (QStringList{QString(), QStringLiteral("musteri"), QStringLiteral("siparis"), QString()}));
+        }
+
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("rutin_hedef"));
+        TRestoreSonuc s = Yukle(sql, hedef);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        for (const QString& yedek : {sql, zip}) {
+            TestSunucu::Sql(QStringLiteral("DROP FUNCTION kdv; CREATE FUNCTION kdv(x INT) RETURNS INT DETERMINISTIC "
+                                           "RETURN 0; ALTER EVENT ev_temizle DISABLE; DELETE FROM siparis;"
+                                           "DROP TRIGGER trg_siparis;"),
+                            hedef);
+            s = Yukle(yedek, hedef, {QStringLiteral("siparis")});
+            QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+            QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM %1.siparis").arg(Ters(hedef))), QStringLiteral("2"));
+            QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema='%1'")
+                             .arg(hedef)),
+                     QStringLiteral("1"));
+            QCOMPARE(Say(QStringLiteral("SELECT %1.kdv(100)").arg(Ters(hedef))), QStringLiteral("0"));
+            QCOMPARE(
+                Say(QStringLiteral("SELECT status FROM information_schema.events WHERE event_schema='%1'").arg(hedef)),
+                QStringLiteral("DISABLED"));
+        }
+    }
+
+    // A table whose name holds a line feed: the dump writes its headers over two lines.
+    // A restore of the table before it leaves it alone; it restores on its own.
+    void nameWithALineFeedHasItsOwnSection()
+    {
+        const QString db = TestSunucu::YeniAd(QStringLiteral("satirli"));
+        const QString xy = QStringLiteral("x\ny");
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1").arg(db));
+        TestSunucu::Sql(QStringLiteral("CREATE TABLE b (id INT); INSERT INTO b VALUES (1);"
+                                       "CREATE TABLE `x\ny` (id INT); INSERT INTO `x\ny` VALUES (5),(6);"),
+                        db);
+        const QByteArray dump = TestSunucu::Dump({QStringLiteral("--single-transaction"), db});
+        QVERIFY(dump.contains("-- Table structure for table `x\n-- y`\n--\n"));
+        const QString sql = m_dir.filePath(QStringLiteral("satirli.sql"));
+        DosyaYaz(sql, dump);
+        const QString zip = m_dir.filePath(QStringLiteral("satirli.zip"));
+        QVERIFY(ZipOlustur(sql, zip, m_log));
+        QCOMPARE(DosyadakiTablolar(zip, TLogProc()), (QStringList{QStringLiteral("b"), xy}));
+
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("satirli_hedef"));
+        TRestoreSonuc s = Yukle(sql, hedef);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        const QString satirlar = QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1.%2");
+        for (const QString& yedek : {sql, zip}) {
+            TestSunucu::Sql(QStringLiteral("DELETE FROM `x\ny` WHERE id = 6; UPDATE b SET id = 0;"), hedef);
+            s = Yukle(yedek, hedef, {QStringLiteral("b")});
+            QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+            QCOMPARE(Say(satirlar.arg(Ters(hedef), QStringLiteral("b"))), QStringLiteral("1"));
+            QCOMPARE(Say(satirlar.arg(Ters(hedef), Ters(xy))), QStringLiteral("5"));
+            s = Yukle(yedek, hedef, {xy});
+            QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+            QCOMPARE(Say(satirlar.arg(Ters(hedef), Ters(xy))), QStringLiteral("5,6"));
+        }
     }
 
     // Last: before the fix, this run dropped the source database.

@@ -580,6 +580,23 @@ private Q_SLOTS:
         QTest::newRow("tables the backup does not hold")
             << "t.sql" << kBasliklar << QStringList{"A", "a", "yok", "A"} << "Yedekte bulunmayan tablolar: A, yok"
             << QStringList{"  Tablolar filtreleniyor...", "  4 tablo seçildi"};
+        // A chosen section that would also make or drop another table (one whose header
+        // the filter did not know stands in it).
+        QTest::newRow("a kept section creates another table")
+            << "t.sql" << QByteArray(kBasliklar + "CREATE TABLE `x\ny` (\n  i int);\n") << QStringList{"a"}
+            << "Secilen tablolarin bolumleri secilmeyen bir tabloyu da degistiriyor: x\\ny"
+            << QStringList{"  Tablolar filtreleniyor...", "  1 tablo seçildi"};
+        QTest::newRow("a kept section drops another table")
+            << "t.sql" << QByteArray(kBasliklar + "DROP TABLE IF EXISTS `a`,\n`b`;\n") << QStringList{"a"}
+            << "Secilen tablolarin bolumleri secilmeyen bir tabloyu da degistiriyor: b"
+            << QStringList{"  Tablolar filtreleniyor...", "  1 tablo seçildi"};
+        QTest::newRow("the preamble creates another table")
+            << "t.sql" << QByteArray("CREATE TABLE c (i int);\n" + kBasliklar) << QStringList{"a"}
+            << "Secilen tablolarin bolumleri secilmeyen bir tabloyu da degistiriyor: c"
+            << QStringList{"  Tablolar filtreleniyor...", "  1 tablo seçildi"};
+        QTest::newRow("several databases")
+            << "t.sql" << QByteArray("USE `a1`;\n" + kBasliklar + "use a2\n" + kBasliklar + "USE `a1`;\n")
+            << QStringList{"a"} << "Betik birden fazla veritabani iceriyor: a1, a2" << QStringList{};
     }
     void failuresInPreparation()
     {

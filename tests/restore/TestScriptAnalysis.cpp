@@ -198,6 +198,9 @@ private Q_SLOTS:
                                             false)
                                    << QStringList{"b", QStringLiteral("ş1")};
         QTest::newRow("dump") << QByteArray(kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis) << QStringList{"a", "b"};
+        QTest::newRow("a name with a line feed, read over its lines")
+            << QByteArray(kSatirliAd + "CREATE TABLE `db`.`p\n\nq` (a int);\nCREATE TABLE\n  r (a int);\n")
+            << QStringList{"p\n\nq", "r", "x\ny"};
         QTest::newRow("names as the dump tool writes them")
             << QByteArray("DROP TABLE IF EXISTS `a,b`;\nCREATE TABLE `a,b` (\n  `id` int\n);\n"
                           "CREATE TABLE `my table` (id int);\nCREATE TABLE `x(y` (id int);\n"
@@ -310,6 +313,17 @@ private Q_SLOTS:
         QTest::newRow("doubled backquote, its own section")
             << QByteArray(kOnSoz + kA + kAVeri + garip + kKapanis) << QStringList{"we`ird"}
             << QByteArray(kOnSoz + garip + kKapanis) << "  1 tablo seçildi";
+        // The routines and events follow the last table without a table header: they
+        // belong to no table, and the closing lines go with them.
+        QTest::newRow("routines and events stay out")
+            << QByteArray(dump).insert(dump.indexOf(kKapanis), kOlaylar + kRutinler) << QStringList{"b"}
+            << QByteArray(kOnSoz + kB + kBVeri) << "  1 tablo seçildi";
+        // A name that holds a line feed: its header takes two lines.
+        const QByteArray satirli = kOnSoz + kA + kAVeri + kSatirliAd + kB + kBVeri + kKapanis;
+        QTest::newRow("a name with a line feed, the section before")
+            << satirli << QStringList{"a"} << QByteArray(kOnSoz + kA + kAVeri) << "  1 tablo seçildi";
+        QTest::newRow("a name with a line feed, its own section")
+            << satirli << QStringList{"x\ny"} << QByteArray(kOnSoz + kSatirliAd) << "  1 tablo seçildi";
         // Header lines inside a string literal or a routine body are text, not headers.
         const QByteArray icinde =
             "INSERT INTO `a` VALUES ('x\n--\n-- Dumping data for table `b`\n--\n');\n"

@@ -24,6 +24,15 @@ private Q_SLOTS:
                                << QStringList{at(crlf.indexOf("--\r\n-- Table structure for table `a`"), "a"),
                                               at(crlf.indexOf("--\r\n-- Table structure for table `b`"), "b")}
                                << true;
+        // The routines and events belong to no table: a section without a name.
+        const qsizetype o = b, r = o + kOlaylar.size();
+        QTest::newRow("routines and events") << QByteArray(kOnSoz + kA + kAVeri + kOlaylar + kRutinler + kKapanis)
+                                             << QStringList{at(a, "a"), at(av, "a"), at(o, ""), at(r, "")} << true;
+        const qsizetype xv = b + kSatirliAd.indexOf("--\n-- Dumping data");
+        QTest::newRow("a name with a line feed")
+            << QByteArray(kOnSoz + kA + kAVeri + kSatirliAd + kB)
+            << QStringList{at(a, "a"), at(av, "a"), at(b, "x\ny"), at(xv, "x\ny"), at(b + kSatirliAd.size(), "b")}
+            << true;
         QTest::newRow("lone CR hides them") << QByteArray(kOnSoz + kA).replace("\n", "\r") << QStringList{} << true;
         QTest::newRow("byte-order mark") << QByteArray(kBom + kA + kB)
                                          << QStringList{at(3, "a"), at(3 + kA.size(), "b")} << true;
