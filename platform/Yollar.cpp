@@ -52,13 +52,37 @@ void ExeKlasoruAyarla(const QString& klasor)
     g_klasor = klasor;
 }
 
-#ifdef _WIN32
-QString AyarKlasoru() { return ExeKlasoru(); }
-QString LogKlasoru() { return ExeKlasoru(); }
-QString EvKlasoru() { return QDir::homePath(); }
-#else
 namespace {
 
+#ifdef _WIN32
+// Access lists decide who may write where, and only trying tells: a file made new and
+// deleted as it is closed.
+bool Yazilabilir(const QString& klasor)
+{
+    const QString deneme = QDir(klasor).filePath(QStringLiteral("kelmor_yazma_%1.tmp").arg(GetCurrentProcessId()));
+    HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(deneme).utf16()), GENERIC_WRITE, 0,
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(h);
+    return true;
+}
+
+// Windows has no folder where only a package may put programs: Program Files is told
+// by the user's missing right to write there.
+bool SistemKlasoru(const QString&) { return false; }
+
+// The user's roaming (settings) or local (log) application data folder: the variable
+// Windows sets for every session, else its place under the profile.
+QString KullaniciKlasoru(bool ayar)
+{
+    const QString d = qEnvironmentVariable(ayar ? "APPDATA" : "LOCALAPPDATA");
+    const QString kok = QDir::isAbsolutePath(d) ? d
+                                                : EvKlasoru() + (ayar ? QStringLiteral("/AppData/Roaming")
+                                                                      : QStringLiteral("/AppData/Local"));
+    return QDir::cleanPath(QDir::fromNativeSeparators(kok)) + QStringLiteral("/KelmorBackup");
+}
+#else
 // Where packages put programs: settings never live there, whoever may write it.
 bool SistemKlasoru(const QString& klasor)
 {
@@ -75,6 +99,20 @@ bool SistemKlasoru(const QString& klasor)
 
 bool Yazilabilir(const QString& klasor) { return ::access(QFile::encodeName(klasor).constData(), W_OK) == 0; }
 
+// An XDG base folder for the settings (XDG_CONFIG_HOME) or the log (XDG_STATE_HOME): the
+// variable when it holds an absolute path (the standard says a relative one is to be
+// ignored), else the default under the home folder.
+QString KullaniciKlasoru(bool ayar)
+{
+    const QString d = qEnvironmentVariable(ayar ? "XDG_CONFIG_HOME" : "XDG_STATE_HOME");
+    const QString kok =
+        QDir::isAbsolutePath(d)
+            ? d
+            : EvKlasoru() + QLatin1Char('/') + (ayar ? QStringLiteral(".config") : QStringLiteral(".local/state"));
+    return QDir::cleanPath(kok) + QStringLiteral("/KelmorBackup");
+}
+#endif
+
 bool Tasinabilir(const QString& exeKlasoru)
 {
     // The settings file's name here, not through the settings store: this layer is below it.
@@ -83,29 +121,23 @@ bool Tasinabilir(const QString& exeKlasoru)
     return !SistemKlasoru(exeKlasoru) && Yazilabilir(exeKlasoru);
 }
 
-// An XDG base folder: the variable when it holds an absolute path (the standard says a
-// relative one is to be ignored), else the default under the home folder.
-QString XdgKlasoru(const char* degisken, const QString& varsayilan)
-{
-    const QString d = qEnvironmentVariable(degisken);
-    const QString kok = QDir::isAbsolutePath(d) ? d : EvKlasoru() + QLatin1Char('/') + varsayilan;
-    return QDir::cleanPath(kok) + QStringLiteral("/KelmorBackup");
-}
-
 } // namespace
 
 QString AyarKlasoru()
 {
     const QString exe = ExeKlasoru();
-    return Tasinabilir(exe) ? exe : XdgKlasoru("XDG_CONFIG_HOME", QStringLiteral(".config"));
+    return Tasinabilir(exe) ? exe : KullaniciKlasoru(true);
 }
 
 QString LogKlasoru()
 {
     const QString exe = ExeKlasoru();
-    return Tasinabilir(exe) && Yazilabilir(exe) ? exe : XdgKlasoru("XDG_STATE_HOME", QStringLiteral(".local/state"));
+    return Tasinabilir(exe) && Yazilabilir(exe) ? exe : KullaniciKlasoru(false);
 }
 
+#ifdef _WIN32
+QString EvKlasoru() { return QDir::homePath(); }
+#else
 QString EvKlasoru()
 {
     const QString ev = qEnvironmentVariable("HOME");

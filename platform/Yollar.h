@@ -14,14 +14,16 @@ QString ExeKlasoru();
 void ExeKlasoruAyarla(const QString& klasor);
 
 // The folder of the settings file "ayarlar.ini" and the folder of the debug log. Next to
-// the executable for a portable install: always on Windows; elsewhere when the
-// executable's folder already holds "ayarlar.ini", or when this user may write into it
-// and it is not one of the system's program folders (/usr and below, /bin, /sbin,
-// /opt/<name>/bin), where a package puts the program and settings never belong. Otherwise
-// the user's own folders: $XDG_CONFIG_HOME/KelmorBackup (default ~/.config/KelmorBackup)
-// for the settings and $XDG_STATE_HOME/KelmorBackup (default ~/.local/state/KelmorBackup)
-// for the log. The log also goes there when a portable install's folder cannot be
-// written by this user. Computed afresh on every call; nothing is created here.
+// the executable for a portable install: when the executable's folder already holds
+// "ayarlar.ini", or when this user may write into it and it is not one of the system's
+// program folders (/usr and below, /bin, /sbin, /opt/<name>/bin), where a package puts
+// the program and settings never belong. Otherwise the user's own folders: on Linux
+// $XDG_CONFIG_HOME/KelmorBackup (default ~/.config/KelmorBackup) for the settings and
+// $XDG_STATE_HOME/KelmorBackup (default ~/.local/state/KelmorBackup) for the log; on
+// Windows, for a program installed where users may not write (Program Files),
+// %APPDATA%\KelmorBackup and %LOCALAPPDATA%\KelmorBackup. The log also goes there when a
+// portable install's folder cannot be written by this user. Computed afresh on every
+// call; nothing is created here.
 QString AyarKlasoru();
 QString LogKlasoru();
 

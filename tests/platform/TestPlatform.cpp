@@ -495,8 +495,10 @@ private Q_SLOTS:
         QCOMPARE(s, sonuc);
     }
 
-    // Next to the executable while that is the user's own folder; in the user's XDG
-    // folders when a package put the program among the system's programs.
+    // Next to the executable while that is the user's own folder; in the user's own
+    // folders (XDG's on Linux, the application data folders on Windows) when a package
+    // put the program among the system's programs, or it lies where the user may not
+    // write.
     void whereSettingsAndLogLive_data()
     {
         QTest::addColumn<QString>("exe"); // "<t>" stands for a temporary folder
@@ -509,6 +511,21 @@ private Q_SLOTS:
                                     << "<t>/st"
                                     << "<t>/prog"
                                     << "<t>/prog";
+        // A folder no file can be made in, whoever runs the test (root and Wine write
+        // everywhere else): its place is a file.
+        QTest::newRow("folder that cannot be written") << "<t>/dosya/prog"
+                                                       << "<t>/cfg"
+                                                       << "<t>/st"
+                                                       << "<t>/cfg/KelmorBackup"
+                                                       << "<t>/st/KelmorBackup";
+        if (!TestPlatformu::Posix()) {
+            QTest::newRow("settings kept beside") << "<t>/ayarli"
+                                                  << "<t>/cfg"
+                                                  << "<t>/st"
+                                                  << "<t>/ayarli"
+                                                  << "<t>/ayarli";
+            return;
+        }
         QTest::newRow("/usr/bin") << "/usr/bin"
                                   << "<t>/cfg"
                                   << "<t>/st"
@@ -531,7 +548,6 @@ private Q_SLOTS:
 
     void whereSettingsAndLogLive()
     {
-        YALNIZ_POSIX("the XDG places; on Windows settings and log live beside the program");
         QFETCH(QString, exe);
         QFETCH(QString, config);
         QFETCH(QString, state);
@@ -539,22 +555,28 @@ private Q_SLOTS:
         QFETCH(QString, log);
         const auto yer = [this](QString s) { return s.replace(QStringLiteral("<t>"), m_dir.path()); };
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("prog"))));
-        const QByteArray eski[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_STATE_HOME"), qgetenv("HOME")};
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("ayarli"))));
+        DosyaYaz(m_dir.filePath(QStringLiteral("dosya")), "x");
+        DosyaYaz(m_dir.filePath(QStringLiteral("ayarli/ayarlar.ini")), "");
+        const char* const configDegiskeni = TestPlatformu::Posix() ? "XDG_CONFIG_HOME" : "APPDATA";
+        const char* const stateDegiskeni = TestPlatformu::Posix() ? "XDG_STATE_HOME" : "LOCALAPPDATA";
+        const QByteArray eski[] = {qgetenv(configDegiskeni), qgetenv(stateDegiskeni), qgetenv("HOME")};
         const auto koy = [](const char* ad, const QString& deger) {
             if (deger.isEmpty())
                 qunsetenv(ad);
             else
                 qputenv(ad, QFile::encodeName(deger));
         };
-        koy("XDG_CONFIG_HOME", yer(config));
-        koy("XDG_STATE_HOME", yer(state));
-        koy("HOME", yer(QStringLiteral("<t>/ev")));
+        koy(configDegiskeni, yer(config));
+        koy(stateDegiskeni, yer(state));
+        if (TestPlatformu::Posix())
+            koy("HOME", yer(QStringLiteral("<t>/ev")));
         ExeKlasoruAyarla(yer(exe));
         const QString a = AyarKlasoru();
         const QString l = LogKlasoru();
         ExeKlasoruAyarla(QString());
-        OrtamiGeriKoy("XDG_CONFIG_HOME", eski[0]);
-        OrtamiGeriKoy("XDG_STATE_HOME", eski[1]);
+        OrtamiGeriKoy(configDegiskeni, eski[0]);
+        OrtamiGeriKoy(stateDegiskeni, eski[1]);
         OrtamiGeriKoy("HOME", eski[2]);
         QCOMPARE(a, yer(ayar));
         QCOMPARE(l, yer(log));
