@@ -60,6 +60,12 @@ bool VeritabaniDeyimi(QByteArrayView deyim)
     return false;
 }
 
+// Hands the line, or the piece of one, that the reader gave last to the statement reader.
+void DeyimeVer(TDeyimOkuyucu& deyim, const TSatirOkuyucu& okuyucu, QByteArrayView satir)
+{
+    deyim.Parca(satir, okuyucu.SatirBasi(), okuyucu.Ileri());
+}
+
 // Collects output and writes it in blocks of 64 KiB; a longer piece is written as it is.
 class TamponluYazici {
 public:
@@ -110,7 +116,7 @@ QStringList BetiktekiTablolar(TSatirOkuyucu& okuyucu)
     TTabloDeyimleri tablolar;
     QByteArrayView satir, ham;
     while (okuyucu.Sonraki(satir, ham)) {
-        deyim.Oku(satir);
+        DeyimeVer(deyim, okuyucu, satir);
         tablolar.Oku(deyim, satir, ham);
         for (const TTabloDeyimleri::TAd& t : tablolar.Adlar()) {
             const QString ad = QString::fromUtf8(t.Ad);
@@ -135,16 +141,25 @@ QStringList SqldekiTablolar(const QString& sqlYolu)
 
 // ---------------------------------------------------------------- passes
 
-void TBetikDenetimi::Satir(QByteArrayView satir)
+void TBetikDenetimi::Satir(QByteArrayView satir, bool satirBasi)
 {
-    // The dump tool's first comment line comes first, or second after its
-    // "/*M!999999\- enable the sandbox mode */" line; a few lines are looked at.
-    if (m_satir++ < 5 && (satir.startsWith("-- MariaDB dump") || satir.startsWith("-- MySQL dump")))
-        m_dumpAraci = true;
+    if (satirBasi) {
+        // The dump tool's first comment line comes first, or second after its
+        // "/*M!999999\- enable the sandbox mode */" line; a few lines are looked at.
+        if (++m_satir <= 5 && (satir.startsWith("-- MariaDB dump") || satir.startsWith("-- MySQL dump")))
+            m_dumpAraci = true;
+        m_satirBoyu = 0;
+        m_satirTamam = satir.startsWith(kTamamlanmaSatiri);
+    }
+    m_satirBoyu += satir.size();
+    if (m_satirBoyu > m_enUzunSatir && m_uzunSatir == 0)
+        m_uzunSatir = m_satir;
+    if (m_nulSatiri == 0 && std::memchr(satir.data(), 0, size_t(satir.size())))
+        m_nulSatiri = m_satir;
     for (const char c : satir) {
         if (uchar(c) > 32) {
             m_bos = false;
-            m_sonTamam = satir.startsWith(kTamamlanmaSatiri);
+            m_sonTamam = m_satirTamam;
             return;
         }
     }
@@ -174,21 +189,23 @@ void TBetikDenetimi::Deyim(const TDeyimOkuyucu& deyim, QByteArrayView satir)
     m_veritabanlari << (m_veritabanlari.size() < kGosterilen ? db : QStringLiteral("..."));
 }
 
-bool TTemizleyici::Sil(const TDeyimOkuyucu& deyim, QByteArrayView satir)
+bool TTemizleyici::Sil(const TDeyimOkuyucu& deyim, QByteArrayView satir, bool satirBasi)
 {
     // Only lines that begin a statement between statements: a line inside a string
     // literal or a routine body, or a data line whose values mention these words, must
     // reach the server intact.
-    bool sil = m_siliyor;
-    if (!sil && deyim.BasindaSerbest()) {
-        if (!deyim.Baslangiclar().isEmpty())
-            sil = VeritabaniDeyimi(satir.sliced(deyim.Baslangiclar().first()));
-        else
-            sil = deyim.Komut() == "use" && !deyim.KomutArgumani().isEmpty();
+    if (satirBasi) {
+        m_sil = m_siliyor;
+        if (!m_sil && deyim.BasindaSerbest()) {
+            if (!deyim.Baslangiclar().isEmpty())
+                m_sil = VeritabaniDeyimi(satir.sliced(deyim.Baslangiclar().first()));
+            else
+                m_sil = deyim.Komut() == "use" && !deyim.KomutArgumani().isEmpty();
+        }
     }
     // Such a statement of several lines goes with all its lines.
-    m_siliyor = sil && deyim.SonundaAcik();
-    return sil;
+    m_siliyor = m_sil && deyim.SonundaAcik();
+    return m_sil;
 }
 
 TGecisIlerlemesi::TGecisIlerlemesi(const TIlerlemeProc& ilerleme, qint64 toplam)
@@ -210,15 +227,22 @@ void TGecisIlerlemesi::Bildir(qint64 okunan)
 
 namespace {
 
-// The next line of a pass through the whole script: the checks see it and the
-// progress counts it.
+// The next line (or piece) of a pass through the whole script: the checks see it and
+// the progress counts it. A line too long for the server ends the pass at once: the
+// script is refused, and what is left of it may be endless.
 bool GecisSatiri(TSatirOkuyucu& okuyucu, QByteArrayView& satir, QByteArrayView& ham, TBetikDenetimi* denetim,
                  TGecisIlerlemesi* ilerleme)
 {
-    if (!okuyucu.Sonraki(satir, ham))
+    if (!okuyucu.Sonraki(satir, ham)) {
+        if (denetim && okuyucu.KodHatasi())
+            denetim->KodHatasiVar();
         return false;
-    if (denetim)
-        denetim->Satir(satir);
+    }
+    if (denetim) {
+        denetim->Satir(satir, okuyucu.SatirBasi());
+        if (denetim->UzunSatir() > 0)
+            return false;
+    }
     if (ilerleme)
         ilerleme->Bildir(okuyucu.Okunan());
     return true;
@@ -247,11 +271,12 @@ TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, c
     };
     QByteArrayView satir, ham;
     while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
-        deyim.Oku(satir);
+        DeyimeVer(deyim, okuyucu, satir);
         if (denetim)
             denetim->Deyim(deyim, satir);
         tablolar.Oku(deyim, satir, ham);
-        const TBaslikIzi::Olay olay = iz.Oku(deyim, satir, ham);
+        // A long line's later pieces stay where its first one went.
+        const TBaslikIzi::Olay olay = okuyucu.SatirBasi() ? iz.Oku(deyim, satir, ham) : TBaslikIzi::Olay::Satir;
         for (int k = 0; k < iz.Birakilan(); ++k)
             ver(tutulan[k]);
         switch (olay) {
@@ -302,13 +327,13 @@ TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGe
     TTemizleyici temizleyici;
     QByteArrayView satir, ham;
     while (GecisSatiri(okuyucu, satir, ham, denetim, ilerleme)) {
-        deyim.Oku(satir);
+        DeyimeVer(deyim, okuyucu, satir);
         if (denetim)
             denetim->Deyim(deyim, satir);
-        if (temizleyici.Sil(deyim, satir))
-            ++sayim.Silinen;
+        if (temizleyici.Sil(deyim, satir, okuyucu.SatirBasi()))
+            sayim.Silinen += okuyucu.SatirBasi() ? 1 : 0;
         else
-            sayim.TemizBoyut += satir.size() + 2;
+            sayim.TemizBoyut += satir.size() + (okuyucu.SatirSonu() ? 2 : 0);
     }
     return sayim;
 }
@@ -333,11 +358,12 @@ qint64 TTemizAkis::Oku(char* hedef, qint64 boyut)
                 m_bitti = true;
                 break;
             }
-            m_deyim.Oku(satir);
-            if (m_temizleyici.Sil(m_deyim, satir))
+            DeyimeVer(m_deyim, m_okuyucu, satir);
+            if (m_temizleyici.Sil(m_deyim, satir, m_okuyucu.SatirBasi()))
                 continue;
             m_bekleyen.append(satir.data(), satir.size());
-            m_bekleyen.append("\r\n", 2);
+            if (m_okuyucu.SatirSonu())
+                m_bekleyen.append("\r\n", 2);
         }
     } catch (const std::exception& e) {
         m_hata = HataMesaji(e);
@@ -368,13 +394,14 @@ QString SqlTemizle(const QString& sqlYolu, const TLogProc& log)
         TTemizleyici temizleyici;
         QByteArrayView satir, ham;
         while (okuyucu.Sonraki(satir, ham)) {
-            deyim.Oku(satir);
-            if (temizleyici.Sil(deyim, satir)) {
-                ++silinen;
+            DeyimeVer(deyim, okuyucu, satir);
+            if (temizleyici.Sil(deyim, satir, okuyucu.SatirBasi())) {
+                silinen += okuyucu.SatirBasi() ? 1 : 0;
                 continue;
             }
             yazici.Ekle(satir);
-            yazici.Ekle("\r\n");
+            if (okuyucu.SatirSonu())
+                yazici.Ekle("\r\n");
         }
         yazici.Bosalt();
     }
@@ -417,9 +444,10 @@ QByteArray BetikSonu(const QString& sqlYolu)
     QFile f(sqlYolu);
     if (!f.open(QIODevice::ReadOnly))
         throw KelmorHata(sqlYolu + QStringLiteral(": ") + f.errorString());
-    const QByteArray bas = f.read(2);
-    const bool utf16Le = bas == "\xFF\xFE";
-    const bool utf16Be = bas == "\xFE\xFF";
+    qsizetype isaret = 0;
+    const TBom tur = KodlamaBul(f.read(kKodlamaBaytlari), isaret);
+    const bool utf16Le = tur == TBom::Utf16Le;
+    const bool utf16Be = tur == TBom::Utf16Be;
     qint64 konum = std::max<qint64>(0, f.size() - kBetikSonuBoyu);
     if ((utf16Le || utf16Be) && konum % 2 != 0)
         ++konum; // whole UTF-16 code units only

@@ -193,6 +193,7 @@ private:
             } else {
                 m_sayim = TemizlikSay(okuyucu, &m_denetim, &gecis);
             }
+            m_utf16 = okuyucu.Utf16();
         } catch (const KaynakOkumaHatasi& e) {
             if (!m_kaynak.Arsivden())
                 throw;
@@ -207,6 +208,8 @@ private:
     // either would end in a database that looks restored and is not.
     bool Karar()
     {
+        if (!Okunabilir())
+            return false;
         if (m_denetim.Bos())
             return Basarisiz(QStringLiteral("SQL betigi bos: ") + m_kaynak.Ad());
         if (m_denetim.Eksik())
@@ -224,15 +227,34 @@ private:
         return true;
     }
 
+    // A script the client could not take whole is refused before anything is made:
+    // it would stop halfway, or never be read to its end.
+    bool Okunabilir()
+    {
+        const QString ad = m_kaynak.Ad();
+        if (m_denetim.UzunSatir() > 0)
+            return Basarisiz(QStringLiteral("Betikte 1 GiB'tan uzun satir var: %1, satir %2")
+                                 .arg(ad, QString::number(m_denetim.UzunSatir())));
+        if (m_denetim.KodHatasi())
+            return Basarisiz(QStringLiteral("Betik okunamadi, UTF-16 metni bozuk: ") + ad);
+        // The client stops at a NUL byte anywhere in its input.
+        if (m_denetim.NulSatiri() > 0)
+            return Basarisiz(QStringLiteral("Betik okunamadi, metin degil (satir %1 NUL bayti iceriyor): %2")
+                                 .arg(QString::number(m_denetim.NulSatiri()), ad));
+        return true;
+    }
+
     // What the client reads: a file (the user's own .sql, or a small work file), or
     // else the script through a pipe, cleaned on its way when it has to be.
     bool GirdiSec()
     {
         if (m_tablolar)
             return FiltreliGirdi();
-        if (m_sayim.Silinen > 0) {
+        if (m_sayim.Silinen > 0)
             Bildir(m_log, QStringLiteral("  ") + QString::number(m_sayim.Silinen) +
                               QStringLiteral(" satir temizlendi (CREATE DATABASE / USE)"));
+        // UTF-16 reaches the client as UTF-8, as the table filter writes it.
+        if (m_sayim.Silinen > 0 || m_utf16) {
             m_temizleyerek = true;
             m_betikBoyutu = m_sayim.TemizBoyut;
         } else if (!m_kaynak.Arsivden()) {
@@ -406,6 +428,7 @@ private:
     QString m_betik;
     qint64 m_betikBoyutu = 0;
     bool m_temizleyerek = false;
+    bool m_utf16 = false;       // the script is UTF-16
     bool m_bolumlerle = false;  // the pass read only the sections the archive's index named
     bool m_olusturuldu = false; // the target database is the run's own
     TVeritabaniKilidi m_kilit;  // held from before the database is made to the run's end

@@ -169,16 +169,31 @@ bool TDeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
     return true;
 }
 
-void TDeyimOkuyucu::Oku(QByteArrayView s)
+void TDeyimOkuyucu::Parca(QByteArrayView parca, bool satirBasi, QByteArrayView ileri)
 {
     m_baslangiclar.clear();
-    m_komut.clear();
     m_komutArgumani = {};
+    // The piece and what follows it, as one.
+    const QByteArrayView s(parca.data(), parca.size() + ileri.size());
+    if (!satirBasi) {
+        // What was read ahead with the pieces before is not read again.
+        if (m_satirSonunaDek)
+            return;
+        if (m_atla >= parca.size())
+            m_atla -= parca.size();
+        else
+            Tara(s, parca.size(), m_atla);
+        return;
+    }
+    m_komut.clear();
+    m_satirSonunaDek = false;
     m_basindaSerbest = m_durum == Durum::Kod && !m_acik;
     m_basindaGovdeDisinda = m_durum == Durum::Kod && !(m_acik && m_govdeSiniri);
     m_basindaIlkHalinde = m_basindaSerbest && !m_govdeSiniri;
 
+    // A command line is told by its start; a long line's first piece is plenty.
     if (m_basindaSerbest && KomutSatiriMi(s)) {
+        m_satirSonunaDek = true;
         if (m_komut == "delimiter") {
             // The new delimiter is the first word of the argument.
             qsizetype k = 0;
@@ -190,9 +205,15 @@ void TDeyimOkuyucu::Oku(QByteArrayView s)
         }
         return;
     }
+    Tara(s, parca.size(), 0);
+}
 
-    qsizetype i = 0;
-    while (i < s.size()) {
+void TDeyimOkuyucu::Tara(QByteArrayView s, qsizetype son, qsizetype i)
+{
+    // Text is followed up to `son`; only a mark that begins before it is read on into
+    // what follows.
+    m_son = son;
+    while (i < son) {
         switch (m_durum) {
         case Durum::TekTirnak:
         case Durum::CiftTirnak:
@@ -207,12 +228,13 @@ void TDeyimOkuyucu::Oku(QByteArrayView s)
             break;
         }
     }
+    m_atla = m_satirSonunaDek ? 0 : i - son;
 }
 
 qsizetype TDeyimOkuyucu::TirnakIcinde(QByteArrayView s, qsizetype i)
 {
     const char* p = s.data();
-    const qsizetype n = s.size();
+    const qsizetype n = m_son; // the literal is followed no further than the piece
     const char tirnak = m_durum == Durum::TekTirnak ? '\'' : m_durum == Durum::CiftTirnak ? '"' : '`';
     const bool kacis = tirnak != '`';
     // Eight bytes at a time while none of them is the quote or a backslash:
@@ -240,9 +262,9 @@ qsizetype TDeyimOkuyucu::TirnakIcinde(QByteArrayView s, qsizetype i)
 qsizetype TDeyimOkuyucu::YorumIcinde(QByteArrayView s, qsizetype i)
 {
     const char* p = s.data();
-    const qsizetype n = s.size();
+    const qsizetype n = m_son;
     for (const char* q = p + i; (q = static_cast<const char*>(std::memchr(q, '*', size_t(p + n - q)))); ++q) {
-        if (q + 1 < p + n && q[1] == '/') {
+        if (q + 1 < p + s.size() && q[1] == '/') {
             m_durum = Durum::Kod;
             return q - p + 2;
         }
@@ -259,7 +281,7 @@ qsizetype TDeyimOkuyucu::DeyimlerArasinda(QByteArrayView s, qsizetype i)
     if (Bosluk(c))
         return i + 1;
     if (c == '#' || (c == '-' && CizgiYorumu(s, i)))
-        return n;
+        return SatirSonunaDek(s);
     if (c == '/' && i + 1 < n && p[i + 1] == '*') {
         const qsizetype v = VersiyonAcilisi(s, i);
         if (v > 0 && !(i + v < n && p[i + v] == '\\'))
@@ -273,7 +295,7 @@ qsizetype TDeyimOkuyucu::DeyimlerArasinda(QByteArrayView s, qsizetype i)
     if (c == '*' && i + 1 < n && p[i + 1] == '/')
         return i + 2; // the end of a version comment
     if (c == '\\')
-        return n; // one of the client's "\x" commands, with the rest of the line
+        return SatirSonunaDek(s); // one of the client's "\x" commands, with the rest of the line
     if (c == m_sinirlayici[0] && s.sliced(i).startsWith(m_sinirlayici))
         return i + m_sinirlayici.size();
     m_acik = true;
@@ -285,9 +307,9 @@ qsizetype TDeyimOkuyucu::DeyimIcinde(QByteArrayView s, qsizetype i)
 {
     const char* p = s.data();
     const qsizetype n = s.size();
-    while (i < n && !m_ozel[uchar(p[i])])
+    while (i < m_son && !m_ozel[uchar(p[i])])
         ++i;
-    if (i >= n)
+    if (i >= m_son)
         return i;
     const char c = p[i];
     const qsizetype sinirBoyu = m_sinirlayici.size();
@@ -311,7 +333,7 @@ qsizetype TDeyimOkuyucu::DeyimIcinde(QByteArrayView s, qsizetype i)
         break;
     }
     if (c == '#' || (c == '-' && CizgiYorumu(s, i)))
-        return n;
+        return SatirSonunaDek(s);
     if (c == '/' && i + 1 < n && p[i + 1] == '*') {
         const qsizetype v = VersiyonAcilisi(s, i);
         if (v > 0)

@@ -16,16 +16,22 @@
 // - the delimiter that ends a statement: ";" until a DELIMITER line sets another.
 //   The dump tool writes routine and trigger bodies between "DELIMITER ;;" and
 //   "DELIMITER ;", so the ";" inside a body does not end its statement.
-// Lines are handed in without their line ends; nothing of them is kept.
+// Lines are handed in without their line ends; nothing of them is kept. A long line
+// may come in pieces (TSatirOkuyucu::kParca): its state goes on from piece to piece.
 class TDeyimOkuyucu {
 public:
     TDeyimOkuyucu();
 
-    void Oku(QByteArrayView satir);
+    void Oku(QByteArrayView satir) { Parca(satir, true, {}); }
+    // A piece of a line: its first (`satirBasi`) or one after it. `ileri` the bytes of
+    // the line that follow the piece in memory, as many as are at hand: a mark that
+    // begins in the piece and runs on past it is read whole, and the next piece's
+    // reading begins after it.
+    void Parca(QByteArrayView parca, bool satirBasi, QByteArrayView ileri);
 
-    // About the line last read:
-    // where statements begin in it: the offset of each statement's first word, after
-    // blanks and the opening of a version comment;
+    // About the line last read (for a piece, the flags and the command are its line's):
+    // where statements begin in it (in the piece): the offset of each statement's first
+    // word, after blanks and the opening of a version comment;
     const QList<qsizetype>& Baslangiclar() const { return m_baslangiclar; }
     // it began between two statements, outside any literal or comment;
     bool BasindaSerbest() const { return m_basindaSerbest; }
@@ -38,7 +44,8 @@ public:
     // it was a command line of the client: its command word in lower case ("use",
     // "delimiter", ...), empty otherwise;
     const QByteArray& Komut() const { return m_komut; }
-    // for a command line: the text after the command word, blanks trimmed;
+    // for a command line: the text after the command word, blanks trimmed (empty
+    // after the line's first piece);
     QByteArrayView KomutArgumani() const { return m_komutArgumani; }
     // a statement, literal or comment runs on after it.
     bool SonundaAcik() const { return m_acik || m_durum != Durum::Kod; }
@@ -47,6 +54,14 @@ private:
     enum class Durum : quint8 { Kod, TekTirnak, CiftTirnak, TersTirnak, Yorum };
 
     bool KomutSatiriMi(QByteArrayView satir);
+    // Reads `s` from `i` up to `son`; what lies beyond is the piece's `ileri`.
+    void Tara(QByteArrayView s, qsizetype son, qsizetype i);
+    // The rest of the line is a comment or a command of the client's.
+    qsizetype SatirSonunaDek(QByteArrayView s)
+    {
+        m_satirSonunaDek = true;
+        return s.size();
+    }
     // The reading of a line in each state, from `i`; each returns where it goes on.
     qsizetype TirnakIcinde(QByteArrayView s, qsizetype i);
     qsizetype YorumIcinde(QByteArrayView s, qsizetype i);
@@ -62,6 +77,9 @@ private:
     bool m_basindaSerbest = true;
     bool m_basindaGovdeDisinda = true;
     bool m_basindaIlkHalinde = true;
+    bool m_satirSonunaDek = false;
+    qsizetype m_atla = 0; // bytes of the next piece read with this one
+    qsizetype m_son = 0;  // where the piece under way ends
     QList<qsizetype> m_baslangiclar;
     QByteArray m_komut;
     QByteArrayView m_komutArgumani;

@@ -17,32 +17,57 @@ public:
 };
 
 // Reads a script line by line through a small read buffer, so memory does not grow
-// with the file (only with its longest line). A UTF-8 byte-order mark is skipped;
-// a UTF-16 one (LE or BE) makes the rest be read as UTF-16. Lines come out as
-// UTF-8 bytes exactly as stored (for UTF-8 scripts no byte is ever re-encoded, so
-// binary data in string literals passes untouched). Lines end at CR LF, LF or a
-// lone CR. Throws KaynakOkumaHatasi when the script cannot be opened or read.
+// with the file, nor with its lines: a line longer than kParca comes in pieces. A UTF-8
+// byte-order mark is skipped; a UTF-16 script (LE or BE, with or without its mark, see
+// KodlamaBul) is read as UTF-16. Lines come out as UTF-8 bytes exactly as stored (for
+// UTF-8 scripts no byte is ever re-encoded, so binary data in string literals passes
+// untouched). Lines end at CR LF, LF or a lone CR. Throws KaynakOkumaHatasi when the
+// script cannot be opened or read.
 class TSatirOkuyucu {
 public:
     static constexpr qsizetype kOkumaTamponu = 64 * 1024;
+    // A line longer than this is handed out in pieces of about this size (a legal
+    // INSERT may be hundreds of MiB long): what looks at lines needs only a line's
+    // start, or a state it carries from piece to piece.
+    static constexpr qsizetype kParca = 1024 * 1024;
+    // After a piece, at least this much of its line (or all of it up to its end) is
+    // still in the buffer (Ileri): a name that begins near a piece's end is read whole.
+    static constexpr qsizetype kIleri = 4096;
 
     // A script file.
     explicit TSatirOkuyucu(const QString& yol);
     // Any device that gives the script in order (an archive entry); opened here when
     // it is not open yet. Its errorString names what failed.
     explicit TSatirOkuyucu(std::unique_ptr<QIODevice> cihaz);
-    // The next line: `satir` without its line end, `ham` the same bytes with it (the
-    // last line of a file may have none). Both look into the reader's buffer and stay
-    // valid until the next call. False at the end of the file.
+    // The next line, or the next piece of a long one: `satir` without its line end,
+    // `ham` the same bytes with it (only a line's last piece has one; the last line of
+    // a file may have none). Both look into the reader's buffer and stay valid until
+    // the next call. False at the end of the file.
     bool Sonraki(QByteArrayView& satir, QByteArrayView& ham);
-    // Whether the file began with a UTF-16 byte-order mark (known after the first line).
+    // Whether what Sonraki gave last begins its line, and whether it ends it.
+    bool SatirBasi() const { return m_satirBasi; }
+    bool SatirSonu() const { return !m_devam; }
+    // The bytes of the line right after what Sonraki gave last that are already read:
+    // at least kIleri of them, or all up to the line end; empty at a line's end. They
+    // follow `satir` in memory.
+    QByteArrayView Ileri() const { return m_ileri; }
+    // Whether the script is read as UTF-16 (known after the first line).
     bool Utf16() const { return m_utf16.has_value(); }
+    // A UTF-16 script that does not decode: it ended in the middle of a character, or
+    // held bytes that are no UTF-16. Known once Sonraki has given false.
+    bool KodHatasi() const { return m_kodHatasi; }
     // Bytes taken from the file or device so far (read ahead of the lines handed out).
     qint64 Okunan() const { return m_okunan; }
+    // The memory the reader holds for its buffers now.
+    qsizetype TamponBellegi() const { return m_tampon.capacity() + m_hamParca.capacity(); }
 
 private:
     // Appends the next chunk to m_tampon; false at the end of the file.
     bool Doldur();
+    // Reads up to `boyut` bytes into `hedef`, and at the start enough to tell the encoding.
+    qint64 Oku(char* hedef, qint64 boyut);
+    // Tells the encoding from the first chunk, which is in m_tampon.
+    void KodlamayiBul();
 
     [[noreturn]] void Hata() const;
 
@@ -51,9 +76,14 @@ private:
     qint64 m_okunan = 0;
     QByteArray m_tampon;
     QByteArray m_hamParca; // raw chunk of a UTF-16 file before it becomes UTF-8
-    qsizetype m_bas = 0;   // first byte not yet handed out
-    qsizetype m_tara = 0;  // scanning for a line end resumes here
+    qint64 m_utf16Baytlari = 0;
+    qsizetype m_bas = 0;  // first byte not yet handed out
+    qsizetype m_tara = 0; // scanning for a line end resumes here
+    QByteArrayView m_ileri;
     bool m_bitti = false;
     bool m_ilk = true;
+    bool m_satirBasi = true;
+    bool m_devam = false; // the line handed out last goes on
+    bool m_kodHatasi = false;
     std::optional<QStringDecoder> m_utf16;
 };

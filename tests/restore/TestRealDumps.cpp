@@ -12,6 +12,8 @@
 #include "tests/restore/RestoreTestYardimci.h"
 #include "zip/ZipOkuyucu.h"
 
+#include <QProcess>
+
 namespace {
 
 const QString kGarip = QStringLiteral("we`ird");
@@ -53,6 +55,16 @@ QString Rutin(const QString& db)
     return TestSunucu::Sql(QStringLiteral("SELECT routine_definition FROM information_schema.routines WHERE "
                                           "routine_schema='%1' AND routine_name='p_metin'")
                                .arg(db));
+}
+
+// The file at `yol` in another encoding, as iconv writes it.
+QByteArray Iconv(const QString& yol, const QString& kod)
+{
+    QProcess p;
+    p.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), kod, yol});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        qFatal("iconv %s: %s", qPrintable(kod), p.readAllStandardError().constData());
+    return p.readAllStandardOutput();
 }
 
 bool DbVar(const QString& db)
@@ -380,6 +392,93 @@ private Q_SLOTS:
             s = Yukle(yedek, hedef, {xy});
             QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
             QCOMPARE(Say(satirlar.arg(Ters(hedef), Ters(xy))), QStringLiteral("5,6"));
+        }
+    }
+
+    void utf16ScriptsAreRestoredAsUtf8()
+    {
+        // What PowerShell's ">" writes, and iconv without a byte-order mark, either byte
+        // order: the whole script and one table, from a .sql and from a .zip.
+        LINUX_ARACI_GEREKLI("iconv");
+        const QString yedek = m_dir.filePath(QStringLiteral("yedek.sql"));
+        for (const QString& kod : {QStringLiteral("UTF-16"), QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")}) {
+            const QString sql = m_dir.filePath(kod + QStringLiteral(".sql"));
+            DosyaYaz(sql, Iconv(yedek, kod));
+            const QString zip = m_dir.filePath(kod + QStringLiteral(".zip"));
+            ZipYaz(zip, {{QStringLiteral("yedek.sql"), DosyaOku(sql)}});
+            for (const QString& kaynak : {sql, zip}) {
+                const QString hedef = TestSunucu::YeniAd(QStringLiteral("utf16"));
+                TRestoreSonuc s = Yukle(kaynak, hedef);
+                QVERIFY2(s.Basarili, qPrintable(kod + QLatin1Char('|') + s.Hata));
+                QCOMPARE(Tablolar(hedef), Tablolar(m_kaynak));
+                for (const QString& t : Tablolar(m_kaynak))
+                    QCOMPARE(Checksum(hedef, t), Checksum(m_kaynak, t));
+                QCOMPARE(Rutin(hedef), Rutin(m_kaynak));
+
+                const QString tek = TestSunucu::YeniAd(QStringLiteral("utf16_tek"));
+                s = Yukle(kaynak, tek, {QStringLiteral("çağ ış")});
+                QVERIFY2(s.Basarili, qPrintable(kod + QLatin1Char('|') + s.Hata));
+                QCOMPARE(Tablolar(tek), QStringList{QStringLiteral("çağ ış")});
+                QCOMPARE(Checksum(tek, QStringLiteral("çağ ış")), Checksum(m_kaynak, QStringLiteral("çağ ış")));
+            }
+        }
+    }
+
+    void longRowsReachTheServerWhole()
+    {
+        // Rows of several MiB make lines that the reader hands out in pieces: through the
+        // clean-up's pipe (a dump with its USE line), the table filter and an archive,
+        // they must reach the client byte for byte.
+        const QString db = TestSunucu::YeniAd(QStringLiteral("uzun"));
+        TestSunucu::Sql(QStringLiteral("CREATE DATABASE `%1`").arg(db));
+        TestSunucu::Sql(QStringLiteral("CREATE TABLE buyuk (id INT PRIMARY KEY, b LONGBLOB, m LONGTEXT); "
+                                       "INSERT INTO buyuk SELECT seq, RANDOM_BYTES(1024), "
+                                       "CONCAT(REPEAT('x\\'; USE y; -- /* ', 200000), seq) FROM seq_1_to_3;"),
+                        db);
+        const QString sql = m_dir.filePath(QStringLiteral("uzun.sql"));
+        DosyaYaz(sql, TestSunucu::Dump({QStringLiteral("--single-transaction"), QStringLiteral("--databases"), db}));
+        qsizetype enUzun = 0;
+        for (const QByteArray& satir : DosyaOku(sql).split('\n'))
+            enUzun = std::max(enUzun, satir.size());
+        QVERIFY(enUzun > 3 * TSatirOkuyucu::kParca);
+        const QString zip = m_dir.filePath(QStringLiteral("uzun.zip"));
+        ZipYaz(zip, {{QStringLiteral("uzun.sql"), DosyaOku(sql)}});
+        const QString toplam = Checksum(db, QStringLiteral("buyuk"));
+        for (const QString& yedek : {sql, zip}) {
+            for (const bool tablolar : {false, true}) {
+                const QString hedef = TestSunucu::YeniAd(QStringLiteral("uzun_hedef"));
+                const TRestoreSonuc s =
+                    Yukle(yedek, hedef, tablolar ? QStringList{QStringLiteral("buyuk")} : QStringList());
+                QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+                QCOMPARE(Checksum(hedef, QStringLiteral("buyuk")), toplam);
+            }
+        }
+    }
+
+    void unreadableScriptsAreRefusedBeforeTheDatabase_data()
+    {
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<int>("kes"); // bytes cut off the end
+        QTest::addColumn<QString>("hata");
+        QTest::newRow("UTF-32") << "UTF-32LE" << 0 << "Betik okunamadi, metin degil (satir 1 NUL bayti iceriyor): ";
+        QTest::newRow("UTF-16 cut in a character") << "UTF-16" << 1 << "Betik okunamadi, UTF-16 metni bozuk: ";
+    }
+    void unreadableScriptsAreRefusedBeforeTheDatabase()
+    {
+        QFETCH(QString, kod);
+        QFETCH(int, kes);
+        QFETCH(QString, hata);
+        LINUX_ARACI_GEREKLI("iconv");
+        QByteArray betik = Iconv(m_dir.filePath(QStringLiteral("yedek.sql")), kod);
+        betik.chop(kes);
+        const QString sql = m_dir.filePath(QStringLiteral("okunamaz.sql"));
+        DosyaYaz(sql, betik);
+        for (const bool tablolar : {false, true}) {
+            const QString hedef = TestSunucu::YeniAd(QStringLiteral("okunamaz"));
+            const TRestoreSonuc s = Yukle(sql, hedef, tablolar ? QStringList{QStringLiteral("veri")} : QStringList());
+            QVERIFY(!s.Basarili);
+            QCOMPARE(s.Hata, hata + QStringLiteral("okunamaz.sql"));
+            QVERIFY(!DbVar(hedef));
         }
     }
 

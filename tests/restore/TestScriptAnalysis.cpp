@@ -14,6 +14,30 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// A script that is never on disk: `boyut` bytes of "A", without a line end.
+class TSatirsizBetik : public QIODevice {
+public:
+    explicit TSatirsizBetik(qint64 boyut) : m_kalan(boyut) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* veri, qint64 en) override
+    {
+        const qint64 n = std::min(en, m_kalan);
+        std::memset(veri, 'A', size_t(n));
+        m_kalan -= n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 m_kalan;
+};
+
+} // namespace
+
 class TestScriptAnalysis : public QObject {
     Q_OBJECT
     OzelTmp m_tmp;
@@ -272,6 +296,80 @@ private Q_SLOTS:
             Dosya(QStringLiteral("uzun16.sql"),
                   Utf16(QStringLiteral("CREATE TABLE `") + ad + QStringLiteral("` (a int);\r\n"), true));
         QCOMPARE(SqldekiTablolar(utf16), QStringList{ad});
+    }
+
+    void endlessLineKeepsMemoryFlat()
+    {
+        // A script without a line end once grew the reader's buffer with it until the
+        // memory ran out: it comes in pieces now, through buffers that stay small.
+        const qint64 boyut = qint64(48) << 20;
+        TSatirOkuyucu okuyucu(std::make_unique<TSatirsizBetik>(boyut));
+        qint64 toplam = 0, parcalar = 0;
+        qsizetype bellek = 0;
+        QByteArrayView satir, ham;
+        while (okuyucu.Sonraki(satir, ham)) {
+            QCOMPARE(okuyucu.SatirBasi(), parcalar++ == 0);
+            QVERIFY(satir.size() <= TSatirOkuyucu::kParca + TSatirOkuyucu::kIleri);
+            toplam += satir.size();
+            bellek = std::max(bellek, okuyucu.TamponBellegi());
+        }
+        QCOMPARE(toplam, boyut);
+        QVERIFY(okuyucu.SatirSonu());
+        QVERIFY2(bellek < 4 * TSatirOkuyucu::kParca, qPrintable(QString::number(bellek)));
+
+        // A pass stops at the first line longer than its limit (the run's is 1 GiB): the
+        // rest of such a script may never end.
+        TSatirOkuyucu gecis(std::make_unique<TSatirsizBetik>(boyut));
+        TBetikDenetimi denetim(qint64(8) << 20);
+        TemizlikSay(gecis, &denetim);
+        QCOMPARE(denetim.UzunSatir(), qint64(1));
+        QVERIFY(!denetim.Bos());
+        QVERIFY2(gecis.Okunan() < qint64(12) << 20, qPrintable(QString::number(gecis.Okunan())));
+    }
+
+    void longLinesPassThroughInPieces()
+    {
+        // One line four pieces long, cut where a mark of the statement reader would
+        // break in two: a backslash and the quote it escapes, a table's name, the
+        // "/*" of a comment that runs on to the next line. The lines after it must be
+        // read as the client reads them.
+        const qsizetype k = TSatirOkuyucu::kParca;
+        const auto doldur = [](QByteArray& s, qsizetype kadar, char c) { s += QByteArray(kadar - s.size(), c); };
+        QByteArray uzun = "INSERT INTO `a` VALUES (1,'";
+        doldur(uzun, k - 1, 'x');
+        uzun += "\\'; USE y; -- /* '),(2,'";
+        const QByteArray olustur = "'); CREATE TABLE `kes";
+        doldur(uzun, 2 * k - olustur.size(), 'y');
+        uzun += olustur + "ik` (a int); INSERT INTO `a` VALUES (3,'";
+        const QByteArray yorum = "'); /";
+        doldur(uzun, 3 * k - yorum.size(), 'z');
+        // Long enough that the piece ends there, whatever was read ahead.
+        uzun += yorum + "* USE z;" + QByteArray(TSatirOkuyucu::kOkumaTamponu + 2 * TSatirOkuyucu::kIleri, ' ');
+        QCOMPARE(uzun.indexOf("\\'"), k - 1);
+        QCOMPARE(uzun.indexOf("`kesik`") + 4, 2 * k);
+        QCOMPARE(uzun.lastIndexOf("/*"), 3 * k - 1);
+        const QByteArray sonra = "USE `yorumda`; */ SELECT 1;\nUSE `diger`;\nCREATE TABLE `sonra` (a int);\n";
+        const QByteArray basliklar = "-- onsoz\n--\n-- Table structure for table `a`\n--\n";
+        const QByteArray betik = basliklar + uzun + "\n" + sonra;
+        const QString sql = Dosya(QStringLiteral("parcali.sql"), betik);
+
+        QCOMPARE(SqldekiTablolar(sql), (QStringList{QStringLiteral("kesik"), QStringLiteral("sonra")}));
+        const QString temiz = SqlTemizle(sql, m_log);
+        const QByteArray beklenen =
+            kBom + QByteArray(basliklar + uzun + "\n" + sonra).replace("USE `diger`;\n", "").replace("\n", "\r\n");
+        QCOMPARE(DosyaOku(temiz).size(), beklenen.size());
+        QVERIFY(DosyaOku(temiz) == beklenen);
+        QDir(QFileInfo(temiz).absolutePath()).removeRecursively();
+        TSatirOkuyucu sayilan(sql);
+        const TTemizlikSayimi sayim = TemizlikSay(sayilan);
+        QCOMPARE(sayim.Silinen, qint64(1));
+        QCOMPARE(sayim.TemizBoyut, qint64(beklenen.size()));
+
+        const QString filtreli = m_dir.filePath(QStringLiteral("parcali_filtreli.sql"));
+        TSatirOkuyucu okuyucu(sql);
+        const TFiltreSonucu f = BetikFiltrele(okuyucu, {QStringLiteral("a")}, filtreli);
+        QCOMPARE(f.Bolumler, QStringList{QStringLiteral("a")});
+        QVERIFY(DosyaOku(filtreli) == kBom + betik);
     }
 
     void filterKeepsChosenSections_data()

@@ -49,18 +49,30 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, betik);
         QFETCH(QStringList, baslar);
-        TDeyimOkuyucu deyim;
-        QStringList bulunan;
-        const QList<QByteArray> satirlar = betik.split('\n');
-        for (qsizetype n = 0; n < satirlar.size(); ++n) {
-            deyim.Oku(satirlar[n]);
-            if (!deyim.Komut().isEmpty())
-                bulunan << QStringLiteral("%1:!%2").arg(n + 1).arg(QString::fromLatin1(deyim.Komut()));
-            for (const qsizetype b : deyim.Baslangiclar())
-                bulunan << QStringLiteral("%1:%2").arg(n + 1).arg(
-                    QString::fromLatin1(satirlar[n].mid(b).split(' ').first()));
+        // Whole lines, then every line in pieces as a long line comes: each piece
+        // followed by a few bytes of what comes next, so that no mark (an escape, "/*",
+        // "*/", "-- ", ";;", a version comment's digits) is read as two halves.
+        for (const qsizetype parca : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(5)}) {
+            TDeyimOkuyucu deyim;
+            QStringList bulunan;
+            const QList<QByteArray> satirlar = betik.split('\n');
+            for (qsizetype n = 0; n < satirlar.size(); ++n) {
+                const QByteArray& satir = satirlar[n];
+                const qsizetype boy = parca > 0 ? parca : std::max<qsizetype>(1, satir.size());
+                for (qsizetype bas = 0; bas == 0 || bas < satir.size(); bas += boy) {
+                    const qsizetype son = std::min(bas + boy, satir.size());
+                    const QByteArrayView s(satir);
+                    deyim.Parca(s.sliced(bas, son - bas), bas == 0,
+                                s.sliced(son, std::min<qsizetype>(16, satir.size() - son)));
+                    if (bas == 0 && !deyim.Komut().isEmpty())
+                        bulunan << QStringLiteral("%1:!%2").arg(n + 1).arg(QString::fromLatin1(deyim.Komut()));
+                    for (const qsizetype b : deyim.Baslangiclar())
+                        bulunan << QStringLiteral("%1:%2").arg(n + 1).arg(
+                            QString::fromLatin1(satir.mid(bas + b).split(' ').first()));
+                }
+            }
+            QCOMPARE(bulunan, baslar);
         }
-        QCOMPARE(bulunan, baslar);
     }
 };
 
