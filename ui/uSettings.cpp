@@ -3,6 +3,7 @@
 #include "core/Metin.h"
 #include "db/uDatabase.h"
 #include "notify/Eposta.h"
+#include "platform/AracYerleri.h"
 #include "ui/BaglantiHatasi.h"
 #include "ui/Diyaloglar.h"
 #include "ui/Gorunum.h"
@@ -135,6 +136,15 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     btnTest->setFont(Gorunum::Font(13, true, QStringLiteral("Arial")));
     Gorunum::MetneGoreBuyut(btnTest);
     Gorunum::MetneGoreBuyut(btnBinSec);
+    // Offered only while the folder above holds no dump tool: the folders where one was
+    // found on this machine, to pick from.
+    cbBinAdaylari = new QComboBox(grpBaglanti);
+    cbBinAdaylari->setObjectName(QStringLiteral("cbBinAdaylari"));
+    cbBinAdaylari->setPlaceholderText(QStringLiteral("Bulunan MariaDB / MySQL klasörleri"));
+    cbBinAdaylari->setGeometry(QRect(260, 140, 237, 28));
+    cbBinAdaylari->hide();
+    connect(cbBinAdaylari, &QComboBox::activated, this, [this](int i) { edtBin->setText(cbBinAdaylari->itemText(i)); });
+    connect(edtBin, &QLineEdit::textChanged, this, &TfrmSettings::BinAdaylariniGoster);
 
     QGroupBox* grpYedek = Grup(pnlIcerik, "grpYedek", QStringLiteral("  Yedek Ayarları"), 201, 100);
     Gorunum::Sigdir(Gorunum::Etiket(grpYedek, "lblKlasor", QStringLiteral("Yedek klasoru:"), 16, 28), QSize(104, 40));
@@ -212,7 +222,10 @@ void TfrmSettings::FormShow()
     edtPort->setText(QString::number(FAyar.Port));
     edtKullanici->setText(FAyar.Kullanici);
     edtSifre->setText(FAyar.Sifre);
+    cbBinAdaylari->clear();
+    cbBinAdaylari->addItems(DumpAraciOlanKlasorler());
     edtBin->setText(FAyar.BinYolu);
+    BinAdaylariniGoster();
     edtKlasor->setText(FAyar.YedekKlasoru);
     chkZip->setChecked(FAyar.ZipYap);
     edtAyarSifre->setText(FAyar.AyarSifresi);
@@ -303,6 +316,12 @@ void TfrmSettings::KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKl
     QString secilen;
     if (Diyaloglar::KlasorSec(this, baslik, baslangic, secilen, yeniKlasor))
         edit->setText(secilen);
+}
+
+void TfrmSettings::BinAdaylariniGoster()
+{
+    cbBinAdaylari->setVisible(!DumpAraciVar(KirpAscii(edtBin->text())) && cbBinAdaylari->count() > 0);
+    cbBinAdaylari->setCurrentIndex(-1);
 }
 
 void TfrmSettings::btnBinSecClick() { KlasorSec(edtBin, QStringLiteral("MariaDB bin klasörü"), false); }

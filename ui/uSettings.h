@@ -34,6 +34,7 @@ private:
     void BildirimGrubu(QWidget* ust, int y);
     TKelmorAyar AyarlariFormdanAl() const;
     void KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor);
+    void BinAdaylariniGoster();
 
     TKelmorAyar FAyar;
     QLineEdit* edtHost = nullptr;
@@ -41,6 +42,7 @@ private:
     QLineEdit* edtKullanici = nullptr;
     QLineEdit* edtSifre = nullptr;
     QLineEdit* edtBin = nullptr;
+    QComboBox* cbBinAdaylari = nullptr; // tool folders found on the machine
     QLineEdit* edtKlasor = nullptr;
     QCheckBox* chkZip = nullptr;
     QLineEdit* edtAyarSifre = nullptr;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 
 using Diyaloglar::Istek;
@@ -214,6 +215,69 @@ private Q_SLOTS:
         QCOMPARE(s.istekler[1].Metin, m_dir.path());
         QVERIFY(s.istekler[1].YeniKlasor);
         QCOMPARE(Kutu(d, "edtKlasor")->text(), m_dir.path());
+    }
+
+    // A tool folder without a dump tool: the folders on the machine that hold one are
+    // offered, newest version first, and one picked fills the field. On Windows they
+    // are found under Program Files and in the installers' registry entries; on Linux
+    // the packages' /usr/bin holds the suite's tools.
+    void toolFoldersFoundOnTheMachineAreOffered()
+    {
+        const QString arac =
+            QStringLiteral("mariadb-dump") + (TestPlatformu::Posix() ? QString() : QStringLiteral(".exe"));
+        QStringList beklenen;
+        const QString kayit = QStringLiteral(
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KelmorTestMySQL");
+        const QByteArray eskiPf = qgetenv("ProgramFiles");
+        if (TestPlatformu::Posix()) {
+            beklenen << QStringLiteral("/usr/bin");
+        } else {
+            const QString pf = m_dir.filePath(QStringLiteral("pf"));
+            for (const char* yer : {"MariaDB 10.6/bin", "MariaDB 10.11/bin", "MySQL/MySQL Server 8.0/bin"})
+                DosyaYaz(
+                    QDir(pf).filePath(QLatin1String(yer) + u'/' +
+                                      (QByteArray(yer).startsWith("MySQL") ? QStringLiteral("mysqldump.exe") : arac)),
+                    "");
+            QVERIFY(QDir().mkpath(QDir(pf).filePath(QStringLiteral("MariaDB 11.0/bin")))); // no tool in it
+            DosyaYaz(m_dir.filePath(QStringLiteral("kayitli/bin/mysqldump.exe")), "");
+            QSettings k(kayit, QSettings::NativeFormat);
+            k.setValue(QStringLiteral("DisplayName"), QStringLiteral("MySQL Server 5.7"));
+            k.setValue(QStringLiteral("InstallLocation"),
+                       QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("kayitli"))));
+            k.sync();
+            qputenv("ProgramFiles", QFile::encodeName(QDir::toNativeSeparators(pf)));
+            for (const char* yer : {"MariaDB 10.11/bin", "MariaDB 10.6/bin", "MySQL/MySQL Server 8.0/bin"})
+                beklenen << QDir::toNativeSeparators(QDir(pf).filePath(QLatin1String(yer)));
+            beklenen << QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("kayitli/bin")));
+        }
+        TfrmSettings d;
+        TKelmorAyar a = Ornek();
+        a.BinYolu = m_dir.filePath(QStringLiteral("araci_yok"));
+        d.SetAyar(a);
+        d.show();
+        if (!TestPlatformu::Posix()) {
+            if (eskiPf.isEmpty())
+                qunsetenv("ProgramFiles");
+            else
+                qputenv("ProgramFiles", eskiPf);
+            QSettings(kayit, QSettings::NativeFormat).remove(QString());
+        }
+        auto* cb = Bul<QComboBox>(&d, "cbBinAdaylari");
+        QVERIFY(cb->isVisible());
+        QStringList sunulan;
+        for (int i = 0; i < cb->count(); ++i)
+            sunulan << cb->itemText(i);
+        if (TestPlatformu::Posix())
+            QVERIFY2(sunulan.contains(beklenen.first()), qPrintable(sunulan.join(u'|')));
+        else
+            QCOMPARE(sunulan, beklenen);
+        const int secilen = int(sunulan.indexOf(beklenen.first()));
+        cb->setCurrentIndex(secilen);
+        Q_EMIT cb->activated(secilen);
+        QCOMPARE(Kutu(d, "edtBin")->text(), beklenen.first());
+        QVERIFY(!cb->isVisible()); // the folder now holds a tool
+        Tikla(d, "btnKaydet");
+        QCOMPARE(d.Ayar().BinYolu, beklenen.first());
     }
 
     // The test uses what stands in the dialog, saved or not, and changes nothing.
