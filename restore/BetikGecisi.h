@@ -30,6 +30,8 @@ public:
     // Said by one of its first lines to be the dump tool's, but its last line that is
     // not blank is not the tool's completion comment: a copy that stopped early.
     bool Eksik() const { return m_dumpAraci && !m_sonTamam; }
+    // Its last line that is not blank is the tool's completion comment, whoever wrote it.
+    bool SonuTamam() const { return m_sonTamam; }
 
 private:
     qint64 m_satir = 0;

@@ -134,7 +134,17 @@ std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& seci
             boyut += qint64(b.Boy);
         }
     }
-    std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), gerekli);
+    return BolumAkisi(gerekli);
+}
+
+std::unique_ptr<QIODevice> TBetikKaynagi::TumBolumler()
+{
+    return m_bolumler.isEmpty() ? nullptr : BolumAkisi(m_bolumler);
+}
+
+std::unique_ptr<QIODevice> TBetikKaynagi::BolumAkisi(const QList<TZipBolum>& bolumler)
+{
+    std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), bolumler);
     if (!cihaz) {
         m_sade = m_zip.SadeNeden();
         throw KaynakOkumaHatasi(m_zip.Hata());

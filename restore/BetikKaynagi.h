@@ -45,6 +45,10 @@ public:
     // Null when the script has no sections. Throws KaynakOkumaHatasi when the archive
     // cannot be read.
     std::unique_ptr<QIODevice> SeciliBolumler(const QStringList& secili, qint64& boyut);
+    // For a .zip written in sections: all of them, each checked against its own size and
+    // CRC (the index's CRCs join into the entry's, so the whole entry is checked too).
+    // Null when the script has no sections. Throws KaynakOkumaHatasi like SeciliBolumler.
+    std::unique_ptr<QIODevice> TumBolumler();
 
     // The line that tells a read of the archive's script failed: "  HATA: ZIP acilamadi: "
     // and the reason, without the archive's path (the run has named the file).
@@ -57,6 +61,8 @@ public:
     bool DizindeVar(const QString& tablo) const;
 
 private:
+    std::unique_ptr<QIODevice> BolumAkisi(const QList<TZipBolum>& bolumler);
+
     QString m_yol;
     bool m_arsiv = false;
     TZipOkuyucu m_zip;
