@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -138,7 +140,7 @@ void TBetikSayaci::DeyimBasla(QByteArrayView parca)
     m_ilkGrup = i < parca.size() && parca[i] == '(';
     m_derinlik = 0;
     m_tirnak = 0;
-    m_satirlar[m_ekTablo] += 0;
+    m_ekGrup = 0;
     DegerleriSay(parca.sliced(i));
 }
 
@@ -156,6 +158,8 @@ void TBetikSayaci::DeyimSurer(QByteArrayView parca)
 
 void TBetikSayaci::DeyimBitir()
 {
+    if (m_ekleme)
+        m_satirlar[m_ekTablo] += m_ekGrup;
     m_ekleme = false;
     if (!m_basAcik)
         return;
@@ -168,46 +172,49 @@ void TBetikSayaci::DeyimBitir()
 
 void TBetikSayaci::DegerleriSay(QByteArrayView parca)
 {
-    // Each value tuple opens a parenthesis outside every literal, at the top level.
+    // Each value tuple opens a parenthesis outside every literal, at the top level. Most
+    // of a dump is these bytes: literals are skipped with memchr, the rest through a table.
+    static const auto ozel = [] {
+        std::array<bool, 256> t{};
+        for (const char c : {'\'', '"', '`', '(', ')'})
+            t[uchar(c)] = true;
+        return t;
+    }();
     const char* p = parca.data();
-    const qsizetype n = parca.size();
-    qint64 gruplar = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    const char* const son = p + parca.size();
+    while (p < son) {
         if (m_tirnak) {
-            const bool kacis = m_tirnak != '`';
-            while (i < n && p[i] != m_tirnak && !(kacis && p[i] == '\\'))
-                ++i;
-            if (i >= n)
-                break;
-            if (p[i] == '\\')
-                ++i; // the escaped byte (past the end: the line end itself)
-            else
+            const char* q = static_cast<const char*>(std::memchr(p, m_tirnak, size_t(son - p)));
+            if (!q)
+                return;
+            // Escaped by an odd run of backslashes before it (none in backquoted names).
+            qsizetype ters = 0;
+            while (m_tirnak != '`' && q - ters > p && q[-ters - 1] == '\\')
+                ++ters;
+            if (ters % 2 == 0)
                 m_tirnak = 0;
+            p = q + 1;
             continue;
         }
-        switch (p[i]) {
-        case '\'':
-        case '"':
-        case '`':
-            m_tirnak = p[i];
-            break;
-        case '(':
+        while (p < son && !ozel[uchar(*p)])
+            ++p;
+        if (p == son)
+            return;
+        const char c = *p++;
+        if (c == '(') {
             if (m_derinlik++ == 0) {
                 if (m_ilkGrup)
                     m_ilkGrup = false;
                 else
-                    ++gruplar;
+                    ++m_ekGrup;
             }
-            break;
-        case ')':
+        } else if (c == ')') {
             if (m_derinlik > 0)
                 --m_derinlik;
-            break;
-        default:
-            break;
+        } else {
+            m_tirnak = c;
         }
     }
-    m_satirlar[m_ekTablo] += gruplar;
 }
 
 QStringList TBetikSayaci::Tablolar() const

@@ -48,9 +48,9 @@ private:
     bool m_ekleme = false;
     QString m_ekTablo;
     bool m_ilkGrup = false; // the first parenthesis after the name is a column list
+    qint64 m_ekGrup = 0;    // its tuples so far
     int m_derinlik = 0;
     char m_tirnak = 0;
-    bool m_kacis = false;
 
     // The names created, by kind (a routine's with its kind in front).
     QSet<QString> m_nesneler[int(TNesneTuru::Olay) + 1];
