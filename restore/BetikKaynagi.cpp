@@ -1,4 +1,5 @@
 #include "restore/BetikKaynagi.h"
+#include "restore/BolumCrcAkisi.h"
 
 #include "core/Metin.h"
 #include "tools/Dosyalar.h"
@@ -134,22 +135,19 @@ std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& seci
             boyut += qint64(b.Boy);
         }
     }
-    return BolumAkisi(gerekli);
-}
-
-std::unique_ptr<QIODevice> TBetikKaynagi::TumBolumler()
-{
-    return m_bolumler.isEmpty() ? nullptr : BolumAkisi(m_bolumler);
-}
-
-std::unique_ptr<QIODevice> TBetikKaynagi::BolumAkisi(const QList<TZipBolum>& bolumler)
-{
-    std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), bolumler);
+    std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), gerekli);
     if (!cihaz) {
         m_sade = m_zip.SadeNeden();
         throw KaynakOkumaHatasi(m_zip.Hata());
     }
     return cihaz;
+}
+
+std::unique_ptr<QIODevice> TBetikKaynagi::TumBolumler()
+{
+    if (m_bolumler.isEmpty())
+        return nullptr;
+    return std::make_unique<TBolumCrcAkisi>(Cihaz(), m_bolumler);
 }
 
 QStringList TBetikKaynagi::AcilisSatirlari() const

@@ -45,9 +45,10 @@ public:
     // Null when the script has no sections. Throws KaynakOkumaHatasi when the archive
     // cannot be read.
     std::unique_ptr<QIODevice> SeciliBolumler(const QStringList& secili, qint64& boyut);
-    // For a .zip written in sections: all of them, each checked against its own size and
-    // CRC (the index's CRCs join into the entry's, so the whole entry is checked too).
-    // Null when the script has no sections. Throws KaynakOkumaHatasi like SeciliBolumler.
+    // For a .zip written in sections: the whole script, inflated ahead like Cihaz(), with
+    // each section checked against its own CRC as it passes (TBolumCrcAkisi); the whole
+    // entry's size and CRC are checked as by Cihaz(). Null when the script has no
+    // sections. Throws KaynakOkumaHatasi like Cihaz().
     std::unique_ptr<QIODevice> TumBolumler();
 
     // The line that tells a read of the archive's script failed: "  HATA: ZIP acilamadi: "
@@ -61,8 +62,6 @@ public:
     bool DizindeVar(const QString& tablo) const;
 
 private:
-    std::unique_ptr<QIODevice> BolumAkisi(const QList<TZipBolum>& bolumler);
-
     QString m_yol;
     bool m_arsiv = false;
     TZipOkuyucu m_zip;

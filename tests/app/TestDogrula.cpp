@@ -107,6 +107,13 @@ private Q_SLOTS:
                                    QStringLiteral("--triggers"), QStringLiteral("--events"), m_kaynak});
         DosyaYaz(Yol(QStringLiteral("iyi.sql")), m_dump);
         PythonZipYaz(Yol(QStringLiteral("iyi.zip")), {{QStringLiteral("iyi.sql"), m_dump}});
+        // The program's own archive, packed in sections.
+        AyarYaz([](TKelmorAyar& a) { a.Dogrulama = 0; });
+        QCOMPARE(Calistir({QStringLiteral("/yedek"), m_kaynak}), 0);
+        const QStringList yedekler = QDir(m_yedek).entryList(QDir::Files);
+        QCOMPARE(yedekler.size(), 1);
+        QVERIFY(QFile::rename(m_yedek + QLatin1Char('/') + yedekler.first(), Yol(QStringLiteral("bolumlu.zip"))));
+        AyarYaz();
     }
 
     void cleanupTestCase()
@@ -128,8 +135,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("tam");
         QTest::newRow("sql") << "iyi.sql" << false;
         QTest::newRow("zip") << "iyi.zip" << false;
+        QTest::newRow("zip in sections") << "bolumlu.zip" << false;
         QTest::newRow("sql, test restore") << "iyi.sql" << true;
         QTest::newRow("zip, test restore") << "iyi.zip" << true;
+        QTest::newRow("zip in sections, test restore") << "bolumlu.zip" << true;
     }
 
     void goodBackupsAreProven()
@@ -150,9 +159,11 @@ private Q_SLOTS:
     void damagedBackupsAreRefused_data()
     {
         QTest::addColumn<QString>("dosya");
-        QTest::addColumn<QByteArray>("icerik"); // empty: an archive of the good dump with one byte flipped
+        QTest::addColumn<QByteArray>("icerik"); // "<archive>": that good archive with one byte flipped
         QTest::addColumn<QString>("neden");
-        QTest::newRow("one flipped byte") << "bozuk.zip" << QByteArray() << "ZIP acilamadi: arsiv hasarli";
+        QTest::newRow("one flipped byte") << "bozuk.zip" << QByteArray("<iyi.zip>") << "ZIP acilamadi: arsiv hasarli";
+        QTest::newRow("one flipped byte, in sections")
+            << "bozuk_bolumlu.zip" << QByteArray("<bolumlu.zip>") << "ZIP acilamadi: arsiv hasarli";
         const qsizetype son = m_dump.lastIndexOf("INSERT INTO");
         QTest::newRow("cut script") << "kesik.sql" << m_dump.left(son + 20) << "Yedek eksik";
         QByteArray acik = m_dump;
@@ -166,8 +177,8 @@ private Q_SLOTS:
         QFETCH(QString, dosya);
         QFETCH(QByteArray, icerik);
         QFETCH(QString, neden);
-        if (icerik.isEmpty()) {
-            QByteArray zip = DosyaOku(Yol(QStringLiteral("iyi.zip")));
+        if (icerik.startsWith('<')) {
+            QByteArray zip = DosyaOku(Yol(QString::fromUtf8(icerik.mid(1).chopped(1))));
             zip[zip.size() / 3] = char(zip[zip.size() / 3] ^ 0x10);
             DosyaYaz(Yol(dosya), zip);
         } else {
