@@ -29,6 +29,18 @@ QString Kullanim()
     return kHata + QStringLiteral("DB adi bos. Kullanim: ") + ProgramAdi() + QStringLiteral(" /yedek <dbadi>");
 }
 
+// The proof the settings ask for after a backup. A backup that fails it fails the run,
+// renamed aside, and no retention runs.
+bool YedegiKanitla(const TKelmorAyar& ayar, const QString& dosya, const QString& onek, const TLogProc& log)
+{
+    const TDogrulamaSonucu dogrulama = YedegiDogrula(dosya, ayar.Dogrulama, ayar, log);
+    if (dogrulama.Basarili)
+        return true;
+    HataSatiri(kHata + onek + QStringLiteral("Yedek dogrulanamadi: ") + dogrulama.TamHata() +
+               QStringLiteral(" (dosya: ") + dogrulama.Dosya + QLatin1Char(')'));
+    return false;
+}
+
 // `onek` names the database in the failure line when several are backed up in one run.
 int TekYedek(const QString& dbAdi, const QString& onek)
 {
@@ -68,8 +80,11 @@ int TekYedek(const QString& dbAdi, const QString& onek)
                    (sonuc.AracHatasi.isEmpty() ? QString() : QStringLiteral(": ") + sonuc.AracHatasi));
         return 1;
     }
+    if (!YedegiKanitla(ayar, sonuc.DosyaYolu, onek, log))
+        return 1;
     EskiYedekleriSil(istek.HedefKlasor, dbAdi, kTutulanYedek, sonuc.DosyaYolu);
-    LogYazF("BASSIZ YEDEK OK: %s (%d bytes)", sonuc.DosyaYolu, sonuc.Boyut);
+    LogYazF("BASSIZ YEDEK OK: %s (%d bytes)%s", sonuc.DosyaYolu, sonuc.Boyut,
+            ayar.Dogrulama > 0 ? QStringLiteral(" (dogrulandi)") : QString());
     return 0;
 }
 

@@ -34,6 +34,8 @@ KomutModu KomutModuBul(const QStringList& argumanlar)
         return KomutModu::Yedek;
     if (AsciiEsit(ilk, u"/geriyukle"))
         return KomutModu::GeriYukle;
+    if (AsciiEsit(ilk, u"/dogrula"))
+        return KomutModu::Dogrula;
     if (AsciiEsit(ilk, u"/zamanla"))
         return KomutModu::Zamanla;
     if (ilk == QLatin1String("--help") || ilk == QLatin1String("-h"))
@@ -104,6 +106,11 @@ QString YardimMetni(const QString& surum)
     t += QStringLiteral("  %1 /geriyukle <dosya> <dbadi> [tablo ...]\n"
                         "      Bir .sql veya .zip yedeği veritabanına yükler (veritabanı yoksa oluşturulur,\n"
                         "      varsa sormadan üzerine yüklenir): tümünü ya da yalnızca adı verilen tabloları.\n")
+             .arg(p);
+    t += QStringLiteral("  %1 /dogrula <dosya> [--tam]\n"
+                        "      Yedeğin geri yüklenebildiğini kanıtlar: sunucusuz arşiv denetimi (CRC'ler, \"-- Dump\n"
+                        "      completed\", her deyim sonuna kadar); --tam ile geçici bir veritabanına deneme geri\n"
+                        "      yüklemesi ve sayıların karşılaştırılması. Özet standart çıkışa yazılır.\n")
              .arg(p);
     t += QStringLiteral("  %1 /zamanla [HH:MM <dbadi> [dbadi ...] | --kaldir]\n"
                         "      Her gece HH:MM'de /yedek'i çalıştıran zamanlamayı kurar (öncekinin yerine),\n"

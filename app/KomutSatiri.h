@@ -5,8 +5,8 @@
 // The command line: what it asks for, the name the program was started by, and the
 // texts it prints.
 
-enum class KomutModu { Pencereli, Yedek, GeriYukle, Zamanla, Yardim, Surum };
-// "/yedek", "/geriyukle" and "/zamanla" in any case of A-Z; "--help", "-h" and "--version" as
+enum class KomutModu { Pencereli, Yedek, GeriYukle, Dogrula, Zamanla, Yardim, Surum };
+// "/yedek", "/geriyukle", "/dogrula" and "/zamanla" in any case of A-Z; "--help", "-h" and "--version" as
 // written. Anything else opens the window.
 KomutModu KomutModuBul(const QStringList& argumanlar);
 

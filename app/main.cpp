@@ -1,3 +1,4 @@
+#include "app/BassizDogrula.h"
 #include "app/BassizGeriYukle.h"
 #include "app/BassizYedek.h"
 #include "app/BassizZamanla.h"
@@ -63,6 +64,13 @@ int main(int argc, char** argv)
         DurdurmaSinyalleriniYakala();
         QCoreApplication app(argc, argv);
         return BassizGeriYukle(argumanlar.mid(1));
+    }
+    case KomutModu::Dogrula: {
+        UstKonsolaBaglan();
+        // A stop during a test restore still drops its scratch database.
+        DurdurmaSinyalleriniYakala();
+        QCoreApplication app(argc, argv);
+        return BassizDogrula(argumanlar.mid(1));
     }
     case KomutModu::Zamanla: {
         UstKonsolaBaglan();

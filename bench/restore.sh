@@ -14,6 +14,8 @@
 # its time and peak memory (/usr/bin/time -f %M), with the goals and whether each is met:
 #   - listing the tables of the .zip: ours (as the restore wizard lists them) vs
 #     unzip -p | grep -c 'CREATE TABLE' (goal: at most 0.5x); the .sql too
+#   - the archive check "KelmorBackup /dogrula" of the .zip and the .sql, in seconds per
+#     GB of script and next to the listing (goal: at most 1.5 s per GB)
 #   - a one-table restore from the .zip: "KelmorBackup /geriyukle f.zip db urun" vs the
 #     client alone on that table's section (cut out beforehand; goal: at most 1.5x)
 #   - a whole restore: "KelmorBackup /geriyukle f.zip db" (and f.sql) vs mariadb db <
@@ -143,6 +145,16 @@ for r in 1 2; do
   bl_sql=$(best "$bl_sql" "$t_list_sql") bl_sqlgrep=$(best "$bl_sqlgrep" "$t_list_sqlgrep")
 done
 
+echo "archive check ..."
+# "/dogrula" without --tam reads the whole script as the listing does (CRCs, the end
+# line, every statement to its end, the rows counted); its cost is set beside it.
+bv_zip="" bv_sql=""
+for r in 1 2; do
+  timed check_zip "${ours[@]}" /dogrula "$zipfile" >"$work/check_zip"
+  timed check_sql "${ours[@]}" /dogrula "$sqlfile" >/dev/null
+  bv_zip=$(best "$bv_zip" "$t_check_zip") bv_sql=$(best "$bv_sql" "$t_check_sql")
+done
+
 echo "one table (urun) ..."
 sql -e "DROP DATABASE IF EXISTS bench_bir; DROP DATABASE IF EXISTS bench_elle; CREATE DATABASE bench_elle"
 timed one_client sh -c 'mariadb --defaults-extra-file="$1" --default-character-set=utf8mb4 bench_elle <"$2"' \
@@ -201,6 +213,12 @@ row "list tables of the .zip: unzip -p | grep -c ($(cat "$work/list_grep") lines
 echo "  ratio $(ratio "$bl_ours" "$bl_grep") (goal at most 0.5: $(goal "$bl_ours" "$bl_grep" 0.5))"
 row "list tables of the .sql: ours" "$bl_sql" "$m_list_sql"
 row "list tables of the .sql: grep -c" "$bl_sqlgrep" "$m_list_sqlgrep"
+per_gb() { awk -v t="$1" -v n="$sql_size" 'BEGIN { printf "%.2f", t * 1073741824 / n }'; }
+row "archive check: KelmorBackup /dogrula f.zip" "$bv_zip" "$m_check_zip"
+echo "  $(cut -d: -f2- "$work/check_zip" | sed 's/^ //'); $(per_gb "$bv_zip") s per GB of script," \
+  "$(ratio "$bv_zip" "$bl_ours")x the listing (goal at most 1.5 s per GB: $(goal "$(per_gb "$bv_zip")" 1 1.5))"
+row "archive check: KelmorBackup /dogrula f.sql" "$bv_sql" "$m_check_sql"
+echo "  $(per_gb "$bv_sql") s per GB, $(ratio "$bv_sql" "$bl_sql")x the listing of the .sql"
 row "one table: KelmorBackup /geriyukle f.zip db urun" "$t_one_ours" "$m_one_ours"
 printf '%-58s %9s\n' "  of which before the client (check, filter, clean)" "$p_one" "  of which the client" "$c_one"
 row "one table: the client alone on the section" "$t_one_client" "$m_one_client"

@@ -41,7 +41,9 @@ void VarsayilanAyar(TKelmorAyar& ayar)
     ayar.AyarSifresi.clear();
     ayar.SonYedek.clear();
     ayar.SonYedekDosya.clear();
+    ayar.SonYedekDogrulandi = false;
     ayar.BeklemeSiniri = 900;
+    ayar.Dogrulama = 1;
     ayar.Bildirim = TBildirimAyar();
 }
 
@@ -124,9 +126,18 @@ void AyarlariYukle(TKelmorAyar& ayar)
         if (TamsayiOku(d, sn) && sn > 0)
             ayar.BeklemeSiniri = sn;
     }
+    if (ini.Oku(QStringLiteral("Yedek"), QStringLiteral("Dogrulama"), d)) {
+        // A value out of range proves as much as the default, never less.
+        qint32 duzey = 1;
+        ayar.Dogrulama = TamsayiOku(d, duzey) && duzey >= 0 && duzey <= 2 ? duzey : 1;
+    }
     ayar.AyarSifresi = ini.Oku(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), d) ? SifreCoz(d) : QString();
     metin("Durum", "SonYedek", ayar.SonYedek);
     metin("Durum", "SonYedekDosya", ayar.SonYedekDosya);
+    if (ini.Oku(QStringLiteral("Durum"), QStringLiteral("SonYedekDogrulandi"), d)) {
+        qint32 d1 = 0;
+        ayar.SonYedekDogrulandi = TamsayiOku(d, d1) && d1 == 1;
+    }
     BildirimOku(ini, ayar.Bildirim);
 }
 
@@ -143,9 +154,12 @@ void AyarlariKaydet(const TKelmorAyar& ayar)
     ini.Yaz(QStringLiteral("Baglanti"), QStringLiteral("BinYolu"), ayar.BinYolu);
     ini.Yaz(QStringLiteral("Yedek"), QStringLiteral("Klasor"), ayar.YedekKlasoru);
     ini.Yaz(QStringLiteral("Yedek"), QStringLiteral("ZipYap"), ayar.ZipYap ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.Yaz(QStringLiteral("Yedek"), QStringLiteral("Dogrulama"), QString::number(ayar.Dogrulama));
     ini.Yaz(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), SifreKodla(ayar.AyarSifresi));
     ini.Yaz(QStringLiteral("Durum"), QStringLiteral("SonYedek"), ayar.SonYedek);
     ini.Yaz(QStringLiteral("Durum"), QStringLiteral("SonYedekDosya"), ayar.SonYedekDosya);
+    ini.Yaz(QStringLiteral("Durum"), QStringLiteral("SonYedekDogrulandi"),
+            ayar.SonYedekDogrulandi ? QStringLiteral("1") : QStringLiteral("0"));
     BildirimYaz(ini, ayar.Bildirim);
 
     // The user's own settings folder is made at the first save, owner only; a failure

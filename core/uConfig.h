@@ -32,10 +32,16 @@ struct TKelmorAyar {
     QString AyarSifresi;
     QString SonYedek;      // "dd.mm.yyyy hh:nn" of the last wizard backup
     QString SonYedekDosya; // its full path
+
+    // [Durum]: that backup passed the proof that followed it.
+    bool SonYedekDogrulandi = false;
     // [Yedek] BeklemeSiniri: seconds a backup or a restore may go without a byte moving
     // (and may wait for another run of the same database) before the server is asked
     // whether it still answers. Only read: set by hand in the file, kept when it is saved.
     qint32 BeklemeSiniri = 900;
+    // [Yedek] Dogrulama: what proves each backup once it is written: 0 nothing, 1 the
+    // archive check (read through without a server), 2 a test restore as well.
+    qint32 Dogrulama = 1;
     TBildirimAyar Bildirim;
 
     bool operator==(const TKelmorAyar&) const = default;

@@ -41,16 +41,14 @@ QString LikeDesenKacisla(const QString& ad)
     return desen;
 }
 
-// A database name between backquotes, inner backquotes doubled so that no name
-// can end the identifier early.
+} // namespace
+
 QString TanimlayiciTirnakla(const QString& ad)
 {
     QString t = ad;
     t.replace(u'`', QStringLiteral("``"));
     return u'`' + t + u'`';
 }
-
-} // namespace
 
 bool TDB::Test(const TKelmorAyar& Ayar, QString& Hata, QString& Versiyon)
 {
@@ -157,6 +155,20 @@ bool TDB::BosVeritabaniniSil(const TKelmorAyar& Ayar, const QString& DB)
         return true;
     } catch (const std::exception&) {
         LogYaz(QStringLiteral("Bos veritabani silinemedi: ") + DB);
+    }
+    return false;
+}
+
+bool TDB::VeritabaniSil(const TKelmorAyar& Ayar, const QString& DB, QString& Hata)
+{
+    try {
+        TMariaBaglanti b(Ayar);
+        b.Baglan();
+        b.Calistir(QStringLiteral("DROP DATABASE IF EXISTS ") + TanimlayiciTirnakla(DB));
+        return true;
+    } catch (const std::exception& e) {
+        Hata = HataMesaji(e);
+        LogYaz(QStringLiteral("Veritabani silinemedi: ") + DB + QStringLiteral(": ") + Hata);
     }
     return false;
 }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+// A name between backquotes, inner backquotes doubled so that no name can end the
+// identifier early.
+QString TanimlayiciTirnakla(const QString& ad);
+
 // The only direct connection to the server: one connection per call, closed in
 // every outcome, over TCP with the character set utf8mb4.
 class TDB {
@@ -22,4 +26,7 @@ public:
     // DROP DATABASE, only while it holds no table, view, routine or event: true when it
     // was dropped. For a database a failed run made and left empty.
     static bool BosVeritabaniniSil(const TKelmorAyar& Ayar, const QString& DB);
+    // DROP DATABASE IF EXISTS, whatever it holds: for a scratch database of the program's
+    // own. Never throws.
+    static bool VeritabaniSil(const TKelmorAyar& Ayar, const QString& DB, QString& Hata);
 };

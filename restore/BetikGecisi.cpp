@@ -165,6 +165,19 @@ void TBetikDenetimi::Satir(QByteArrayView satir, bool satirBasi)
     }
 }
 
+QString TBetikDenetimi::OkunamazlikNedeni(const QString& ad) const
+{
+    if (m_uzunSatir > 0)
+        return QStringLiteral("Betikte 1 GiB'tan uzun satir var: %1, satir %2").arg(ad, QString::number(m_uzunSatir));
+    if (m_kodHatasi)
+        return QStringLiteral("Betik okunamadi, UTF-16 metni bozuk: ") + ad;
+    // The client stops at a NUL byte anywhere in its input.
+    if (m_nulSatiri > 0)
+        return QStringLiteral("Betik okunamadi, metin degil (satir %1 NUL bayti iceriyor): %2")
+            .arg(QString::number(m_nulSatiri), ad);
+    return QString();
+}
+
 void TBetikDenetimi::Deyim(const TDeyimOkuyucu& deyim, QByteArrayView satir)
 {
     QByteArray ad;

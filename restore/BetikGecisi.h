@@ -52,6 +52,11 @@ public:
     // script (a text in another encoding, or no text at all), 0 when none does.
     qint64 NulSatiri() const { return m_nulSatiri; }
     bool KodHatasi() const { return m_kodHatasi; }
+    // Why the client could not take the script `ad` whole (a line too long, UTF-16 that
+    // does not decode, a NUL byte), empty when it could.
+    QString OkunamazlikNedeni(const QString& ad) const;
+    // Its last line that is not blank is the tool's completion comment, whoever wrote it.
+    bool SonuTamam() const { return m_sonTamam; }
 
 private:
     qint64 m_enUzunSatir;

@@ -1,4 +1,5 @@
 #include "restore/BetikKaynagi.h"
+#include "restore/BolumCrcAkisi.h"
 
 #include "core/Metin.h"
 #include "tools/Dosyalar.h"
@@ -141,6 +142,13 @@ std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& seci
         throw KaynakOkumaHatasi(m_zip.Hata());
     }
     return cihaz;
+}
+
+std::unique_ptr<QIODevice> TBetikKaynagi::TumBolumler()
+{
+    if (m_bolumler.isEmpty())
+        return nullptr;
+    return std::make_unique<TBolumCrcAkisi>(Cihaz(), m_bolumler);
 }
 
 QStringList TBetikKaynagi::AcilisSatirlari() const

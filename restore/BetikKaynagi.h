@@ -45,6 +45,11 @@ public:
     // Null when the script has no sections. Throws KaynakOkumaHatasi when the archive
     // cannot be read.
     std::unique_ptr<QIODevice> SeciliBolumler(const QStringList& secili, qint64& boyut);
+    // For a .zip written in sections: the whole script, inflated ahead like Cihaz(), with
+    // each section checked against its own CRC as it passes (TBolumCrcAkisi); the whole
+    // entry's size and CRC are checked as by Cihaz(). Null when the script has no
+    // sections. Throws KaynakOkumaHatasi like Cihaz().
+    std::unique_ptr<QIODevice> TumBolumler();
 
     // The line that tells a read of the archive's script failed: "  HATA: ZIP acilamadi: "
     // and the reason, without the archive's path (the run has named the file).

@@ -231,17 +231,8 @@ private:
     // it would stop halfway, or never be read to its end.
     bool Okunabilir()
     {
-        const QString ad = m_kaynak.Ad();
-        if (m_denetim.UzunSatir() > 0)
-            return Basarisiz(QStringLiteral("Betikte 1 GiB'tan uzun satir var: %1, satir %2")
-                                 .arg(ad, QString::number(m_denetim.UzunSatir())));
-        if (m_denetim.KodHatasi())
-            return Basarisiz(QStringLiteral("Betik okunamadi, UTF-16 metni bozuk: ") + ad);
-        // The client stops at a NUL byte anywhere in its input.
-        if (m_denetim.NulSatiri() > 0)
-            return Basarisiz(QStringLiteral("Betik okunamadi, metin degil (satir %1 NUL bayti iceriyor): %2")
-                                 .arg(QString::number(m_denetim.NulSatiri()), ad));
-        return true;
+        const QString neden = m_denetim.OkunamazlikNedeni(m_kaynak.Ad());
+        return neden.isEmpty() || Basarisiz(neden);
     }
 
     // What the client reads: a file (the user's own .sql, or a small work file), or

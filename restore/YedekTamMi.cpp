@@ -3,6 +3,7 @@
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
+#include "tools/YedekDosyaAdi.h"
 #include "zip/ZipOkuyucu.h"
 
 namespace {
@@ -62,6 +63,9 @@ bool ArsivTamMi(const QString& yol)
 
 bool YedekTamMi(const QString& yol)
 {
+    // A backup whose proof failed is kept to be looked at, never counted as complete.
+    if (AsciiSonEk(yol, kDogrulanamadiEki))
+        return false;
     try {
         if (AsciiSonEk(yol, u".zip"))
             return ArsivTamMi(yol);

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Ortak.h"
 #include "core/uConfig.h"
+#include "restore/Dogrulama.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +38,8 @@ QStringList DosyadakiTablolar(const QString& dosya, const TLogProc& log);
 // comment; a .zip whose end record and script entry read back (its local header agrees
 // with the directory), and, for one written in sections, whose last section inflates
 // whole and ends with that comment (a last section over 256 MiB is not inflated: the
-// headers decide). False for a file that cannot be read.
+// headers decide). False for a file that cannot be read, and for one renamed after its
+// proof failed ("<name>.dogrulanamadi").
 bool YedekTamMi(const QString& yol);
 
 // Replays a backup. A .zip's script is read as it is inflated, never extracted; the

@@ -34,9 +34,10 @@ bool YedekDosyaAdiCoz(const QString& dosyaAdi, YedekAdiParcalari& parcalar)
 {
     // The name part may itself hold "_tam_" and the like: the greedy first group
     // leaves the mode word and the stamp to the end of the name.
-    static const QRegularExpression desen(
-        QStringLiteral("^(.*)_(tam|db|tablolar|yedek)_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)\\.(sql|zip)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression desen(QStringLiteral("^(.*)_(tam|db|tablolar|yedek)_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-"
+                                                         "\\d\\d-\\d\\d)\\.(sql|zip)(\\.dogrulanamadi)?$"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = desen.match(dosyaAdi);
     if (!m.hasMatch())
         return false;
@@ -45,6 +46,7 @@ bool YedekDosyaAdiCoz(const QString& dosyaAdi, YedekAdiParcalari& parcalar)
     parcalar.Damga = m.captured(3);
     parcalar.Zaman = QDateTime::fromString(parcalar.Damga, kZamanBicimi);
     parcalar.Uzanti = AsciiKucuk(m.captured(4));
+    parcalar.Dogrulanamadi = m.hasCaptured(5);
     return true;
 }
 

@@ -22,9 +22,14 @@ struct YedekAdiParcalari {
     QString Damga;   // the time stamp as written: sorts like the times it stands for
     QDateTime Zaman; // the same as a local time (invalid for a date no calendar has)
     QString Uzanti;  // "sql" or "zip", lower case
+    // The name ends in kDogrulanamadiEki: a backup whose proof failed, kept to be
+    // looked at, never one to fall back on.
+    bool Dogrulanamadi = false;
 };
-// True when `dosyaAdi` (no folder) is a backup file name; mode word and extension
-// may be in any case.
+// What a backup whose proof failed is renamed to: its name with this after it.
+inline constexpr char16_t kDogrulanamadiEki[] = u".dogrulanamadi";
+// True when `dosyaAdi` (no folder) is a backup file name, also one renamed after a
+// failed proof; mode word and extension may be in any case.
 bool YedekDosyaAdiCoz(const QString& dosyaAdi, YedekAdiParcalari& parcalar);
 
 // Creates a new, empty backup file for `veritabani` in `klasor` under the name of the

@@ -87,6 +87,10 @@ QWidget* TfrmBackupWizard::Adim3Kur()
     chkZip->setFont(Yazi(12, true));
     chkZip->setChecked(true);
     d->addWidget(chkZip);
+    chkDogrula = new QCheckBox(QStringLiteral("Yedeği deneme geri yüklemesiyle doğrula"), s);
+    chkDogrula->setObjectName(QStringLiteral("chkDogrula"));
+    chkDogrula->setFont(Yazi(12, true));
+    d->addWidget(chkDogrula);
     d->addSpacing(6);
     d->addWidget(Etiket(s, "lblOzetBaslik", QStringLiteral("Özet:"), Yazi(12, true)));
     memOzet = OzetKutusu(s);
@@ -110,6 +114,7 @@ void TfrmBackupWizard::FormShow()
     FMod.rbTam->setChecked(true);
     edtKlasor->setText(FAyar.YedekKlasoru);
     chkZip->setChecked(FAyar.ZipYap);
+    chkDogrula->setChecked(FAyar.Dogrulama >= dzDeneme);
     FTablo.lstTablolar->clear();
 }
 
@@ -227,6 +232,10 @@ void TfrmBackupWizard::OzetiHazirla()
     SatirEkle(memOzet, QStringLiteral("Hedef klasör: ") + edtKlasor->text());
     SatirEkle(memOzet, chkZip->isChecked() ? QStringLiteral("ZIP olarak sıkıştırılacak")
                                            : QStringLiteral("SQL dosyası olarak kaydedilecek"));
+    const int duzey = DogrulamaDuzeyi();
+    SatirEkle(memOzet, duzey >= dzDeneme ? QStringLiteral("Doğrulama: arşiv denetimi ve deneme geri yüklemesi")
+                       : duzey > dzYok   ? QStringLiteral("Doğrulama: arşiv denetimi")
+                                         : QStringLiteral("Doğrulama: yok"));
     memOzet->moveCursor(QTextCursor::Start);
 }
 
@@ -260,17 +269,38 @@ void TfrmBackupWizard::YedeklemeyiBaslat()
     istek.HedefKlasor = KirpAscii(edtKlasor->text());
     istek.ZipYap = chkZip->isChecked();
 
+    // The proof runs on the same worker, its lines in the same log: a backup that fails
+    // it is a failed backup.
     auto sonuc = std::make_shared<TYedekSonuc>();
+    auto dogrulama = std::make_shared<TDogrulamaSonucu>();
     CalismayiBaslat(
         istek.HedefKlasor,
-        [istek, sonuc](const TLogProc& log, const TIlerlemeProc& ilerleme) { *sonuc = YedekAl(istek, log, ilerleme); },
-        [this, sonuc, klasor = istek.HedefKlasor, zip = istek.ZipYap](const QString& h) {
-            YedeklemeBitti(*sonuc, h, klasor, zip);
+        [istek, sonuc, dogrulama, duzey = DogrulamaDuzeyi()](const TLogProc& log, const TIlerlemeProc& ilerleme) {
+            *sonuc = YedekAl(istek, log, ilerleme);
+            if (sonuc->Basarili && duzey > dzYok) {
+                *dogrulama = YedegiDogrula(sonuc->DosyaYolu, duzey, istek.Ayar, log, ilerleme);
+                if (!dogrulama->Basarili) {
+                    sonuc->Basarili = false;
+                    sonuc->Hata = QStringLiteral("Yedek dogrulanamadi: ") + dogrulama->TamHata();
+                }
+            }
+        },
+        [this, sonuc, dogrulama, klasor = istek.HedefKlasor, zip = istek.ZipYap](const QString& h) {
+            YedeklemeBitti(*sonuc, *dogrulama, h, klasor, zip);
         });
 }
 
-void TfrmBackupWizard::YedeklemeBitti(const TYedekSonuc& sonuc, const QString& kacanHata, const QString& klasor,
-                                      bool zip)
+int TfrmBackupWizard::DogrulamaDuzeyi() const
+{
+    // The box asks for the test restore; without it the archive check stays unless the
+    // settings turned the proof off.
+    if (chkDogrula->isChecked())
+        return dzDeneme;
+    return FAyar.Dogrulama > dzYok ? dzArsiv : dzYok;
+}
+
+void TfrmBackupWizard::YedeklemeBitti(const TYedekSonuc& sonuc, const TDogrulamaSonucu& dogrulama,
+                                      const QString& kacanHata, const QString& klasor, bool zip)
 {
     const bool basarili = kacanHata.isEmpty() && sonuc.Basarili;
     SonucBasligi(basarili, QStringLiteral("✓  Yedekleme başarılı"), QStringLiteral("✗  Yedekleme başarısız"));
@@ -284,6 +314,7 @@ void TfrmBackupWizard::YedeklemeBitti(const TYedekSonuc& sonuc, const QString& k
     FAyar.ZipYap = zip;
     FAyar.SonYedek = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     FAyar.SonYedekDosya = sonuc.DosyaYolu;
+    FAyar.SonYedekDogrulandi = dogrulama.Basarili;
     try {
         AyarlariKaydet(FAyar);
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "backup/uBackupLogic.h"
+#include "restore/uRestoreLogic.h"
 #include "ui/SihirbazPenceresi.h"
 
 #include <QStringList>
@@ -35,7 +36,10 @@ private:
     TYedekMod SeciliMod() const;
     void OzetiHazirla();
     void YedeklemeyiBaslat();
-    void YedeklemeBitti(const TYedekSonuc& sonuc, const QString& kacanHata, const QString& klasor, bool zip);
+    // What the proof after the backup will be: the check box, else the settings' level.
+    int DogrulamaDuzeyi() const;
+    void YedeklemeBitti(const TYedekSonuc& sonuc, const TDogrulamaSonucu& dogrulama, const QString& kacanHata,
+                        const QString& klasor, bool zip);
 
     QString FSonDosya;
 
@@ -43,6 +47,7 @@ private:
     QComboBox* cbVeritabani = nullptr;
     QLineEdit* edtKlasor = nullptr;
     QCheckBox* chkZip = nullptr;
+    QCheckBox* chkDogrula = nullptr;
     QPlainTextEdit* memOzet = nullptr;
     QPushButton* btnKlasorAc = nullptr;
 };

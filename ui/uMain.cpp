@@ -132,8 +132,10 @@ void TfrmMain::DurumuGuncelle()
     else
         lblDurum->setText(QStringLiteral("ilk kullanım - lütfen Ayarlar'dan baglantı bilgilerini girin"));
     lblDurum->adjustSize();
-    lblSonYedek->setText(FAyar.SonYedek.isEmpty() ? QStringLiteral("Henüz yedek alınmadı")
-                                                  : QStringLiteral("Son yedek: ") + FAyar.SonYedek);
+    lblSonYedek->setText(FAyar.SonYedek.isEmpty()
+                             ? QStringLiteral("Henüz yedek alınmadı")
+                             : QStringLiteral("Son yedek: ") + FAyar.SonYedek +
+                                   (FAyar.SonYedekDogrulandi ? QStringLiteral(" (doğrulandı)") : QString()));
     lblSonYedek->adjustSize();
 }
 

@@ -61,13 +61,16 @@ QWidget* TfrmRestoreWizard::Adim2Kur()
     edtDosya->setObjectName(QStringLiteral("edtDosya"));
     edtDosya->setReadOnly(true); // the path comes only from the open dialog
     btnDosyaSec = Dugme(s, "btnDosyaSec", QStringLiteral("Seç..."));
+    btnDogrula = Dugme(s, "btnDogrula", QStringLiteral("Doğrula"));
     satir->addWidget(edtDosya, 1);
     satir->addWidget(btnDosyaSec);
+    satir->addWidget(btnDogrula);
     d->addLayout(satir);
     TabloGrubuKur(s, d, QStringLiteral("Dosyadaki tablolar:"), QStringLiteral("0 / 0 Seçili"),
                   QStringLiteral("Dosya okunuyor..."));
 
     connect(btnDosyaSec, &QPushButton::clicked, this, &TfrmRestoreWizard::btnDosyaSecClick);
+    connect(btnDogrula, &QPushButton::clicked, this, &TfrmRestoreWizard::btnDogrulaClick);
     return s;
 }
 
@@ -200,6 +203,33 @@ void TfrmRestoreWizard::DosyadanTablolariYukle()
         [this, tablolar](const QString& h) { DosyaOkundu(*tablolar, h); });
 }
 
+void TfrmRestoreWizard::btnDogrulaClick()
+{
+    const QString dosya = edtDosya->text();
+    if (!QFileInfo(dosya).isFile() || Calisiyor())
+        return;
+    // The archive check touches no database; the test restore only when asked for.
+    const bool deneme = Diyaloglar::Soru(
+        this, QStringLiteral("Doğrula"),
+        QStringLiteral("Arşiv denetimine ek olarak deneme geri yüklemesi de yapılsın mı?\r\n(Yedek geçici bir "
+                       "veritabanına yüklenir, sayılar karşılaştırılır ve veritabanı silinir.)"));
+    OkurkenKilitle(true);
+    auto sonuc = std::make_shared<TDogrulamaSonucu>();
+    IsiBaslat([dosya, deneme, sonuc, ayar = FAyar](
+                  const TLogProc&) { *sonuc = YedekDogrula(dosya, deneme, ayar, TLogProc([](const QString&) {})); },
+              [this, sonuc](const QString& h) {
+                  OkurkenKilitle(false);
+                  if (!h.isEmpty())
+                      Diyaloglar::Hata(this, h);
+                  else if (sonuc->Basarili)
+                      Diyaloglar::Bilgi(
+                          this, QStringLiteral("Yedek doğrulandı.\r\n") + sonuc->Ozet() +
+                                    (sonuc->Denendi ? QStringLiteral("\r\nDeneme geri yüklemesi tamam.") : QString()));
+                  else
+                      Diyaloglar::Hata(this, QStringLiteral("Yedek doğrulanamadı:\r\n") + sonuc->TamHata());
+              });
+}
+
 void TfrmRestoreWizard::DosyaOkundu(const QStringList& tablolar, const QString& kacanHata)
 {
     OkurkenKilitle(false);
@@ -215,8 +245,8 @@ void TfrmRestoreWizard::DosyaOkundu(const QStringList& tablolar, const QString& 
 
 void TfrmRestoreWizard::OkurkenKilitle(bool kilitli)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{FAlt.btnGeri, FAlt.btnIleri, btnDosyaSec, FTablo.edtAra,
-                                                      FTablo.btnTumu, FTablo.btnHicbiri})
+    for (QWidget* w : std::initializer_list<QWidget*>{FAlt.btnGeri, FAlt.btnIleri, btnDosyaSec, btnDogrula,
+                                                      FTablo.edtAra, FTablo.btnTumu, FTablo.btnHicbiri})
         w->setEnabled(!kilitli);
     if (kilitli)
         setCursor(Qt::WaitCursor);

@@ -24,6 +24,8 @@ private:
     void FormShow() override;
     void btnIleriClick() override;
     void btnDosyaSecClick();
+    // The chosen file's proof: its summary and the verdict in a message box.
+    void btnDogrulaClick();
 
     void DosyadanTablolariYukle();
     void DosyaOkundu(const QStringList& tablolar, const QString& kacanHata);
@@ -37,6 +39,7 @@ private:
     Sihirbaz::ModSecimi FMod;
     QLineEdit* edtDosya = nullptr;
     QPushButton* btnDosyaSec = nullptr;
+    QPushButton* btnDogrula = nullptr;
     QComboBox* cbHedef = nullptr;
     QCheckBox* chkOlustur = nullptr;
     QPlainTextEdit* memOzet = nullptr;

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace {
 
 QGroupBox* Grup(QWidget* ust, const char* ad, const QString& baslik, int ust_, int yukseklik)
@@ -156,6 +158,14 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     chkZip->setObjectName(QStringLiteral("chkZip"));
     chkZip->move(16, 67);
     chkZip->adjustSize();
+    // [Yedek] Dogrulama: the index is the level.
+    cbDogrulama = new QComboBox(grpYedek);
+    cbDogrulama->setObjectName(QStringLiteral("cbDogrulama"));
+    cbDogrulama->addItems(
+        {QStringLiteral("Doğrulama yok"), QStringLiteral("Arşiv denetimi"), QStringLiteral("Deneme geri yükleme")});
+    cbDogrulama->setToolTip(QStringLiteral("Her yedekten sonra: arşiv denetimi sunucusuz okur; deneme geri yükleme "
+                                           "geçici bir veritabanına yükleyip sayıları karşılaştırır"));
+    cbDogrulama->setGeometry(std::max(330, chkZip->x() + chkZip->width() + 8), 64, 167, 28);
 
     QGroupBox* grpGuvenlik = Grup(pnlIcerik, "grpGuvenlik", QStringLiteral("Güvenlik"), 313, 116);
     Gorunum::Sigdir(Gorunum::Etiket(grpGuvenlik, "lblAyarSifre", QStringLiteral("Ayarlar şifresi :"), 16, 28),
@@ -228,6 +238,7 @@ void TfrmSettings::FormShow()
     BinAdaylariniGoster();
     edtKlasor->setText(FAyar.YedekKlasoru);
     chkZip->setChecked(FAyar.ZipYap);
+    cbDogrulama->setCurrentIndex(std::clamp(FAyar.Dogrulama, 0, 2));
     edtAyarSifre->setText(FAyar.AyarSifresi);
     const TBildirimAyar& b = FAyar.Bildirim;
     edtSmtpSunucu->setText(b.SmtpSunucu);
@@ -252,6 +263,7 @@ TKelmorAyar TfrmSettings::AyarlariFormdanAl() const
     a.BinYolu = KirpAscii(edtBin->text());
     a.YedekKlasoru = KirpAscii(edtKlasor->text());
     a.ZipYap = chkZip->isChecked();
+    a.Dogrulama = cbDogrulama->currentIndex();
     a.AyarSifresi = edtAyarSifre->text();
     TBildirimAyar& b = a.Bildirim;
     b.SmtpSunucu = KirpAscii(edtSmtpSunucu->text());

@@ -7,7 +7,8 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// The settings dialog: connection, tool folder, backup folder, ZIP choice, the
+// The settings dialog: connection, tool folder, backup folder, ZIP choice, the proof
+// after each backup, the
 // settings password, and who hears of the headless backups (mail, heartbeat URL), with a
 // test mail. It never writes the settings file: after "Kaydet" (exec()
 // gives Accepted) Ayar() holds the edited record and the opener saves it.
@@ -45,6 +46,7 @@ private:
     QComboBox* cbBinAdaylari = nullptr; // tool folders found on the machine
     QLineEdit* edtKlasor = nullptr;
     QCheckBox* chkZip = nullptr;
+    QComboBox* cbDogrulama = nullptr;
     QLineEdit* edtAyarSifre = nullptr;
     QLineEdit* edtSmtpSunucu = nullptr;
     QLineEdit* edtSmtpPort = nullptr;

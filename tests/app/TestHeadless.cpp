@@ -218,33 +218,27 @@ private Q_SLOTS:
         const QString cnf = L(m_tmp) + QStringLiteral("/kelmor_\\d+(_\\d+)?\\.cnf");
         const QString hata = Uyusmazlik(
             Log(),
-            {L("Ayar dosyasi: " + Ini()),
-             L("BASSIZ YEDEK basliyor: db=" + db),
-             L("---------- YedekAl baslatildi ----------"),
-             L("Veritabani: " + db + ", Mod: tam, Hedef: " + m_yedek),
+            {L("Ayar dosyasi: " + Ini()), L("BASSIZ YEDEK basliyor: db=" + db),
+             L("---------- YedekAl baslatildi ----------"), L("Veritabani: " + db + ", Mod: tam, Hedef: " + m_yedek),
              L(QStringLiteral("Host: 127.0.0.1:%1, Kullanici: root, Bin: /usr/bin").arg(TestSunucu::Ayar().Port)),
-             L("DumpExeBul -> \"/usr/bin/mariadb-dump\""),
-             L("Hedef klasor yok, olusturuluyor: " + m_yedek),
-             L("Cikti SQL: " + m_yedek + "/" + sqlAdi),
-             L("[yedek] " + QString(50, u'=')),
-             L("[yedek] Yedekleme basliyor: " + db),
-             L("[yedek]   Mod: tam"),
-             L("[yedek]   Hedef: " + sqlAdi),
-             "CNF olusturuldu: " + cnf,
-             L("Komut: /usr/bin/mariadb-dump --defaults-extra-file=") + cnf + ".* " + L(db),
-             L("Process bitti, exit code: 0"),
-             L(QStringLiteral("[yedek]   SQL tamam: %1 KB").arg(sql.size() / 1024)),
+             L("DumpExeBul -> \"/usr/bin/mariadb-dump\""), L("Hedef klasor yok, olusturuluyor: " + m_yedek),
+             L("Cikti SQL: " + m_yedek + "/" + sqlAdi), L("[yedek] " + QString(50, u'=')),
+             L("[yedek] Yedekleme basliyor: " + db), L("[yedek]   Mod: tam"), L("[yedek]   Hedef: " + sqlAdi),
+             "CNF olusturuldu: " + cnf, L("Komut: /usr/bin/mariadb-dump --defaults-extra-file=") + cnf + ".* " + L(db),
+             L("Process bitti, exit code: 0"), L(QStringLiteral("[yedek]   SQL tamam: %1 KB").arg(sql.size() / 1024)),
              L("[yedek]   ZIP olusturuluyor..."),
              L(QStringLiteral("[yedek]   ZIP tamam: %1 KB").arg(QFileInfo(zipYolu).size() / 1024)),
              L(QStringLiteral("YedekAl BASARILI: %1 (%2 bytes)").arg(zipYolu).arg(QFileInfo(zipYolu).size())),
-             L("[yedek] "),
-             L("[yedek] YEDEK TAMAM"),
-             L("[yedek]   Dosya: " + zipAdi),
-             L("[yedek]   Konum: " + m_yedek),
-             L("[yedek] " + QString(50, u'=')),
-             "CNF silindi: " + cnf,
-             L("---------- YedekAl bitti ----------"),
-             L(QStringLiteral("BASSIZ YEDEK OK: %1 (%2 bytes)").arg(zipYolu).arg(QFileInfo(zipYolu).size()))});
+             L("[yedek] "), L("[yedek] YEDEK TAMAM"), L("[yedek]   Dosya: " + zipAdi), L("[yedek]   Konum: " + m_yedek),
+             L("[yedek] " + QString(50, u'=')), "CNF silindi: " + cnf, L("---------- YedekAl bitti ----------"),
+             // The archive check the settings ask for by default, with what the dump holds.
+             L("[yedek] Dogrulama basliyor: " + zipYolu), L("[yedek]   ZIP acildi: " + sqlAdi),
+             L("[yedek]   gunluk: 1 satir"), L("[yedek]   hareket: 4 satir"), L("[yedek]   musteri: 3 satir"),
+             L("[yedek]   Arsiv denetimi tamam: 3 tablo, 8 satir, 1 gorunum, 2 rutin, 1 tetikleyici, 1 olay"),
+             L("[yedek] DOGRULAMA TAMAM"),
+             L(QStringLiteral("BASSIZ YEDEK OK: %1 (%2 bytes) (dogrulandi)")
+                   .arg(zipYolu)
+                   .arg(QFileInfo(zipYolu).size()))});
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QVERIFY(!HamLog().contains(TestSunucu::Ayar().Sifre.toUtf8()));
         QCOMPARE(DosyaOku(Ini()), iniOnce); // the headless run never writes the settings
@@ -354,7 +348,8 @@ private Q_SLOTS:
             << "sahte-2" << 1 << L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2)");
         QTest::newRow("real dump fails on a broken view, no 'error' word")
             << "bozuk-gorunum" << 1 << L("BASSIZ YEDEK HATA: Dump basarisiz (cikis kodu: 2): mariadb-dump: ") + ".+";
-        QTest::newRow("real dump, all well") << "iyi" << 0 << L("BASSIZ YEDEK OK: ") + ".*\\.zip \\(\\d+ bytes\\)";
+        QTest::newRow("real dump, all well")
+            << "iyi" << 0 << L("BASSIZ YEDEK OK: ") + ".*\\.zip \\(\\d+ bytes\\) \\(dogrulandi\\)";
         QTest::newRow("stand-in client exits 1")
             << "geri-1" << 1 << L("BASSIZ GERI YUKLEME HATA: Geri yukleme basarisiz (cikis kodu 1)");
     }
@@ -472,7 +467,11 @@ private Q_SLOTS:
     void killedRunLeavesNothingTheNextRunKeeps()
     {
         SUNUCU_GEREKLI();
-        AyarYaz([](TKelmorAyar& a) { a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump"); });
+        // The stand-in's output is no dump: the proof after the backup is not what is tested.
+        AyarYaz([](TKelmorAyar& a) {
+            a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump");
+            a.Dogrulama = 0;
+        });
         const QStringList eski = EskiYedekler(QStringLiteral("shop"), 3);
         DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), QByteArray(100000, 'd'));
         const QString kayit = m_dir.filePath(QStringLiteral("olduruldu"));
@@ -811,6 +810,7 @@ private Q_SLOTS:
         AyarYaz([](TKelmorAyar& a) {
             a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump");
             a.ZipYap = false;
+            a.Dogrulama = 0; // the stand-in's output is no dump
         });
         DosyaYaz(m_dir.filePath(QStringLiteral("dump.out")), "-- dump\n");
         Baslatma yavas;

@@ -134,6 +134,13 @@ private Q_SLOTS:
                            "shop_tam_2020-01-03_00-00-00.sql", "shop_tam_2020-01-04_00-00-00.zip",
                            "shop_tam_2020-01-05_00-00-00.zip"}
             << QStringList{};
+        // Renamed after a failed proof: complete in content, but never one to fall back on.
+        QTest::newRow("a backup whose proof failed counts for nothing and goes once older")
+            << "shop" << 3
+            << Tam("shop", 4) + QStringList{"shop_tam_2020-01-01_00-00-00.sql.dogrulanamadi",
+                                            "shop_tam_2020-02-01_00-00-00.zip.dogrulanamadi"}
+            << QString() << QStringList{"shop_tam_2020-01-01_00-00-00.sql.dogrulanamadi", Tam("shop", 1).first()}
+            << QStringList{};
         QTest::newRow("fewer complete full backups than the count: nothing goes")
             << "shop" << 3
             << QStringList{"shop_db_2019-01-01_00-00-00.zip", "shop_tam_2019-01-02_00-00-00.sql=kesik",

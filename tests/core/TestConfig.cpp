@@ -76,12 +76,13 @@ private Q_SLOTS:
         AyarlariKaydet(a);
         QVERIFY(AyarDosyasiVarMi());
         const QString exe = QCoreApplication::applicationFilePath();
-        const QByteArray beklenen = "[Baglanti]\r\nHost=localhost\r\nPort=3307\r\nKullanici=root\r\n"
-                                    "Sifre=OwQQGAo6QVFZ\r\nBinYolu=" +
-                                    TestPlatformu::VarsayilanBinYolu(exe).toUtf8() +
-                                    "\r\n[Yedek]\r\nKlasor=" + TestPlatformu::VarsayilanYedekKlasoru(exe).toUtf8() +
-                                    "\r\nZipYap=1\r\n[Guvenlik]\r\nAyarSifresi=\r\n[Durum]\r\nSonYedek=\r\n"
-                                    "SonYedekDosya=\r\n";
+        const QByteArray beklenen =
+            "[Baglanti]\r\nHost=localhost\r\nPort=3307\r\nKullanici=root\r\n"
+            "Sifre=OwQQGAo6QVFZ\r\nBinYolu=" +
+            TestPlatformu::VarsayilanBinYolu(exe).toUtf8() +
+            "\r\n[Yedek]\r\nKlasor=" + TestPlatformu::VarsayilanYedekKlasoru(exe).toUtf8() +
+            "\r\nZipYap=1\r\nDogrulama=1\r\n[Guvenlik]\r\nAyarSifresi=\r\n[Durum]\r\nSonYedek=\r\n"
+            "SonYedekDosya=\r\nSonYedekDogrulandi=0\r\n";
         QCOMPARE(DosyaOku(AyarDosyasi()), beklenen);
         YALNIZ_POSIX("file modes");
         const auto baskalari =
@@ -115,6 +116,15 @@ private Q_SLOTS:
                                    << "1";
         QTest::newRow("zip empty") << QByteArray("[Yedek]\nZipYap=\n") << "ZipYap"
                                    << "1";
+        // The proof after each backup: a value out of range proves as much as the default.
+        QTest::newRow("proof 0") << QByteArray("[Yedek]\nDogrulama=0\n") << "Dogrulama"
+                                 << "0";
+        QTest::newRow("proof 2") << QByteArray("[Yedek]\nDogrulama=2\n") << "Dogrulama"
+                                 << "2";
+        QTest::newRow("proof 3") << QByteArray("[Yedek]\nDogrulama=3\n") << "Dogrulama"
+                                 << "1";
+        QTest::newRow("proof -1") << QByteArray("[Yedek]\nDogrulama=-1\n") << "Dogrulama"
+                                  << "1";
         QTest::newRow("no Sifre key: empty password") << QByteArray("[Baglanti]\nHost=h\n") << "Sifre"
                                                       << "";
         QTest::newRow("no Host key: default host") << QByteArray("[Baglanti]\nSifre=\n") << "Host"
@@ -137,11 +147,12 @@ private Q_SLOTS:
         iniYaz(ini);
         TKelmorAyar a;
         AyarlariYukle(a);
-        const QString deger = alan == QLatin1String("Port")     ? QString::number(a.Port)
-                              : alan == QLatin1String("ZipYap") ? QString::number(int(a.ZipYap))
-                              : alan == QLatin1String("Sifre")  ? a.Sifre
-                              : alan == QLatin1String("Host")   ? a.Host
-                                                                : a.SonYedekDosya;
+        const QString deger = alan == QLatin1String("Port")        ? QString::number(a.Port)
+                              : alan == QLatin1String("ZipYap")    ? QString::number(int(a.ZipYap))
+                              : alan == QLatin1String("Dogrulama") ? QString::number(a.Dogrulama)
+                              : alan == QLatin1String("Sifre")     ? a.Sifre
+                              : alan == QLatin1String("Host")      ? a.Host
+                                                                   : a.SonYedekDosya;
         QCOMPARE(deger, beklenen);
     }
 

@@ -250,12 +250,18 @@ private Q_SLOTS:
         // The summary shows the folder as typed; the run and the settings get it trimmed.
         const QString klasor = Klasor(QStringLiteral("tam yedek"));
         Bul<QLineEdit>(&w, "edtKlasor")->setText(QStringLiteral("  ") + klasor + QStringLiteral(" "));
+        // The settings ask for the archive check; the box adds the test restore.
+        auto* dogrula = Bul<QCheckBox>(&w, "chkDogrula");
+        QCOMPARE(dogrula->text(), QStringLiteral("Yedeği deneme geri yüklemesiyle doğrula"));
+        QVERIFY(!dogrula->isChecked());
+        dogrula->setChecked(true);
         TIKLA(&w, "btnGeri");
         TIKLA(&w, "btnIleri");
         QCOMPARE(OzetSatirlari(&w),
                  QStringList({QStringLiteral("Veritabanı: ") + m_db, QStringLiteral("Mod: Tam yedek (her şey dahil)"),
                               QStringLiteral("Hedef klasör:   ") + klasor + QStringLiteral(" "),
-                              QStringLiteral("ZIP olarak sıkıştırılacak")}));
+                              QStringLiteral("ZIP olarak sıkıştırılacak"),
+                              QStringLiteral("Doğrulama: arşiv denetimi ve deneme geri yüklemesi")}));
         TIKLA(&w, "btnIleri");
         QCOMPARE(Sayfa(&w), 3);
         QCOMPARE(Bul<QLabel>(&w, "lblAdimEtiket")->text(), QStringLiteral("Tamamlandı"));
@@ -271,6 +277,10 @@ private Q_SLOTS:
         QVERIFY2(log.indexOf(QStringLiteral("Yedekleme basliyor: ") + m_db) >= 0 &&
                      log.indexOf(QStringLiteral("Yedekleme basliyor")) < log.indexOf(QStringLiteral("YEDEK TAMAM")),
                  qPrintable(log));
+        // The proof's lines follow on the result page.
+        QVERIFY2(log.indexOf(QStringLiteral("YEDEK TAMAM")) <
+                     log.indexOf(QStringLiteral("DOGRULAMA TAMAM (deneme geri yuklemesiyle)")),
+                 qPrintable(log));
 
         TKelmorAyar kayitli;
         AyarlariYukle(kayitli);
@@ -281,6 +291,7 @@ private Q_SLOTS:
                      .hasMatch(),
                  qPrintable(kayitli.SonYedek));
         QCOMPARE(QFileInfo(kayitli.SonYedekDosya).absolutePath(), klasor);
+        QVERIFY(kayitli.SonYedekDogrulandi);
         QVERIFY(kayitli.SonYedekDosya.endsWith(QStringLiteral(".zip")));
         QVERIFY(QFileInfo(kayitli.SonYedekDosya).size() > 0);
         QCOMPARE(kayitli.Host, once.Host); // the whole record, connection included

@@ -435,13 +435,16 @@ private Q_SLOTS:
         QCOMPARE(Yazi(&w, "lblSonYedek"), QStringLiteral("Henüz yedek alınmadı"));
         {
             TfrmMain sonraki;
-            QCOMPARE(Yazi(&sonraki, "lblSonYedek"), QStringLiteral("Son yedek: ") + Dosyadaki().SonYedek);
+            // The backup passed the archive check the settings ask for by default.
+            QCOMPARE(Yazi(&sonraki, "lblSonYedek"),
+                     QStringLiteral("Son yedek: ") + Dosyadaki().SonYedek + QStringLiteral(" (doğrulandı)"));
         }
 
         yedekAl(true);
         const TKelmorAyar sonra = Dosyadaki();
         QVERIFY(QFileInfo::exists(sonra.SonYedekDosya));
-        QCOMPARE(Yazi(&w, "lblSonYedek"), QStringLiteral("Son yedek: ") + sonra.SonYedek);
+        QCOMPARE(Yazi(&w, "lblSonYedek"),
+                 QStringLiteral("Son yedek: ") + sonra.SonYedek + QStringLiteral(" (doğrulandı)"));
         QCOMPARE(w.Ayar(), sonra);
         QVERIFY(s.Mesajlar().isEmpty());
     }

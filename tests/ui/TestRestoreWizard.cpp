@@ -296,6 +296,39 @@ private Q_SLOTS:
         QCOMPARE(d.istekler.last().Ikon, Diyaloglar::Tur::Hata);
     }
 
+    // "Doğrula" proves the chosen file: without the test restore no database is touched
+    // (the settings point nowhere), and a cut script is refused with its reason.
+    void verifyButtonShowsTheSummaryAndTheVerdict()
+    {
+        SUNUCU_GEREKLI();
+        SahteDiyalog d;
+        TfrmRestoreWizard w;
+        w.SetAyar(UlasilamazAyar());
+        w.show();
+        Adim2(w, d, "rbTam", m_zip);
+        // The question whether to restore as a test is answered No.
+        d.istekler.clear();
+        d.cevap = [](const Diyaloglar::Istek& i) { return DosyaCevabi(i, QString(), false); };
+        TIKLA(&w, "btnDogrula");
+        QTRY_VERIFY_WITH_TIMEOUT(d.Mesajlar().size() == 2, kCalismaSuresi);
+        QVERIFY(d.istekler.first().Soru);
+        QCOMPARE(d.Mesajlar().last(), QStringLiteral("Yedek doğrulandı.\r\n3 tablo, 3 satir, 0 gorunum, 0 rutin, "
+                                                     "0 tetikleyici, 0 olay"));
+        QCOMPARE(d.istekler.last().Ikon, Diyaloglar::Tur::Bilgi);
+
+        const QString kesik = m_tmp.filePath(QStringLiteral("kesik.sql"));
+        const QByteArray dump = DosyaOku(m_sql);
+        DosyaYaz(kesik, dump.left(dump.indexOf("INSERT INTO `siparis`")));
+        DosyaSec(w, d, kesik);
+        d.istekler.clear();
+        d.cevap = [](const Diyaloglar::Istek& i) { return DosyaCevabi(i, QString(), false); };
+        TIKLA(&w, "btnDogrula");
+        QTRY_VERIFY_WITH_TIMEOUT(d.Mesajlar().size() == 2, kCalismaSuresi);
+        QVERIFY2(d.Mesajlar().last().startsWith(QStringLiteral("Yedek doğrulanamadı:\r\nYedek eksik")),
+                 qPrintable(d.Mesajlar().last()));
+        QCOMPARE(d.istekler.last().Ikon, Diyaloglar::Tur::Hata);
+    }
+
     // The summary is what the question and the run will use: it follows the target as it
     // is typed and the check box as it is set on step 3.
     void summaryFollowsTheTypedTarget()

@@ -53,6 +53,7 @@ private Q_SLOTS:
         QCOMPARE(Kutu(d, "edtBin")->text(), TestPlatformu::VarsayilanBinYolu(QCoreApplication::applicationFilePath()));
         QCOMPARE(Kutu(d, "edtKlasor")->text(), VarsayilanYedekKlasoru());
         QVERIFY(Bul<QCheckBox>(&d, "chkZip")->isChecked());
+        QCOMPARE(Bul<QComboBox>(&d, "cbDogrulama")->currentText(), QStringLiteral("Arşiv denetimi"));
         QCOMPARE(Kutu(d, "edtSifre")->echoMode(), QLineEdit::Password);
         QCOMPARE(Kutu(d, "edtAyarSifre")->echoMode(), QLineEdit::Password);
         QCOMPARE(Bul<QGroupBox>(&d, "grpYedek")->title(), QStringLiteral("  Yedek Ayarları"));
@@ -135,6 +136,7 @@ private Q_SLOTS:
         Yaz(d, "edtKlasor", QStringLiteral(" /srv/yedek  "));
         Yaz(d, "edtAyarSifre", QStringLiteral(" Kilit "));
         Bul<QCheckBox>(&d, "chkZip")->setChecked(false);
+        Bul<QComboBox>(&d, "cbDogrulama")->setCurrentIndex(2);
         Tikla(d, "btnKaydet");
 
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -146,6 +148,7 @@ private Q_SLOTS:
         QCOMPARE(a.YedekKlasoru, QStringLiteral("/srv/yedek"));
         QCOMPARE(a.AyarSifresi, QStringLiteral(" Kilit "));
         QVERIFY(!a.ZipYap);
+        QCOMPARE(a.Dogrulama, 2);
         QCOMPARE(a.SonYedek, once.SonYedek);
         QCOMPARE(a.SonYedekDosya, once.SonYedekDosya);
         // Nothing is validated and the dialog writes no file.

@@ -1,0 +1,343 @@
+#include "restore/Dogrulama.h"
+
+#include "restore/BetikGecisi.h"
+#include "restore/BetikKaynagi.h"
+#include "restore/BetikSayimi.h"
+#include "restore/GeciciKlasor.h"
+#include "restore/uRestoreLogic.h"
+
+#include "core/Metin.h"
+#include "db/MariaBaglanti.h"
+#include "db/VeritabaniKilidi.h"
+#include "db/uDatabase.h"
+#include "platform/TickSayaci.h"
+#include "tools/AracCalistir.h"
+#include "tools/Dosyalar.h"
+#include "tools/TemizlikBekcisi.h"
+#include "tools/YedekDosyaAdi.h"
+
+#include <QFile>
+#include <QScopeGuard>
+
+namespace {
+
+const QString kGeciciOnek = QStringLiteral("kelmor_dogrula_");
+
+// The lock a test restore holds on its scratch database for the whole proof, beside the
+// restore's own lock on it (which ends with the replay): a scratch database whose lock
+// nobody holds is a killed run's.
+QString SahiplikAdi(const QString& gecici) { return gecici + QStringLiteral(":dogrula"); }
+
+QString Sayi(qint64 n) { return QString::number(n); }
+
+// The archive check: one pass through the whole script.
+class TArsivDenetimi {
+public:
+    TArsivDenetimi(const QString& dosya, const TLogProc& log, const TIlerlemeProc& ilerleme)
+        : m_dosya(dosya), m_log(log), m_ilerleme(ilerleme)
+    {}
+
+    bool Calistir(TDogrulamaSonucu& sonuc)
+    {
+        if (!DosyaVar(m_dosya))
+            return Basarisiz(sonuc, QStringLiteral("Dosya yok: ") + m_dosya);
+        QString hataSatiri;
+        if (!m_kaynak.Ac(m_dosya, hataSatiri)) {
+            Bildir(m_log, hataSatiri);
+            return Basarisiz(sonuc, QStringLiteral("ZIP acilamadi: ") + m_kaynak.SadeNeden());
+        }
+        try {
+            Oku();
+        } catch (const KaynakOkumaHatasi& e) {
+            if (!m_kaynak.Arsivden())
+                return Basarisiz(sonuc, QStringLiteral("Betik okunamadi: ") + HataMesaji(e));
+            Bildir(m_log, m_kaynak.OkumaHatasiSatiri(e));
+            return Basarisiz(sonuc, QStringLiteral("ZIP acilamadi: ") + m_kaynak.SadeNeden());
+        }
+        for (const QString& satir : m_kaynak.AcilisSatirlari())
+            Bildir(m_log, satir);
+        if (const QString neden = m_denetim.OkunamazlikNedeni(m_kaynak.Ad()); !neden.isEmpty())
+            return Basarisiz(sonuc, neden);
+        if (m_denetim.Bos())
+            return Basarisiz(sonuc, QStringLiteral("SQL betigi bos: ") + m_kaynak.Ad());
+        if (!m_denetim.SonuTamam())
+            return Basarisiz(sonuc, QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida "
+                                                   "kesilmis: ") +
+                                        m_kaynak.Ad());
+        if (m_acikKaldi)
+            return Basarisiz(sonuc, QStringLiteral("Betik yarim bir deyimle bitiyor (kapanmamis dize, yorum veya "
+                                                   "rutin govdesi): ") +
+                                        m_kaynak.Ad());
+        sonuc.Tablolar = m_sayac.Tablolar().size();
+        sonuc.Satirlar = m_sayac.ToplamSatir();
+        sonuc.Gorunumler = m_sayac.Gorunumler();
+        sonuc.Rutinler = m_sayac.Rutinler();
+        sonuc.Tetikleyiciler = m_sayac.Tetikleyiciler();
+        sonuc.Olaylar = m_sayac.Olaylar();
+        for (const QString& t : m_sayac.Tablolar())
+            Bildir(m_log, QStringLiteral("  ") + t + QStringLiteral(": ") + Sayi(m_sayac.Satirlar().value(t)) +
+                              QStringLiteral(" satir"));
+        return true;
+    }
+
+    const TBetikSayaci& Sayac() const { return m_sayac; }
+    TBetikKaynagi& Kaynak() { return m_kaynak; }
+
+private:
+    bool Basarisiz(TDogrulamaSonucu& sonuc, const QString& hata)
+    {
+        sonuc.Hata = hata;
+        Bildir(m_log, QStringLiteral("HATA: ") + hata);
+        return false;
+    }
+
+    void Oku()
+    {
+        // An archive packed in sections is read section by section, so every section's
+        // own CRC is checked as well as the whole entry's.
+        std::unique_ptr<QIODevice> cihaz = m_kaynak.Arsivden() ? m_kaynak.TumBolumler() : nullptr;
+        TSatirOkuyucu okuyucu(cihaz ? std::move(cihaz) : m_kaynak.Cihaz());
+        TGecisIlerlemesi gecis(m_ilerleme, m_kaynak.Boyut());
+        TDeyimOkuyucu deyim;
+        QByteArrayView satir, ham;
+        for (qint64 n = 1; okuyucu.Sonraki(satir, ham); ++n) {
+            // A stop signal ends a long read early (headless runs only).
+            if (n % 4096 == 0 && !DurdurmaHatasi().isEmpty())
+                throw KelmorHata(DurdurmaHatasi());
+            deyim.Parca(satir, okuyucu.SatirBasi(), okuyucu.Ileri());
+            m_sayac.Satir(deyim, satir);
+            gecis.Bildir(okuyucu.Okunan());
+            m_denetim.Satir(satir, okuyucu.SatirBasi());
+            if (m_denetim.UzunSatir() > 0)
+                break; // what is left may be endless
+        }
+        if (okuyucu.KodHatasi())
+            m_denetim.KodHatasiVar();
+        m_sayac.Bitir();
+        m_acikKaldi = deyim.SonundaAcik();
+    }
+
+    const QString& m_dosya;
+    const TLogProc& m_log;
+    const TIlerlemeProc& m_ilerleme;
+    TBetikKaynagi m_kaynak;
+    TBetikSayaci m_sayac;
+    TBetikDenetimi m_denetim;
+    bool m_acikKaldi = false;
+};
+
+// Copies the script without its event statements into `hedef` (with their own line
+// ends): a replayed event would run on the server's schedule.
+void OlaysizYaz(TBetikKaynagi& kaynak, const QString& hedef)
+{
+    QFile cikti(hedef);
+    if (!cikti.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw KelmorHata(hedef + QStringLiteral(": ") + cikti.errorString());
+    TSatirOkuyucu okuyucu(kaynak.Cihaz());
+    TDeyimOkuyucu deyim;
+    bool atla = false;
+    QByteArray ad;
+    QByteArrayView satir, ham;
+    while (okuyucu.Sonraki(satir, ham)) {
+        deyim.Parca(satir, okuyucu.SatirBasi(), okuyucu.Ileri());
+        if (!atla && deyim.BasindaSerbest() && !deyim.Baslangiclar().isEmpty()) {
+            // A byte test first keeps the pattern away from the data lines.
+            const QByteArrayView bas = satir.sliced(deyim.Baslangiclar().first());
+            atla = (bas[0] == 'C' || bas[0] == 'c') && OlusturulanNesne(bas, ad) == TNesneTuru::Olay;
+        }
+        if (atla) {
+            atla = deyim.SonundaAcik();
+            continue;
+        }
+        if (cikti.write(ham.data(), ham.size()) != ham.size())
+            throw KelmorHata(hedef + QStringLiteral(": ") + cikti.errorString());
+    }
+    if (!cikti.flush())
+        throw KelmorHata(hedef + QStringLiteral(": ") + cikti.errorString());
+}
+
+// Drops the scratch databases of runs that were killed: those whose lock nobody holds.
+void KalintilariSil(const TKelmorAyar& ayar, const TLogProc& log)
+{
+    QStringList adlar;
+    try {
+        TMariaBaglanti b(ayar);
+        b.Baglan();
+        adlar = b.IlkSutun(QStringLiteral("SHOW DATABASES LIKE 'kelmor\\_dogrula\\_%'"));
+    } catch (const std::exception&) {
+        return; // the test restore's own steps tell why the server cannot be reached
+    }
+    for (const QString& ad : adlar) {
+        TVeritabaniKilidi kilit;
+        QString hata;
+        if (kilit.Al(ayar, SahiplikAdi(ad), 0, {}, hata) != TVeritabaniKilidi::Durum::Alindi)
+            continue;
+        QString silmeHatasi;
+        if (TDB::VeritabaniSil(ayar, ad, silmeHatasi))
+            Bildir(log, QStringLiteral("  Yarim kalmis dogrulama veritabani silindi: ") + ad);
+    }
+}
+
+// Whether what the scratch database holds is what the script creates.
+bool Karsilastir(const TKelmorAyar& ayar, const QString& db, const TBetikSayaci& sayac, const TLogProc& log,
+                 QString& hata)
+{
+    TMariaBaglanti b(ayar);
+    b.Baglan();
+    const QString ad = b.DizeSabiti(db);
+    auto say = [&](const QString& sorgu) { return b.IlkSutun(sorgu.arg(ad)).value(0).toLongLong(); };
+    QStringList tablolar =
+        b.IlkSutun(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                  "table_schema=%1 AND table_type IN ('BASE TABLE', 'SYSTEM VERSIONED')")
+                       .arg(ad));
+    std::sort(tablolar.begin(), tablolar.end());
+    const auto tutmuyor = [&](const QString& ne, const QString& betikte, const QString& sunucuda) {
+        hata = QStringLiteral("Deneme geri yuklemesi betikle tutmuyor: ") + ne + QStringLiteral(": betikte ") +
+               betikte + QStringLiteral(", veritabaninda ") + sunucuda;
+        return false;
+    };
+    if (tablolar != sayac.Tablolar())
+        return tutmuyor(QStringLiteral("tablolar"), sayac.Tablolar().join(QLatin1Char(',')),
+                        tablolar.join(QLatin1Char(',')));
+    const struct {
+        const char* Ne;
+        qint64 Betikte;
+        QString Sorgu;
+    } nesneler[] = {
+        {"gorunum", sayac.Gorunumler(),
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=%1 AND table_type='VIEW'")},
+        {"rutin", sayac.Rutinler(),
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema=%1")},
+        {"tetikleyici", sayac.Tetikleyiciler(),
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE trigger_schema=%1")},
+        // The events were left out of the replay.
+        {"olay", 0, QStringLiteral("SELECT COUNT(*) FROM information_schema.events WHERE event_schema=%1")},
+    };
+    for (const auto& n : nesneler) {
+        const qint64 sunucuda = say(n.Sorgu);
+        if (sunucuda != n.Betikte)
+            return tutmuyor(QString::fromLatin1(n.Ne), Sayi(n.Betikte), Sayi(sunucuda));
+    }
+    for (const QString& t : tablolar) {
+        const qint64 satir = b.IlkSutun(QStringLiteral("SELECT COUNT(*) FROM ") + TanimlayiciTirnakla(db) +
+                                        QLatin1Char('.') + TanimlayiciTirnakla(t))
+                                 .value(0)
+                                 .toLongLong();
+        if (satir != sayac.Satirlar().value(t))
+            return tutmuyor(t + QStringLiteral(" satir sayisi"), Sayi(sayac.Satirlar().value(t)), Sayi(satir));
+    }
+    Bildir(log, QStringLiteral("  Deneme geri yuklemesi betikle tutuyor: ") + Sayi(tablolar.size()) +
+                    QStringLiteral(" tablo, satir sayilari ayni"));
+    return true;
+}
+
+// The test restore into a scratch database of its own, dropped in every outcome.
+bool DenemeGeriYukle(TArsivDenetimi& denetim, const TKelmorAyar& ayar, const TLogProc& log,
+                     const TIlerlemeProc& ilerleme, TDogrulamaSonucu& sonuc)
+{
+    const auto basarisiz = [&](const QString& hata) {
+        sonuc.Hata = hata;
+        Bildir(log, QStringLiteral("HATA: ") + hata);
+        return false;
+    };
+    Bildir(log, QStringLiteral("Deneme geri yuklemesi basliyor"));
+    KalintilariSil(ayar, log);
+    const QString gecici = kGeciciOnek + QString::number(TickSayaci());
+    TVeritabaniKilidi sahiplik;
+    QString hata;
+    if (sahiplik.Al(ayar, SahiplikAdi(gecici), 0, {}, hata) == TVeritabaniKilidi::Durum::Baglanamadi)
+        return basarisiz(QStringLiteral("Sunucuya baglanilamadi: ") + hata);
+    const auto sil = qScopeGuard([&] {
+        QString silmeHatasi;
+        if (TDB::VeritabaniSil(ayar, gecici, silmeHatasi))
+            Bildir(log, QStringLiteral("  Dogrulama veritabani silindi: ") + gecici);
+        else
+            Bildir(log, QStringLiteral("  UYARI: dogrulama veritabani silinemedi: ") + gecici + QStringLiteral(": ") +
+                            silmeHatasi);
+    });
+    TemizlikBekcisi temizlik;
+    TRestoreIstegi istek;
+    istek.Ayar = ayar;
+    istek.KaynakDosya = denetim.Kaynak().Yol();
+    istek.HedefVeritabani = gecici;
+    istek.RestoreMod = rmTam;
+    istek.DBOlustur = true;
+    if (denetim.Sayac().Olaylar() > 0) {
+        const QString klasor = GeciciKlasorOlustur();
+        temizlik.KlasorEkle(klasor);
+        istek.KaynakDosya = klasor + QLatin1Char('/') + denetim.Kaynak().Ad();
+        if (!AsciiSonEk(istek.KaynakDosya, u".sql"))
+            istek.KaynakDosya += QStringLiteral(".sql");
+        OlaysizYaz(denetim.Kaynak(), istek.KaynakDosya);
+        Bildir(log, QStringLiteral("  ") + Sayi(denetim.Sayac().Olaylar()) +
+                        QStringLiteral(" olay deneme geri yuklemesine alinmadi (calismasinlar diye)"));
+    }
+    const TRestoreSonuc geri = GeriYukle(istek, log, ilerleme);
+    if (!geri.Basarili) {
+        sonuc.AracHatasi = geri.AracHatasi;
+        return basarisiz(QStringLiteral("Deneme geri yuklemesi basarisiz: ") + geri.Hata);
+    }
+    if (!Karsilastir(ayar, gecici, denetim.Sayac(), log, hata))
+        return basarisiz(hata);
+    sonuc.Denendi = true;
+    return true;
+}
+
+} // namespace
+
+QString TDogrulamaSonucu::Ozet() const
+{
+    return Sayi(Tablolar) + QStringLiteral(" tablo, ") + Sayi(Satirlar) + QStringLiteral(" satir, ") +
+           Sayi(Gorunumler) + QStringLiteral(" gorunum, ") + Sayi(Rutinler) + QStringLiteral(" rutin, ") +
+           Sayi(Tetikleyiciler) + QStringLiteral(" tetikleyici, ") + Sayi(Olaylar) + QStringLiteral(" olay");
+}
+
+QString TDogrulamaSonucu::TamHata() const
+{
+    return AracHatasi.isEmpty() ? Hata : Hata + QStringLiteral(": ") + AracHatasi;
+}
+
+TDogrulamaSonucu YedekDogrula(const QString& dosya, bool deneme, const TKelmorAyar& ayar, const TLogProc& log,
+                              const TIlerlemeProc& ilerleme)
+{
+    TDogrulamaSonucu sonuc;
+    Bildir(log, QStringLiteral("Dogrulama basliyor: ") + dosya);
+    try {
+        TArsivDenetimi denetim(dosya, log, ilerleme);
+        if (!denetim.Calistir(sonuc))
+            return sonuc;
+        Bildir(log, QStringLiteral("  Arsiv denetimi tamam: ") + sonuc.Ozet());
+        if (deneme && !DenemeGeriYukle(denetim, ayar, log, ilerleme, sonuc))
+            return sonuc;
+    } catch (const std::exception& e) {
+        // A file that cannot be read or written, a server that went away: not proven.
+        sonuc.Hata = HataMesaji(e);
+        Bildir(log, QStringLiteral("HATA: ") + sonuc.Hata);
+        return sonuc;
+    }
+    sonuc.Basarili = true;
+    Bildir(log,
+           deneme ? QStringLiteral("DOGRULAMA TAMAM (deneme geri yuklemesiyle)") : QStringLiteral("DOGRULAMA TAMAM"));
+    return sonuc;
+}
+
+TDogrulamaSonucu YedegiDogrula(const QString& dosya, int duzey, const TKelmorAyar& ayar, const TLogProc& log,
+                               const TIlerlemeProc& ilerleme)
+{
+    if (duzey <= dzYok) {
+        TDogrulamaSonucu sonuc;
+        sonuc.Basarili = true;
+        sonuc.Dosya = dosya;
+        return sonuc;
+    }
+    TDogrulamaSonucu sonuc = YedekDogrula(dosya, duzey >= dzDeneme, ayar, log, ilerleme);
+    sonuc.Dosya = dosya;
+    if (sonuc.Basarili)
+        return sonuc;
+    const QString yeni = dosya + QString::fromUtf16(kDogrulanamadiEki);
+    if (QFile::rename(dosya, yeni)) {
+        sonuc.Dosya = yeni;
+        Bildir(log, QStringLiteral("  Dogrulanamayan yedek kenara alindi: ") + yeni);
+    }
+    return sonuc;
+}
