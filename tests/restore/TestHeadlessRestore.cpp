@@ -216,13 +216,16 @@ private Q_SLOTS:
         // the filtered work file finds none, before the database is made.
         for (const QStringList& tablolar : {QStringList{}, QStringList{QStringLiteral("b")}}) {
             const QString db = TestSunucu::YeniAd(QStringLiteral("bassiz_dolu"));
-            QStringList komut{QStringLiteral("unshare"), QStringLiteral("--mount")};
+            // "/" of a chroot is no mount point, so the namespace keeps its propagation as
+            // it is; the tmpfs is unmounted again in case it reached the parent's.
+            QStringList komut{QStringLiteral("unshare"), QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                              QStringLiteral("unchanged")};
             if (!TestPlatformu::HerYereYazar())
                 komut << QStringLiteral("--map-root-user");
             komut << QStringLiteral("sh") << QStringLiteral("-c")
                   << QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 9; "
                                     "head -c 1048576 /dev/zero > \"$0/dolgu\" 2>/dev/null; "
-                                    "TMPDIR=\"$0\" exec \"$@\"")
+                                    "TMPDIR=\"$0\" \"$@\"; kod=$?; umount \"$0\"; exit $kod")
                   << dolu << exe << QStringLiteral("/geriyukle") << QStringLiteral("yedek.sql") << db << tablolar;
             const Program::Sonuc s = Program::Calistir(komut, QProcessEnvironment::systemEnvironment(), m_is.path());
             QCOMPARE(QString::fromUtf8(s.Hata), QStringLiteral("BASSIZ GERI YUKLEME HATA: disk dolu: ") + dolu + u'\n');
