@@ -36,8 +36,8 @@ qsizetype TSatirBolucu::Bitim(const char* p, qsizetype n, bool son, qsizetype& i
     return i + 1;
 }
 
-TSatirBolucu::Sonuc TSatirBolucu::Sonraki(QByteArrayView tampon, bool son, QByteArrayView& satir,
-                                          QByteArrayView& ham, QByteArrayView& ileri)
+TSatirBolucu::Sonuc TSatirBolucu::Sonraki(QByteArrayView tampon, bool son, QByteArrayView& satir, QByteArrayView& ham,
+                                          QByteArrayView& ileri)
 {
     m_satirBasi = !m_devam;
     ileri = {};

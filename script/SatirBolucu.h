@@ -34,8 +34,7 @@ public:
     // the same bytes with it (only a line's last piece has one; the last line of a
     // script may have none), `ileri` for a piece the bytes of its line that follow it.
     // They look into `tampon`.
-    Sonuc Sonraki(QByteArrayView tampon, bool son, QByteArrayView& satir, QByteArrayView& ham,
-                  QByteArrayView& ileri);
+    Sonuc Sonraki(QByteArrayView tampon, bool son, QByteArrayView& satir, QByteArrayView& ham, QByteArrayView& ileri);
     // The bytes at the buffer's front that are handed out: the owner may remove them,
     // and then calls Kaydir with their number.
     qsizetype Biten() const { return m_bas; }
