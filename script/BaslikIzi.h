@@ -9,6 +9,8 @@
 // feed followed by "-- ", so the name of a table such as "x<LF>y" takes two lines:
 //   -- Table structure for table `x
 //   -- y`
+// A carriage return in a name it writes as it is: the line goes on past it, as it does
+// for the client (TSatirBolucu).
 // The blocks "-- Dumping events for database 'db'" and "-- Dumping routines for
 // database 'db'" begin a section too, one that belongs to no table (its name is empty).
 // The first line counts only where a statement can begin outside a routine body

@@ -3,110 +3,98 @@
 #include "script/BaslikIzi.h"
 #include "script/SatirSonu.h"
 
-#include <cstring>
+#include <algorithm>
+
+namespace {
+
+// New bytes go into the buffer this much at a time, so it never holds more than a
+// piece of a line, what follows the piece and one such slice.
+constexpr qint64 kEklemeDilimi = 64 * 1024;
+
+} // namespace
 
 void TBolumIzleyici::Ekle(const char* veri, qint64 boyut)
 {
-    if (boyut <= 0 || !m_uygun)
-        return;
-    if (m_ilk) {
-        // The first bytes wait until a byte-order mark can be told.
-        m_yarim.append(veri, boyut);
-        m_toplam += boyut;
-        if (m_yarim.size() < 3)
-            return;
-        IlkBaytlar(std::exchange(m_yarim, QByteArray()), false);
-        return;
-    }
-    const qint64 taban = m_toplam;
-    m_toplam += boyut;
-    qsizetype bas = 0;
-    if (!m_yarim.isEmpty()) {
-        // The unfinished line goes on; it is read once its end has come. It holds no
-        // line end, but for a CR as its last byte.
-        qsizetype i, bitis;
-        if (m_yarim.endsWith('\r')) {
-            i = -1;
-            bitis = veri[0] == '\n' ? 1 : 0;
-        } else {
-            bitis = SatirBitimi(veri, boyut, 0, false, i);
-            if (bitis < 0) {
-                m_yarim.append(veri, boyut);
-                return;
-            }
+    while (boyut > 0 && m_uygun) {
+        // What is read goes; the unfinished line moves to the front.
+        if (const qsizetype biten = m_bolucu.Biten(); biten > 0) {
+            m_tampon.remove(0, biten);
+            m_bolucu.Kaydir(biten);
+            m_tamponBas += biten;
         }
-        const qsizetype onceki = m_yarim.size();
-        m_yarim.append(veri, bitis);
-        const QByteArray satir = std::exchange(m_yarim, QByteArray());
-        Satir(QByteArrayView(satir).first(onceki + i), satir, m_yarimBas);
-        bas = bitis;
+        const qint64 k = std::min(boyut, kEklemeDilimi);
+        m_tampon.append(veri, k);
+        m_toplam += k;
+        veri += k;
+        boyut -= k;
+        if (m_ilk) {
+            // The first bytes wait until a byte-order mark can be told.
+            if (m_tampon.size() < kUtf8Bom.size())
+                continue;
+            IlkBaytlar();
+        }
+        Isle(false);
     }
-    Tara(veri + bas, boyut - bas, taban + bas, false);
 }
 
-void TBolumIzleyici::IlkBaytlar(const QByteArray& ilk, bool son)
+void TBolumIzleyici::IlkBaytlar()
 {
     // As the line reader: a UTF-8 byte-order mark is skipped, a UTF-16 one makes the
     // rest another text altogether.
     m_ilk = false;
-    const TBom tur = BomBul(ilk);
+    const TBom tur = BomBul(m_tampon);
     if (tur == TBom::Utf16Le || tur == TBom::Utf16Be) {
         m_uygun = false;
+        m_tampon = QByteArray();
         return;
     }
-    const qsizetype bom = tur == TBom::Utf8 ? kUtf8Bom.size() : 0;
-    Tara(ilk.constData() + bom, ilk.size() - bom, bom, son);
-}
-
-void TBolumIzleyici::Tara(const char* p, qsizetype n, qint64 taban, bool son)
-{
-    // Splits lines as the restore's line reader does, and keeps the unfinished end.
-    qsizetype bas = 0;
-    while (bas < n && m_uygun) {
-        qsizetype i = -1;
-        const qsizetype bitis = SatirBitimi(p, n, bas, son, i);
-        if (bitis < 0)
-            break;
-        Satir(QByteArrayView(p + bas, i - bas), QByteArrayView(p + bas, bitis - bas), taban + bas);
-        bas = bitis;
-    }
-    if (bas < n && m_uygun) {
-        if (son) {
-            Satir(QByteArrayView(p + bas, n - bas), QByteArrayView(p + bas, n - bas), taban + bas);
-        } else {
-            m_yarim = QByteArray(p + bas, n - bas);
-            m_yarimBas = taban + bas;
-        }
+    if (tur == TBom::Utf8) {
+        m_tampon.remove(0, kUtf8Bom.size());
+        m_tamponBas = kUtf8Bom.size();
     }
 }
 
 void TBolumIzleyici::Bitir()
 {
-    if (!m_uygun)
-        return;
-    const QByteArray kalan = std::exchange(m_yarim, QByteArray());
-    if (m_ilk)
-        IlkBaytlar(kalan, true);
-    else
-        Tara(kalan.constData(), kalan.size(), m_yarimBas, true);
+    if (m_ilk && m_uygun)
+        IlkBaytlar();
+    if (m_uygun)
+        Isle(true);
 }
 
-void TBolumIzleyici::Satir(QByteArrayView satir, QByteArrayView ham, qint64 bas)
+void TBolumIzleyici::Isle(bool son)
 {
-    m_deyim.Oku(satir);
-    switch (m_iz.Oku(m_deyim, satir, ham)) {
-    case TBaslikIzi::Olay::Tutuldu:
-        if (m_iz.Tutulan() == 1)
-            m_ilkBas = bas;
-        break;
-    case TBaslikIzi::Olay::Bolum:
-        if (m_iz.IlkHalinde())
-            m_bulunan.append({m_ilkBas, m_iz.Ad().toUtf8()});
-        else
-            m_uygun = false;
-        break;
-    case TBaslikIzi::Olay::Satir:
-        break;
+    QByteArrayView satir, ham, ileri;
+    for (;;) {
+        if (!m_uygun)
+            return;
+        switch (m_bolucu.Sonraki(m_tampon, son, satir, ham, ileri)) {
+        case TSatirBolucu::Sonuc::Satir:
+        case TSatirBolucu::Sonuc::Parca:
+            break;
+        case TSatirBolucu::Sonuc::Eksik:
+        case TSatirBolucu::Sonuc::Bitti:
+            return;
+        }
+        const bool satirBasi = m_bolucu.SatirBasi();
+        m_deyim.Parca(satir, satirBasi, ileri);
+        // As the filter: a long line's later pieces stay where its first one went.
+        if (!satirBasi)
+            continue;
+        switch (m_iz.Oku(m_deyim, satir, ham)) {
+        case TBaslikIzi::Olay::Tutuldu:
+            if (m_iz.Tutulan() == 1)
+                m_ilkBas = m_tamponBas + (satir.data() - m_tampon.constData());
+            break;
+        case TBaslikIzi::Olay::Bolum:
+            if (m_iz.IlkHalinde())
+                m_bulunan.append({m_ilkBas, m_iz.Ad().toUtf8()});
+            else
+                m_uygun = false;
+            break;
+        case TBaslikIzi::Olay::Satir:
+            break;
+        }
     }
 }
 
@@ -118,8 +106,10 @@ qint64 TBolumIzleyici::Kesin() const
         return 0;
     if (m_iz.Tutulan() > 0)
         return m_ilkBas;
-    // An unfinished line may still turn out to be a header's first line.
-    if (!m_yarim.isEmpty() && (m_yarim.size() < 2 || m_yarim.startsWith("--")))
-        return m_yarimBas;
+    // An unfinished line whose start is not read yet may still turn out to be a
+    // header's first line; a line already read in part is none.
+    const QByteArrayView yarim = QByteArrayView(m_tampon).sliced(m_bolucu.Biten());
+    if (!yarim.isEmpty() && !m_bolucu.Devam() && (yarim.size() < 2 || yarim.startsWith("--")))
+        return m_tamponBas + m_bolucu.Biten();
     return m_toplam;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Where the sections of a dump script begin, found while the script arrives piece by
 // piece (a dump file that is still growing). Lines and headers are read exactly as
-// the restore's line reader and table filter read them: lines end at CR LF, LF or a
-// lone CR, a UTF-8 byte-order mark at the start is skipped, and a section begins at
-// the first line of a header block (BaslikIzi.h) that stands outside literals,
-// comments and routine bodies.
+// the restore's line reader and table filter read them: lines, and the pieces of long
+// ones, are split by TSatirBolucu, a UTF-8 byte-order mark at the start is skipped, and
+// a section begins at the first line of a header block (BaslikIzi.h) that stands
+// outside literals, comments and routine bodies. Memory stays flat: of a long line only
+// the piece under way is held.
 //
 // Reading may begin again at a section start with a fresh TDeyimOkuyucu only when the
 // reader there is in the state it starts in (between statements, delimiter ";"); the
@@ -12,6 +13,7 @@
 // unfit to be read from its section starts (Uygun false), and so does a UTF-16 one.
 #include "script/BaslikIzi.h"
 #include "script/DeyimOkuyucu.h"
+#include "script/SatirBolucu.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,17 +35,21 @@ public:
     // before it are settled.
     qint64 Kesin() const;
     bool Uygun() const { return m_uygun; }
+    // The memory the tracker holds for the script's bytes now.
+    qsizetype TamponBellegi() const { return m_tampon.capacity(); }
 
 private:
-    void Satir(QByteArrayView satir, QByteArrayView ham, qint64 bas);
-    void IlkBaytlar(const QByteArray& ilk, bool son);
-    void Tara(const char* p, qsizetype n, qint64 taban, bool son);
+    // Reads the lines and pieces that m_tampon holds; `son`: the script has ended.
+    void Isle(bool son);
+    // The byte-order mark is looked for once the first bytes are there.
+    void IlkBaytlar();
 
     TDeyimOkuyucu m_deyim;
-    qint64 m_toplam = 0;   // bytes taken so far
-    QByteArray m_yarim;    // the line not yet ended, from its first byte
-    qint64 m_yarimBas = 0; // its offset
-    bool m_ilk = true;     // nothing taken yet (the byte-order mark is looked for)
+    TSatirBolucu m_bolucu;
+    qint64 m_toplam = 0;    // bytes taken so far
+    QByteArray m_tampon;    // bytes taken and not yet read, from the unfinished line on
+    qint64 m_tamponBas = 0; // the offset of m_tampon's first byte in the script
+    bool m_ilk = true;      // the byte-order mark is still to be looked for
     bool m_uygun = true;
     TBaslikIzi m_iz;     // the header block under way, as the filter follows it
     qint64 m_ilkBas = 0; // the offset of its first line

@@ -59,11 +59,10 @@ bool TSatirOkuyucu::Doldur()
 {
     if (m_bitti)
         return false;
-    if (m_bas > 0) {
+    if (const qsizetype biten = m_bolucu.Biten(); biten > 0) {
         // Only the unfinished line moves to the front.
-        m_tampon.remove(0, m_bas);
-        m_tara -= m_bas;
-        m_bas = 0;
+        m_tampon.remove(0, biten);
+        m_bolucu.Kaydir(biten);
     }
     QByteArray& hedef = m_utf16 ? m_hamParca : m_tampon;
     const qsizetype taban = m_utf16 ? 0 : m_tampon.size();
@@ -90,44 +89,16 @@ bool TSatirOkuyucu::Doldur()
 
 bool TSatirOkuyucu::Sonraki(QByteArrayView& satir, QByteArrayView& ham)
 {
-    m_satirBasi = !m_devam;
-    m_ileri = {};
     for (;;) {
-        const char* p = m_tampon.constData();
-        const qsizetype n = m_tampon.size();
-        qsizetype i = -1;
-        const qsizetype son = SatirBitimi(p, n, m_tara, m_bitti, i);
-        if (son < 0 && i >= 0) {
-            // A CR as the last byte: whether an LF follows is in the next chunk; look
-            // again then.
-            m_tara = i;
-            Doldur();
-            continue;
-        }
-        if (son >= 0) {
-            satir = QByteArrayView(p + m_bas, i - m_bas);
-            ham = QByteArrayView(p + m_bas, son - m_bas);
-            m_bas = m_tara = son;
-            m_devam = false;
+        switch (m_bolucu.Sonraki(m_tampon, m_bitti, satir, ham, m_ileri)) {
+        case TSatirBolucu::Sonuc::Satir:
+        case TSatirBolucu::Sonuc::Parca:
             return true;
-        }
-        m_tara = n;
-        if (n - m_bas >= kParca + kIleri) {
-            // No line end in sight: a piece goes, the rest of the buffer stays. Since
-            // the next piece begins where this one ends, it holds all of Ileri.
-            satir = ham = QByteArrayView(p + m_bas, kParca);
-            m_bas += kParca;
-            m_ileri = QByteArrayView(p + m_bas, n - m_bas);
-            m_devam = true;
-            return true;
-        }
-        if (!Doldur()) {
-            m_devam = false;
-            if (m_bas >= m_tampon.size())
-                return false;
-            satir = ham = QByteArrayView(m_tampon.constData() + m_bas, m_tampon.size() - m_bas);
-            m_bas = m_tara = m_tampon.size();
-            return true;
+        case TSatirBolucu::Sonuc::Bitti:
+            return false;
+        case TSatirBolucu::Sonuc::Eksik:
+            Doldur(); // at the end of the file it sets m_bitti, and the rest is the last line
+            break;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/Ortak.h"
+#include "script/SatirBolucu.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,18 +22,13 @@ public:
 // byte-order mark is skipped; a UTF-16 script (LE or BE, with or without its mark, see
 // KodlamaBul) is read as UTF-16. Lines come out as UTF-8 bytes exactly as stored (for
 // UTF-8 scripts no byte is ever re-encoded, so binary data in string literals passes
-// untouched). Lines end at CR LF, LF or a lone CR. Throws KaynakOkumaHatasi when the
+// untouched). Lines end as TSatirBolucu tells. Throws KaynakOkumaHatasi when the
 // script cannot be opened or read.
 class TSatirOkuyucu {
 public:
     static constexpr qsizetype kOkumaTamponu = 64 * 1024;
-    // A line longer than this is handed out in pieces of about this size (a legal
-    // INSERT may be hundreds of MiB long): what looks at lines needs only a line's
-    // start, or a state it carries from piece to piece.
-    static constexpr qsizetype kParca = 1024 * 1024;
-    // After a piece, at least this much of its line (or all of it up to its end) is
-    // still in the buffer (Ileri): a name that begins near a piece's end is read whole.
-    static constexpr qsizetype kIleri = 4096;
+    static constexpr qsizetype kParca = TSatirBolucu::kParca;
+    static constexpr qsizetype kIleri = TSatirBolucu::kIleri;
 
     // A script file.
     explicit TSatirOkuyucu(const QString& yol);
@@ -45,8 +41,8 @@ public:
     // the next call. False at the end of the file.
     bool Sonraki(QByteArrayView& satir, QByteArrayView& ham);
     // Whether what Sonraki gave last begins its line, and whether it ends it.
-    bool SatirBasi() const { return m_satirBasi; }
-    bool SatirSonu() const { return !m_devam; }
+    bool SatirBasi() const { return m_bolucu.SatirBasi(); }
+    bool SatirSonu() const { return !m_bolucu.Devam(); }
     // The bytes of the line right after what Sonraki gave last that are already read:
     // at least kIleri of them, or all up to the line end; empty at a line's end. They
     // follow `satir` in memory.
@@ -77,13 +73,10 @@ private:
     QByteArray m_tampon;
     QByteArray m_hamParca; // raw chunk of a UTF-16 file before it becomes UTF-8
     qint64 m_utf16Baytlari = 0;
-    qsizetype m_bas = 0;  // first byte not yet handed out
-    qsizetype m_tara = 0; // scanning for a line end resumes here
+    TSatirBolucu m_bolucu;
     QByteArrayView m_ileri;
     bool m_bitti = false;
     bool m_ilk = true;
-    bool m_satirBasi = true;
-    bool m_devam = false; // the line handed out last goes on
     bool m_kodHatasi = false;
     std::optional<QStringDecoder> m_utf16;
 };

@@ -1,11 +1,9 @@
 #pragma once
-// How a script's lines and its encoding are told apart, the one way every reader of a
-// script follows (the line reader, the packer's section tracker): lines end at CR LF,
-// LF or a lone CR; a UTF-8 byte-order mark at the start is skipped, a UTF-16 one
-// (LE or BE) makes the rest UTF-16, and so does UTF-16 without a mark (KodlamaBul).
+// How a script's encoding is told, the one way every reader of a script follows (the
+// line reader, the packer's section tracker): a UTF-8 byte-order mark at the start is
+// skipped, a UTF-16 one (LE or BE) makes the rest UTF-16, and so does UTF-16 without a
+// mark (KodlamaBul). How its lines end is TSatirBolucu's.
 #include <QByteArrayView>
-
-#include <cstring>
 
 // The UTF-8 byte-order mark; the scripts this program writes begin with it too.
 inline constexpr QByteArrayView kUtf8Bom("\xEF\xBB\xBF", 3);
@@ -48,26 +46,4 @@ inline TBom KodlamaBul(QByteArrayView bas, qsizetype& isaret)
     if (birNul(0))
         return TBom::Utf16Be;
     return TBom::Yok;
-}
-
-// Where the line that begins at `bas` of `p` (n bytes) ends: `i` at its line end, the
-// result just past it; -1 while that is not known yet (no line end, or a CR as the last
-// byte while more may come: `son` false). The first LF is found, then whether a CR
-// comes before it: both searches run at memchr speed, and most scripts have no CR.
-inline qsizetype SatirBitimi(const char* p, qsizetype n, qsizetype bas, bool son, qsizetype& i)
-{
-    const char* lf = static_cast<const char*>(std::memchr(p + bas, '\n', size_t(n - bas)));
-    const qsizetype ustSinir = lf ? lf - p : n;
-    const char* cr = static_cast<const char*>(std::memchr(p + bas, '\r', size_t(ustSinir - bas)));
-    if (cr) {
-        i = cr - p;
-        if (i + 1 < n)
-            return p[i + 1] == '\n' ? i + 2 : i + 1;
-        return son ? i + 1 : -1;
-    }
-    if (lf) {
-        i = lf - p;
-        return i + 1;
-    }
-    return -1;
 }

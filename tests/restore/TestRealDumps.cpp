@@ -2,7 +2,7 @@
 // routine whose text looks like statements and headers, a trigger and a view: what
 // the table list offers, what a per-table restore touches, what the clean-up keeps,
 // the source database of a dump made with --databases --add-drop-database; dumps of
-// several databases, routines and events after the last table, a name with a line feed.
+// several databases, routines and events after the last table, names with a line end.
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
 #include "restore/uRestoreLogic.h"
@@ -361,37 +361,61 @@ private Q_SLOTS:
         }
     }
 
-    // A table whose name holds a line feed: the dump writes its headers over two lines.
-    // A restore of the table before it leaves it alone; it restores on its own.
-    void nameWithALineFeedHasItsOwnSection()
+    // A table whose name holds a line end. The dump writes a line feed in a header as a
+    // line feed and "-- ", so that header takes two lines; a carriage return it writes as
+    // it is, and the client reads it as an ordinary byte of the line. Either way the
+    // table has its own section: a restore of a table beside it leaves it alone, it
+    // restores on its own, and a whole restore brings it back under its own name.
+    void nameWithALineEndHasItsOwnSection_data()
     {
+        QTest::addColumn<QString>("xy");
+        QTest::addColumn<QByteArray>("baslik");
+        QTest::newRow("line feed") << QStringLiteral("x\ny")
+                                   << QByteArray("-- Table structure for table `x\n-- y`\n--\n");
+        QTest::newRow("carriage return") << QStringLiteral("x\ry")
+                                         << QByteArray("-- Table structure for table `x\ry`\n--\n");
+    }
+    void nameWithALineEndHasItsOwnSection()
+    {
+        QFETCH(QString, xy);
+        QFETCH(QByteArray, baslik);
         const QString db = TestSunucu::YeniAd(QStringLiteral("satirli"));
-        const QString xy = QStringLiteral("x\ny");
         TestSunucu::Sql(QStringLiteral("CREATE DATABASE %1").arg(db));
-        TestSunucu::Sql(QStringLiteral("CREATE TABLE b (id INT); INSERT INTO b VALUES (1);"
-                                       "CREATE TABLE `x\ny` (id INT); INSERT INTO `x\ny` VALUES (5),(6);"),
+        TestSunucu::Sql(QStringLiteral("CREATE TABLE a (id INT); INSERT INTO a VALUES (1);"
+                                       "CREATE TABLE b (id INT); INSERT INTO b VALUES (1);"
+                                       "CREATE TABLE %1 (id INT); INSERT INTO %1 VALUES (5),(6);")
+                            .arg(Ters(xy)),
                         db);
         const QByteArray dump = TestSunucu::Dump({QStringLiteral("--single-transaction"), db});
-        QVERIFY(dump.contains("-- Table structure for table `x\n-- y`\n--\n"));
+        QVERIFY(dump.contains(baslik));
         const QString sql = m_dir.filePath(QStringLiteral("satirli.sql"));
         DosyaYaz(sql, dump);
         const QString zip = m_dir.filePath(QStringLiteral("satirli.zip"));
+        QFile::remove(zip);
         QVERIFY(ZipOlustur(sql, zip, m_log));
-        QCOMPARE(DosyadakiTablolar(zip, TLogProc()), (QStringList{QStringLiteral("b"), xy}));
+        QCOMPARE(DosyadakiTablolar(zip, TLogProc()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), xy}));
 
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("satirli_hedef"));
         TRestoreSonuc s = Yukle(sql, hedef);
         QVERIFY2(s.Basarili, qPrintable(s.Hata));
+        QCOMPARE(
+            Say(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema='%1'").arg(hedef)),
+            QStringLiteral("3"));
+        for (const QString& t : {QStringLiteral("a"), QStringLiteral("b"), xy})
+            QCOMPARE(Checksum(hedef, t), Checksum(db, t));
         const QString satirlar = QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1.%2");
         for (const QString& yedek : {sql, zip}) {
-            TestSunucu::Sql(QStringLiteral("DELETE FROM `x\ny` WHERE id = 6; UPDATE b SET id = 0;"), hedef);
-            s = Yukle(yedek, hedef, {QStringLiteral("b")});
-            QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
-            QCOMPARE(Say(satirlar.arg(Ters(hedef), QStringLiteral("b"))), QStringLiteral("1"));
-            QCOMPARE(Say(satirlar.arg(Ters(hedef), Ters(xy))), QStringLiteral("5"));
-            s = Yukle(yedek, hedef, {xy});
-            QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
-            QCOMPARE(Say(satirlar.arg(Ters(hedef), Ters(xy))), QStringLiteral("5,6"));
+            for (const QString& komsu : {QStringLiteral("a"), QStringLiteral("b")}) {
+                TestSunucu::Sql(
+                    QStringLiteral("DELETE FROM %1 WHERE id = 6; UPDATE %2 SET id = 0;").arg(Ters(xy), komsu), hedef);
+                s = Yukle(yedek, hedef, {komsu});
+                QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+                QCOMPARE(Say(satirlar.arg(Ters(hedef), komsu)), QStringLiteral("1"));
+                QCOMPARE(Say(satirlar.arg(Ters(hedef), Ters(xy))), QStringLiteral("5"));
+                s = Yukle(yedek, hedef, {xy});
+                QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+                QCOMPARE(Say(satirlar.arg(Ters(hedef), Ters(xy))), QStringLiteral("5,6"));
+            }
         }
     }
 

@@ -498,6 +498,9 @@ private Q_SLOTS:
         QTest::newRow("lone CR, BOM, raw bytes")
             << QByteArray(kBom + QByteArrayLiteral("USE a;\rINSERT INTO b VALUES ('\xFF\x00\x80');\r\r"))
             << QByteArrayLiteral("INSERT INTO b VALUES ('\xFF\x00\x80');\r\n\r\n") << 1;
+        QTest::newRow("LF script: a lone CR is a byte of its line, as for the client")
+            << QByteArray("USE a;\nINSERT INTO `x\ry` VALUES (1); -- c\rUSE b;\n")
+            << QByteArray("INSERT INTO `x\ry` VALUES (1); -- c\rUSE b;\r\n") << 1;
         QTest::newRow("UTF-16 BE in, UTF-8 out")
             << Utf16(QStringLiteral("USE `ş`;\nINSERT INTO ş VALUES ('ğ');\n"), false)
             << QStringLiteral("INSERT INTO ş VALUES ('ğ');\r\n").toUtf8() << 1;

@@ -34,6 +34,14 @@ private Q_SLOTS:
             << QStringList{at(a, "a"), at(av, "a"), at(b, "x\ny"), at(xv, "x\ny"), at(b + kSatirliAd.size(), "b")}
             << true;
         QTest::newRow("lone CR hides them") << QByteArray(kOnSoz + kA).replace("\n", "\r") << QStringList{} << true;
+        // The dump tool writes a CR in a name as it is; the client reads it as a byte of
+        // the line, and so the header is one line.
+        const QByteArray cr = QByteArray(kSatirliAd).replace("x\n-- y", "x\ry").replace("x\ny", "x\ry");
+        QTest::newRow("a name with a carriage return")
+            << QByteArray(kOnSoz + kA + cr + kB)
+            << QStringList{at(a, "a"), at(av, "x\ry"), at(av + cr.indexOf("--\n-- Dumping data"), "x\ry"),
+                           at(av + cr.size(), "b")}
+            << true;
         QTest::newRow("byte-order mark") << QByteArray(kBom + kA + kB)
                                          << QStringList{at(3, "a"), at(3 + kA.size(), "b")} << true;
         QTest::newRow("UTF-16") << Utf16(QString::fromUtf8(kOnSoz + kA), true) << QStringList{} << false;
@@ -78,6 +86,46 @@ private Q_SLOTS:
             if (uygun)
                 QCOMPARE(bulunan, baslar);
         }
+    }
+
+    // A line of any length is read in pieces: the tracker holds a piece of it, not the
+    // line, and follows the statements across it (here a literal that a long line
+    // closes and opens again, with a header inside, which is none).
+    void longLinesKeepMemoryFlat_data()
+    {
+        QTest::addColumn<QByteArray>("bas");
+        QTest::addColumn<QByteArray>("son");
+        QTest::addColumn<QStringList>("baslar");
+        QTest::newRow("a literal goes on after it")
+            << QByteArray(kOnSoz + "INSERT INTO `a` VALUES ('") << QByteArray("'),('x\n" + kA + "');\n" + kB)
+            << QStringList{QStringLiteral("b")};
+        QTest::newRow("no line end at all")
+            << QByteArray(kOnSoz + kA) << QByteArray() << QStringList{QStringLiteral("a")};
+    }
+    void longLinesKeepMemoryFlat()
+    {
+        QFETCH(QByteArray, bas);
+        QFETCH(QByteArray, son);
+        QFETCH(QStringList, baslar);
+        constexpr qint64 kUzunluk = 64LL * 1024 * 1024;
+        constexpr qsizetype kDilim = 3 * 1024 * 1024 + 7;
+        const QByteArray dilim(kDilim, 'A');
+        TBolumIzleyici iz;
+        iz.Ekle(bas.constData(), bas.size());
+        qsizetype enCok = 0;
+        for (qint64 gelen = 0; gelen < kUzunluk; gelen += kDilim) {
+            iz.Ekle(dilim.constData(), kDilim);
+            enCok = std::max(enCok, iz.TamponBellegi());
+        }
+        iz.Ekle(son.constData(), son.size());
+        iz.Bitir();
+        QVERIFY2(enCok <= 4 * 1024 * 1024, qPrintable(QString::number(enCok)));
+        QVERIFY(iz.Uygun());
+        QStringList bulunan;
+        for (const TBolumIzleyici::Bolum& b : iz.Al())
+            bulunan << QString::fromUtf8(b.Ad);
+        bulunan.removeDuplicates();
+        QCOMPARE(bulunan, baslar);
     }
 };
 
