@@ -24,6 +24,8 @@ for a in "$@"; do
 done
 
 bash "$here/scripts/windows/mingw-prefix.sh" "${onek_arg[@]}" </dev/null
+# makensis for the setup program, asked for before the long build and not after it.
+command -v makensis >/dev/null || bash "$here/scripts/install-deps.sh" --windows
 
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
@@ -88,10 +90,6 @@ echo "dist: $dist ($(find "$dist" -type f | wc -l) files, $(du -sh "$dist" | cut
 # ---- the setup program: dist/ packed with NSIS. The uninstaller must delete what was installed
 # by name (the folder also holds the user's settings, logs and maybe backups), so both lists of
 # files are written here from dist/ as it is now.
-command -v makensis >/dev/null || {
-  echo "makensis not found: bash scripts/install-deps.sh --windows (Debian's nsis)" >&2
-  exit 1
-}
 surum=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$surum" ] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
 liste=$build/kurulum
