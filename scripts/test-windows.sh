@@ -338,8 +338,8 @@ fi
 # Start-menu shortcut and the installed-programs entry in HKCU; the installed program runs
 # headless from there and reads the settings written beside it; a silent uninstall takes the
 # program's files, the shortcut and the entry away and keeps the settings, the logs and a
-# backup in the folder. A second install over what was kept leaves the settings alone, and its
-# uninstall, with nothing of the user's left, takes the folder too.
+# backup in the folder. Installing again over what was kept, and over that install, leaves the
+# settings alone; the uninstall, with nothing of the user's left, then takes the folder too.
 kurulum_testi() {
   local surum kur onek=$build/wine-kurulum
   surum=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -453,10 +453,15 @@ kurulum_testi() {
   [ "$kalan_dosyalar" = "ayarlar.ini kelmor_debug.log kelmor_debug.log.1 musteri_tam_2026-01-01_00-00-00.zip " ] ||
     hata "after the uninstall the folder holds: ${kalan_dosyalar:-nothing}"
 
-  # Installed again over the kept files: the settings stay as they were.
+  # Installed again over the kept files, then once more over that install, as a newer version
+  # is (the earlier install's uninstaller runs first): the settings stay as they were, and the
+  # program, the shortcut and the entry are there again.
   kur_sessiz
-  cmp -s "$kopya/ayarlar.ini" "$klasor/ayarlar.ini" || hata "the second install changed ayarlar.ini"
-  [ -f "$klasor/KelmorBackup.exe" ] || hata "the second install put no KelmorBackup.exe"
+  kur_sessiz
+  cmp -s "$kopya/ayarlar.ini" "$klasor/ayarlar.ini" || hata "installing again changed ayarlar.ini"
+  [ -f "$klasor/KelmorBackup.exe" ] || hata "installing again put no KelmorBackup.exe"
+  [ -f "$kisayol" ] || hata "installing again left no Start-menu shortcut"
+  [ "$(kayit InstallLocation)" = "$klasor_win" ] || hata "installing again left no installed-programs entry"
   rm -f "$klasor"/ayarlar.ini "$klasor"/kelmor_debug.log* "$klasor"/musteri_*
   kaldir_sessiz
   [ ! -e "$klasor" ] || hata "an uninstall with nothing of the user's left kept the folder: $(ls -A "$klasor" | tr '\n' ' ')"

@@ -86,6 +86,12 @@ VIAddVersionKey /LANG=${LANG_TURKISH} "ProductVersion" "${SURUM}"
 
 Section "Program"
   !insertmacro ProgramKapaliMi
+  ; Over an earlier install (a newer version), its own uninstaller first takes its files away,
+  ; in place (_?=) and waited for: a file the new version no longer has would otherwise stay,
+  ; unknown to the new uninstaller, and keep the folder for ever. The user's files stay as ever.
+  ${If} ${FileExists} "$INSTDIR\${KALDIRICI}"
+    ExecWait '"$INSTDIR\${KALDIRICI}" /S _?=$INSTDIR'
+  ${EndIf}
   !include "${DOSYALAR}/kur.nsh"
   ; The shortcut starts the program in its own folder.
   SetOutPath "$INSTDIR"
