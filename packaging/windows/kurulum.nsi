@@ -71,7 +71,8 @@ VIAddVersionKey /LANG=${LANG_TURKISH} "FileVersion" "${SURUM}"
 VIAddVersionKey /LANG=${LANG_TURKISH} "ProductVersion" "${SURUM}"
 
 ; A running program's executable cannot be replaced or deleted: say so instead of leaving a
-; half-replaced or half-removed folder behind.
+; half-replaced or half-removed folder behind. Windows refuses to open a running image for
+; writing; Wine 8 does not, so the Wine test cannot show this check.
 !macro ProgramKapaliMi
   ${If} ${FileExists} "$INSTDIR\${EXE}"
     ClearErrors
