@@ -99,6 +99,7 @@ mkdir -p "$liste"
 yer() {
   local y=${1#.}
   y=${y#/}
+  # shellcheck disable=SC2016 # $INSTDIR is NSIS's, written as it is
   printf '$INSTDIR%s' "${y:+\\${y//\//\\}}"
 }
 while IFS= read -r -d '' k; do
