@@ -203,6 +203,26 @@ if [ -z "$desen" ] || [[ dist_login =~ $desen ]]; then
   rm -rf "$kopya"
 fi
 
+# A stage of this script's own: asama NAME FUNCTION OUTPUT_FILE PASS_TEXT FAIL_TEXT. The function's
+# output goes into <results>/OUTPUT_FILE and is shown when it fails.
+asama() {
+  local ad=$1 islev=$2 dosya=$sonuclar/$3 bas kod ms
+  bas=$(date +%s%N)
+  set +e
+  "$islev" >"$dosya" 2>&1
+  kod=$?
+  set -e
+  ms=$((($(date +%s%N) - bas) / 1000000))
+  if [ "$kod" -eq 0 ]; then
+    printf 'PASS  %-26s %s (%s s)\n' "$ad" "$4" "$((ms / 1000)).$((ms % 1000 / 100))"
+    gecen=$((gecen + 1))
+  else
+    printf 'FAIL  %-26s %s\n' "$ad" "$5"
+    sed 's/^/      /' "$dosya"
+    kalan=$((kalan + 1))
+  fi
+}
+
 # ---- The windows as a user sees them: a copy of dist/ under Wine on a virtual X display, its
 # windows captured from the screen and read back with OCR (see scripts/lib/ekran.sh). The first
 # start's settings dialog must show the default host and port, the main window its status line,
@@ -316,21 +336,8 @@ ekran_testi() {
   return "$sonuc"
 }
 if [ -z "$desen" ] || [[ ekran_ocr =~ $desen ]]; then
-  bas=$(date +%s%N)
-  set +e
-  ekran_testi >"$sonuclar/ekran.txt" 2>&1
-  kod=$?
-  set -e
-  ms=$((($(date +%s%N) - bas) / 1000000))
-  if [ "$kod" -eq 0 ]; then
-    printf 'PASS  %-26s %s (%s s)\n' ekran_ocr "settings, main window and backup wizard read from the screen" \
-      "$((ms / 1000)).$((ms % 1000 / 100))"
-    gecen=$((gecen + 1))
-  else
-    printf 'FAIL  %-26s pictures in %s\n' ekran_ocr "$sonuclar/ekran"
-    sed 's/^/      /' "$sonuclar/ekran.txt"
-    kalan=$((kalan + 1))
-  fi
+  asama ekran_ocr ekran_testi ekran.txt "settings, main window and backup wizard read from the screen" \
+    "pictures in $sonuclar/ekran"
 fi
 
 # ---- The setup program as a user runs it, in a Wine prefix of its own (<build>/wine-kurulum):
@@ -469,21 +476,8 @@ kurulum_testi() {
   return "$sonuc"
 }
 if [ -z "$desen" ] || [[ kurulum =~ $desen ]]; then
-  bas=$(date +%s%N)
-  set +e
-  kurulum_testi >"$sonuclar/kurulum.txt" 2>&1
-  kod=$?
-  set -e
-  ms=$((($(date +%s%N) - bas) / 1000000))
-  if [ "$kod" -eq 0 ]; then
-    printf 'PASS  %-26s %s (%s s)\n' kurulum "silent install, headless run, silent uninstall keeping the user's files" \
-      "$((ms / 1000)).$((ms % 1000 / 100))"
-    gecen=$((gecen + 1))
-  else
-    printf 'FAIL  %-26s %s\n' kurulum "the setup program under Wine"
-    sed 's/^/      /' "$sonuclar/kurulum.txt"
-    kalan=$((kalan + 1))
-  fi
+  asama kurulum kurulum_testi kurulum.txt "silent install, headless run, silent uninstall keeping the user's files" \
+    "the setup program under Wine"
 fi
 
 echo "Wine results: $sonuclar (total $(($(date +%s) - toplam_sure)) s)"
