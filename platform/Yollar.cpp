@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <atomic>
 #else
 #include <limits.h>
 #include <pwd.h>
@@ -56,10 +58,14 @@ namespace {
 
 #ifdef _WIN32
 // Access lists decide who may write where, and only trying tells: a file made new and
-// deleted as it is closed.
+// deleted as it is closed. Every try has a name of its own: threads that log at the same time
+// each ask, and one that met the other's file would take the folder for unwritable and log
+// elsewhere.
 bool Yazilabilir(const QString& klasor)
 {
-    const QString deneme = QDir(klasor).filePath(QStringLiteral("kelmor_yazma_%1.tmp").arg(GetCurrentProcessId()));
+    static std::atomic<unsigned> deneyis{0};
+    const QString deneme = QDir(klasor).filePath(
+        QStringLiteral("kelmor_yazma_%1_%2.tmp").arg(GetCurrentProcessId()).arg(deneyis.fetch_add(1) + 1));
     HANDLE h = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(deneme).utf16()), GENERIC_WRITE, 0,
                            nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE)

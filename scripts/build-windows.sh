@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the program for Windows (x86_64, MinGW-w64) from this tree and gathers
 # KelmorBackup.exe with every DLL and Qt plugin it needs into ${WIN_BUILD_DIR:-build-windows}/dist,
-# a folder a Windows user can copy as it is.
+# a folder a Windows user can copy as it is, and packs that folder into the setup program
+# KelmorBackup-<version>-kurulum.exe beside it (NSIS: packaging/windows/kurulum.nsi; needs makensis,
+# which scripts/install-deps.sh --windows installs).
 #
 # Needs the MinGW prefix (Qt and Connector/C in /opt/kelmor-mingw, ISA-L in
 # /opt/kelmor-mingw-isal), which scripts/windows/mingw-prefix.sh installs: from a packed prefix
@@ -22,6 +24,8 @@ for a in "$@"; do
 done
 
 bash "$here/scripts/windows/mingw-prefix.sh" "${onek_arg[@]}" </dev/null
+# makensis for the setup program, asked for before the long build and not after it.
+command -v makensis >/dev/null || bash "$here/scripts/install-deps.sh" --windows
 
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
@@ -82,3 +86,43 @@ fi
 find "$dist" -type f \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-debug {} +
 sub=$(x86_64-w64-mingw32-objdump -p "$dist/KelmorBackup.exe" | sed -n 's/^Subsystem\s*//p')
 echo "dist: $dist ($(find "$dist" -type f | wc -l) files, $(du -sh "$dist" | cut -f1)); subsystem: $sub"
+
+# ---- the setup program: dist/ packed with NSIS. The uninstaller must delete what was installed
+# by name (the folder also holds the user's settings, logs and maybe backups), so both lists of
+# files are written here from dist/ as it is now.
+surum=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$surum" ] || { echo "no project version in $build/CMakeCache.txt" >&2; exit 1; }
+liste=$build/kurulum
+rm -rf "$liste"
+mkdir -p "$liste"
+# A path in dist/ ("./platforms/x.dll", ".") as NSIS names it under the install folder.
+yer() {
+  local y=${1#.}
+  y=${y#/}
+  # shellcheck disable=SC2016 # $INSTDIR is NSIS's, written as it is
+  printf '$INSTDIR%s' "${y:+\\${y//\//\\}}"
+}
+while IFS= read -r -d '' k; do
+  case "$k" in *'"'* | *'$'*) echo "a name NSIS would misread in dist/: $k" >&2; exit 1 ;; esac
+done < <(cd "$dist" && find . -print0)
+{
+  while IFS= read -r -d '' k; do
+    printf 'SetOutPath "%s"\n' "$(yer "$k")"
+    while IFS= read -r -d '' f; do
+      printf 'File "%s"\n' "$dist/${f#./}"
+    done < <(cd "$dist" && find "$k" -mindepth 1 -maxdepth 1 -type f -print0 | sort -z)
+  done < <(cd "$dist" && find . -type d -print0 | sort -z)
+} >"$liste/kur.nsh"
+{
+  while IFS= read -r -d '' f; do
+    printf 'Delete "%s"\n' "$(yer "$f")"
+  done < <(cd "$dist" && find . -type f -print0 | sort -z)
+  # The deepest folders first; RMDir without /r leaves one that still holds anything.
+  while IFS= read -r -d '' k; do
+    printf 'RMDir "%s"\n' "$(yer "$k")"
+  done < <(cd "$dist" && find . -mindepth 1 -type d -print0 | sort -rz)
+} >"$liste/kaldir.nsh"
+kurulum=$build/KelmorBackup-$surum-kurulum.exe
+makensis -V2 -INPUTCHARSET UTF8 -DSURUM="$surum" -DDOSYALAR="$liste" -DSIMGE="$here/packaging/simgeler/kelmorbackup.ico" \
+  -DCIKTI="$kurulum" "$here/packaging/windows/kurulum.nsi"
+echo "setup program: $kurulum ($(du -h "$kurulum" | cut -f1))"

@@ -29,6 +29,8 @@ pkgs=(
 )
 if [ "$windows" -eq 1 ]; then
   pkgs+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 zstd xz-utils yasm)
+  # The setup program (makensis).
+  pkgs+=(nsis)
   # The windows under Wine on a virtual display, read back from the screen: key presses and
   # clicks, screenshots and OCR.
   pkgs+=(xdotool imagemagick tesseract-ocr tesseract-ocr-eng)

@@ -84,6 +84,7 @@ temizle() {
     WINEPREFIX=$build/wine-ekran /usr/lib/wine/wineserver -k 2>/dev/null || true
     ekran_durdur
   fi
+  [ ! -d "$build/wine-kurulum" ] || WINEPREFIX=$build/wine-kurulum /usr/lib/wine/wineserver -k 2>/dev/null || true
   if declare -F _kelmor_gecici_sunucu_temizle >/dev/null; then
     _kelmor_gecici_sunucu_temizle
   fi
@@ -202,6 +203,26 @@ if [ -z "$desen" ] || [[ dist_login =~ $desen ]]; then
   rm -rf "$kopya"
 fi
 
+# A stage of this script's own: asama NAME FUNCTION OUTPUT_FILE PASS_TEXT FAIL_TEXT. The function's
+# output goes into <results>/OUTPUT_FILE and is shown when it fails.
+asama() {
+  local ad=$1 islev=$2 dosya=$sonuclar/$3 bas kod ms
+  bas=$(date +%s%N)
+  set +e
+  "$islev" >"$dosya" 2>&1
+  kod=$?
+  set -e
+  ms=$((($(date +%s%N) - bas) / 1000000))
+  if [ "$kod" -eq 0 ]; then
+    printf 'PASS  %-26s %s (%s s)\n' "$ad" "$4" "$((ms / 1000)).$((ms % 1000 / 100))"
+    gecen=$((gecen + 1))
+  else
+    printf 'FAIL  %-26s %s\n' "$ad" "$5"
+    sed 's/^/      /' "$dosya"
+    kalan=$((kalan + 1))
+  fi
+}
+
 # ---- The windows as a user sees them: a copy of dist/ under Wine on a virtual X display, its
 # windows captured from the screen and read back with OCR (see scripts/lib/ekran.sh). The first
 # start's settings dialog must show the default host and port, the main window its status line,
@@ -315,21 +336,148 @@ ekran_testi() {
   return "$sonuc"
 }
 if [ -z "$desen" ] || [[ ekran_ocr =~ $desen ]]; then
-  bas=$(date +%s%N)
-  set +e
-  ekran_testi >"$sonuclar/ekran.txt" 2>&1
-  kod=$?
-  set -e
-  ms=$((($(date +%s%N) - bas) / 1000000))
-  if [ "$kod" -eq 0 ]; then
-    printf 'PASS  %-26s %s (%s s)\n' ekran_ocr "settings, main window and backup wizard read from the screen" \
-      "$((ms / 1000)).$((ms % 1000 / 100))"
-    gecen=$((gecen + 1))
-  else
-    printf 'FAIL  %-26s pictures in %s\n' ekran_ocr "$sonuclar/ekran"
-    sed 's/^/      /' "$sonuclar/ekran.txt"
-    kalan=$((kalan + 1))
+  asama ekran_ocr ekran_testi ekran.txt "settings, main window and backup wizard read from the screen" \
+    "pictures in $sonuclar/ekran"
+fi
+
+# ---- The setup program as a user runs it, in a Wine prefix of its own (<build>/wine-kurulum):
+# a silent install (/S) puts every file of dist/ into %LOCALAPPDATA%\Programs\KelmorBackup, the
+# Start-menu shortcut and the installed-programs entry in HKCU; the installed program runs
+# headless from there and reads the settings written beside it; a silent uninstall takes the
+# program's files, the shortcut and the entry away and keeps the settings, the logs and a
+# backup in the folder. Installing again over what was kept, and over that install, leaves the
+# settings alone; the uninstall, with nothing of the user's left, then takes the folder too.
+kurulum_testi() {
+  local surum kur onek=$build/wine-kurulum
+  surum=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+  kur=$build/KelmorBackup-$surum-kurulum.exe
+  if [ -z "$surum" ] || [ ! -f "$kur" ]; then
+    echo "no setup program $kur (scripts/build-windows.sh makes it)"
+    return 1
   fi
+  # winemenubuilder off: the shortcut must not turn into a launcher on this machine's desktop.
+  w() {
+    WINEPREFIX=$onek WINEPATH="" WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d" \
+      timeout -k 10 120 "$wine" "$@" </dev/null
+  }
+  bekle() { WINEPREFIX=$onek /usr/lib/wine/wineserver -w; }
+  if [ ! -f "$onek/.kelmor-hazir" ]; then
+    mkdir -p "$onek"
+    w wineboot -i >/dev/null 2>&1
+    bekle
+    touch "$onek/.kelmor-hazir"
+  fi
+  local anahtar='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KelmorBackup'
+  local yerel baslat_menu klasor_win klasor kisayol
+  yerel=$(w cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')
+  baslat_menu=$(w cmd /c 'echo %APPDATA%' | tr -d '\r')'\Microsoft\Windows\Start Menu\Programs'
+  klasor_win="$yerel\\Programs\\KelmorBackup"
+  klasor=$(w winepath -u "$klasor_win" | tr -d '\r')
+  kisayol=$(w winepath -u "$baslat_menu\\Kelmor Yedekleme.lnk" | tr -d '\r')
+  # Both are deleted below when an earlier run left them: only ever inside this prefix.
+  case "$klasor|$kisayol" in "$onek"/*/Programs/KelmorBackup"|$onek"/*/"Kelmor Yedekleme.lnk") ;; *)
+    echo "not inside $onek: $klasor_win ($klasor), the shortcut ($kisayol)"
+    return 1
+    ;;
+  esac
+  # What an earlier run that failed half way may have left.
+  rm -rf "$klasor" "$kisayol"
+  w reg delete "$anahtar" /f >/dev/null 2>&1 || true
+  bekle
+
+  local sonuc=0 f d deger cikti
+  hata() {
+    echo "$*"
+    sonuc=1
+  }
+  kur_sessiz() {
+    w "$(winyol "$kur")" /S >"$sonuclar/kurulum-kur.out" 2>&1 || hata "the silent install exited with $?"
+    bekle
+  }
+  kaldir_sessiz() {
+    # The uninstaller runs on from a copy of itself in %TEMP% and this one returns at once: the
+    # prefix's wineserver ends when that copy has ended too.
+    w "$klasor_win\\Kaldir.exe" /S >"$sonuclar/kurulum-kaldir.out" 2>&1 || hata "the silent uninstall exited with $?"
+    bekle
+  }
+  # reg query's line of a value: "    Name    REG_SZ    data".
+  kayit() { w reg query "$anahtar" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+
+  kur_sessiz
+  while IFS= read -r -d '' f; do
+    cmp -s "$build/dist/$f" "$klasor/$f" || hata "not installed as in dist/: $f"
+  done < <(cd "$build/dist" && find . -type f -printf '%P\0')
+  [ -f "$klasor/Kaldir.exe" ] || hata "no uninstaller Kaldir.exe in $klasor"
+  [ -f "$kisayol" ] || hata "no Start-menu shortcut $kisayol"
+  local beklenen=(
+    "DisplayName=Kelmor Yedekleme"
+    "DisplayVersion=$surum"
+    "Publisher=Kelmor"
+    "DisplayIcon=$klasor_win\\KelmorBackup.exe,0"
+    "InstallLocation=$klasor_win"
+    "UninstallString=\"$klasor_win\\Kaldir.exe\""
+    "QuietUninstallString=\"$klasor_win\\Kaldir.exe\" /S"
+    "NoModify=0x1"
+    "NoRepair=0x1"
+  )
+  for d in "${beklenen[@]}"; do
+    deger=$(kayit "${d%%=*}")
+    [ "$deger" = "${d#*=}" ] || hata "installed-programs entry: ${d%%=*} is '$deger', not '${d#*=}'"
+  done
+
+  # Headless from the installed folder. The folder is the user's to write: the program keeps
+  # its settings beside itself there, and --help says so.
+  cikti=$(w "$klasor_win\\KelmorBackup.exe" --version 2>&1 | tr -d '\r') || hata "--version exited with $?"
+  [[ $cikti == *"$surum"* ]] || hata "--version printed '$cikti', not the version $surum"
+  cikti=$(w "$klasor_win\\KelmorBackup.exe" --help 2>&1 | tr -d '\r') || hata "--help exited with $?"
+  # The text comes in the console's code page, not UTF-8: only its ASCII start is compared.
+  grep -qF "Ayarlar:  $klasor_win\\ayarlar.ini (hen" <<<"$cikti" ||
+    hata "--help does not name $klasor_win\\ayarlar.ini (not yet written) as the settings: $(grep -a 'Ayarlar:' <<<"$cikti")"
+  ayar_yaz "$klasor" 'C:\' 'C:\KurulumYedekleri'
+  cikti=$(w "$klasor_win\\KelmorBackup.exe" --help 2>&1 | tr -d '\r') || hata "--help exited with $?"
+  grep -qxF "  Yedekler: C:\\KurulumYedekleri" <<<"$cikti" ||
+    hata "--help does not show the backup folder of the settings beside the program: $(grep -a 'Yedekler:' <<<"$cikti")"
+  # The user's files, as the program and the user leave them.
+  printf 'eski log\r\n' >"$klasor/kelmor_debug.log"
+  printf 'daha eski log\r\n' >"$klasor/kelmor_debug.log.1"
+  printf 'PK yedek\n' >"$klasor/musteri_tam_2026-01-01_00-00-00.zip"
+  local kopya
+  kopya=$(mktemp -d "${TMPDIR:-/tmp}/kelmor-kurulum.XXXXXX")
+  cp -p "$klasor"/ayarlar.ini "$klasor"/kelmor_debug.log* "$klasor"/musteri_* "$kopya/"
+
+  kaldir_sessiz
+  while IFS= read -r -d '' f; do
+    [ ! -e "$klasor/$f" ] || hata "left after the uninstall: $f"
+  done < <(cd "$build/dist" && find . -mindepth 1 -printf '%P\0')
+  [ ! -e "$klasor/Kaldir.exe" ] || hata "the uninstaller is left after the uninstall"
+  [ ! -e "$kisayol" ] || hata "the Start-menu shortcut is left after the uninstall"
+  w reg query "$anahtar" >/dev/null 2>&1 && hata "the installed-programs entry is left after the uninstall"
+  for f in "$kopya"/*; do
+    cmp -s "$f" "$klasor/$(basename "$f")" || hata "the uninstall did not keep $(basename "$f")"
+  done
+  local kalan_dosyalar
+  kalan_dosyalar=$(cd "$klasor" 2>/dev/null && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ')
+  [ "$kalan_dosyalar" = "ayarlar.ini kelmor_debug.log kelmor_debug.log.1 musteri_tam_2026-01-01_00-00-00.zip " ] ||
+    hata "after the uninstall the folder holds: ${kalan_dosyalar:-nothing}"
+
+  # Installed again over the kept files, then once more over that install, as a newer version
+  # is (the earlier install's uninstaller runs first): the settings stay as they were, and the
+  # program, the shortcut and the entry are there again.
+  kur_sessiz
+  kur_sessiz
+  cmp -s "$kopya/ayarlar.ini" "$klasor/ayarlar.ini" || hata "installing again changed ayarlar.ini"
+  [ -f "$klasor/KelmorBackup.exe" ] || hata "installing again put no KelmorBackup.exe"
+  [ -f "$kisayol" ] || hata "installing again left no Start-menu shortcut"
+  [ "$(kayit InstallLocation)" = "$klasor_win" ] || hata "installing again left no installed-programs entry"
+  rm -f "$klasor"/ayarlar.ini "$klasor"/kelmor_debug.log* "$klasor"/musteri_*
+  kaldir_sessiz
+  [ ! -e "$klasor" ] || hata "an uninstall with nothing of the user's left kept the folder: $(ls -A "$klasor" | tr '\n' ' ')"
+  rm -rf "$kopya"
+  return "$sonuc"
+}
+if [ -z "$desen" ] || [[ kurulum =~ $desen ]]; then
+  asama kurulum kurulum_testi kurulum.txt "silent install, headless run, silent uninstall keeping the user's files" \
+    "the setup program under Wine"
 fi
 
 echo "Wine results: $sonuclar (total $(($(date +%s) - toplam_sure)) s)"

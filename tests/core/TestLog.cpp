@@ -187,9 +187,18 @@ private Q_SLOTS:
         const QString dosya = m_dir.filePath(QStringLiteral("klasor-degil"));
         DosyaYaz(dosya, "x");
         ExeKlasoruAyarla(dosya);
+#ifdef _WIN32
+        // Windows takes a program folder it cannot write for an installed program's and logs
+        // into %LOCALAPPDATA%: that one cannot hold a file either here.
+        const QByteArray eskiYer = qgetenv("LOCALAPPDATA");
+        qputenv("LOCALAPPDATA", QDir::toNativeSeparators(dosya).toLocal8Bit());
+#endif
         QVERIFY(!LogBaslat());
         LogYaz(QStringLiteral("lost"));
         QCOMPARE(DosyaOku(dosya), QByteArray("x"));
+#ifdef _WIN32
+        qputenv("LOCALAPPDATA", eskiYer);
+#endif
         ExeKlasoruAyarla(m_dir.path());
     }
 
