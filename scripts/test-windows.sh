@@ -291,7 +291,10 @@ ekran_testi() {
       sonuc=1
     else
       ekran_okunsun "$id" "$resim/ayarlar.png" 20 'localhost' '3307' || sonuc=1
-      xdotool mousemove --window "$id" 370 520 click 1 # İptal
+      # İptal: the row of buttons is at the dialog's foot, İptal left of Kaydet, however tall
+      # the screen lets the dialog be.
+      eval "$(xdotool getwindowgeometry --shell "$id")"
+      xdotool mousemove --window "$id" $((WIDTH - 166)) $((HEIGHT - 30)) click 1
       ekran_pencere_kapansin '^Ayarlar - Kelmor$' 20 || {
         echo "the settings dialog did not close on İptal"
         sonuc=1

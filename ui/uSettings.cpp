@@ -14,11 +14,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -37,6 +40,15 @@ QGroupBox* Grup(QWidget* ust, const char* ad, const QString& baslik, int ust_, i
 
 // The notifications' group below the design's three: laid out by a grid, so it follows the font.
 constexpr int kBildirimYuksekligi = 226;
+constexpr int kEnAzGorunen = 200; // of the groups, however small the screen
+
+// The height a window may take on the screen it opens on, its frame and title bar
+// (about 40 lines) left out.
+int EkranYuksekligi(QWidget* owner)
+{
+    QScreen* ekran = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    return ekran ? ekran->availableGeometry().height() - 40 : 10000;
+}
 
 QLineEdit* Kutu(QWidget* ust, const char* ad, int x, int y, int genislik, bool maskeli = false)
 {
@@ -113,13 +125,24 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Gorunum::Font(12));
-    Gorunum::SabitPencere(this, 536, 550 + kBildirimYuksekligi, QStringLiteral("Ayarlar - Kelmor"));
+    // A screen of 768 lines (many a small office's laptop) is shorter than the whole
+    // dialog: the groups then scroll between the title band and the buttons, which stay
+    // in sight.
+    const int icerikYuksekligi = 440 + kBildirimYuksekligi;
+    const int gorunen = std::min(icerikYuksekligi, std::max(kEnAzGorunen, EkranYuksekligi(owner) - 50 - 60));
+    Gorunum::SabitPencere(this, 536, 50 + gorunen + 60, QStringLiteral("Ayarlar - Kelmor"));
 
     QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QRect(0, 0, 536, 50), QColor(129, 197, 139));
     Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("Ayarlar"), 20, 14, Gorunum::Font(19, true));
 
+    auto* scrIcerik = new QScrollArea(this);
+    scrIcerik->setObjectName(QStringLiteral("scrIcerik"));
+    scrIcerik->setGeometry(0, 50, 536, gorunen);
+    scrIcerik->setFrameShape(QFrame::NoFrame);
+    scrIcerik->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QWidget* pnlIcerik =
-        Gorunum::Panel(this, "pnlIcerik", QRect(0, 50, 536, 440 + kBildirimYuksekligi), QColor(83, 159, 196));
+        Gorunum::Panel(scrIcerik, "pnlIcerik", QRect(0, 0, 536, icerikYuksekligi), QColor(83, 159, 196));
+    scrIcerik->setWidget(pnlIcerik);
 
     QGroupBox* grpBaglanti = Grup(pnlIcerik, "grpBaglanti", QStringLiteral("Veritabanı Bağlantısı"), 9, 182);
     Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblHost", QStringLiteral("Sunucu:"), 16, 30), QSize(87, 40));
@@ -184,8 +207,19 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
 
     BildirimGrubu(pnlIcerik, 437);
 
-    // The two buttons keep the design's size and grow with their text, from the right edge.
-    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 490 + kBildirimYuksekligi, 536, 60), Gorunum::kAcikMavi);
+    AltDugmeler(50 + gorunen);
+
+    connect(btnTest, &QPushButton::clicked, this, &TfrmSettings::btnTestClick);
+    connect(btnBinSec, &QPushButton::clicked, this, &TfrmSettings::btnBinSecClick);
+    connect(btnKlasorSec, &QPushButton::clicked, this, &TfrmSettings::btnKlasorSecClick);
+
+    Gorunum::EkranOrtala(this);
+}
+
+// The two buttons keep the design's size and grow with their text, from the right edge.
+void TfrmSettings::AltDugmeler(int y)
+{
+    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, y, 536, 60), Gorunum::kAcikMavi);
     QPushButton* btnIptal = Gorunum::Dugme(pnlAlt, "btnIptal", QStringLiteral("İptal"));
     QPushButton* btnKaydet = Gorunum::Dugme(pnlAlt, "btnKaydet", QStringLiteral("Kaydet"));
     auto* altSira = new QHBoxLayout(pnlAlt);
@@ -198,14 +232,8 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
         altSira->addWidget(b);
     }
     btnKaydet->setDefault(true);
-
-    connect(btnTest, &QPushButton::clicked, this, &TfrmSettings::btnTestClick);
-    connect(btnBinSec, &QPushButton::clicked, this, &TfrmSettings::btnBinSecClick);
-    connect(btnKlasorSec, &QPushButton::clicked, this, &TfrmSettings::btnKlasorSecClick);
     connect(btnKaydet, &QPushButton::clicked, this, &TfrmSettings::btnKaydetClick);
     connect(btnIptal, &QPushButton::clicked, this, &TfrmSettings::btnIptalClick);
-
-    Gorunum::EkranOrtala(this);
 }
 
 void TfrmSettings::showEvent(QShowEvent* e)

@@ -33,6 +33,7 @@ private:
     void btnIptalClick();
     void btnDenemeEpostaClick();
     void BildirimGrubu(QWidget* ust, int y);
+    void AltDugmeler(int y);
     TKelmorAyar AyarlariFormdanAl() const;
     void KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor);
     void BinAdaylariniGoster();

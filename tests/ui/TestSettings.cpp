@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 
@@ -45,7 +46,12 @@ private Q_SLOTS:
         d.SetAyar(Ornek());
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Ayarlar - Kelmor"));
-        QCOMPARE(d.size(), QSize(536, 776));
+        // The whole design is 776 lines high; on a shorter screen (the offscreen one has 600)
+        // the groups scroll and the buttons stay in sight.
+        const int ekran = d.screen()->availableGeometry().height() - 40;
+        QCOMPARE(d.size(), QSize(536, std::min(776, std::max(310, ekran))));
+        QCOMPARE(Bul<QWidget>(&d, "pnlIcerik")->height(), 666);
+        QVERIFY(d.rect().contains(Bul<QWidget>(&d, "pnlAlt")->geometry()));
         QCOMPARE(Kutu(d, "edtHost")->text(), QStringLiteral("localhost"));
         QCOMPARE(Kutu(d, "edtPort")->text(), QStringLiteral("3307"));
         QCOMPARE(Kutu(d, "edtKullanici")->text(), QStringLiteral("root"));
