@@ -23,9 +23,12 @@ namespace {
 // What the source database holds, as the summary line says it.
 const QString kOzet = QStringLiteral("2 tablo, 4 satir, 1 gorunum, 2 rutin, 1 tetikleyici, 1 olay");
 
+// The test restores' scratch databases on the server. Only these: the suite's other
+// programs make and drop databases of their own meanwhile.
 QStringList Veritabanlari()
 {
-    return TestSunucu::Sql(QStringLiteral("SHOW DATABASES")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return TestSunucu::Sql(QStringLiteral("SHOW DATABASES LIKE 'kelmor\\_dogrula\\_%'"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
