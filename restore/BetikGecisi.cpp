@@ -154,7 +154,7 @@ void TBetikDenetimi::Satir(QByteArrayView satir, bool satirBasi)
     m_satirBoyu += satir.size();
     if (m_satirBoyu > m_enUzunSatir && m_uzunSatir == 0)
         m_uzunSatir = m_satir;
-    if (m_nulSatiri == 0 && std::memchr(satir.data(), 0, size_t(satir.size())))
+    if (m_nulSatiri == 0 && !satir.isEmpty() && std::memchr(satir.data(), 0, size_t(satir.size())))
         m_nulSatiri = m_satir;
     for (const char c : satir) {
         if (uchar(c) > 32) {

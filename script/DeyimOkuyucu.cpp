@@ -263,7 +263,9 @@ qsizetype TDeyimOkuyucu::YorumIcinde(QByteArrayView s, qsizetype i)
 {
     const char* p = s.data();
     const qsizetype n = m_son;
-    for (const char* q = p + i; (q = static_cast<const char*>(std::memchr(q, '*', size_t(p + n - q)))); ++q) {
+    // An empty rest is not searched: an empty line's pointer may be null.
+    for (const char* q = p + i; q < p + n && (q = static_cast<const char*>(std::memchr(q, '*', size_t(p + n - q))));
+         ++q) {
         if (q + 1 < p + s.size() && q[1] == '/') {
             m_durum = Durum::Kod;
             return q - p + 2;

@@ -2,6 +2,17 @@
 
 #include <cstring>
 
+namespace {
+
+// The first `c` in p[bas, son), null when there is none. An empty range is never handed
+// to memchr: its pointer may be null (an empty buffer), which memchr must not get.
+const char* Ara(const char* p, qsizetype bas, qsizetype son, char c)
+{
+    return son > bas ? static_cast<const char*>(std::memchr(p + bas, c, size_t(son - bas))) : nullptr;
+}
+
+} // namespace
+
 // Where the line that begins at m_bas of `p` (n bytes) ends: `i` at its line end, the
 // result just past it; -1 while that is not known yet (no line end, or a CR as the last
 // byte while more may come: `son` false, `i` at the CR). The first LF is found, then
@@ -9,7 +20,7 @@
 // have no CR.
 qsizetype TSatirBolucu::Bitim(const char* p, qsizetype n, bool son, qsizetype& i)
 {
-    const char* lf = static_cast<const char*>(std::memchr(p + m_tara, '\n', size_t(n - m_tara)));
+    const char* lf = Ara(p, m_tara, n, '\n');
     if (m_tur == TSatirSonlari::Lf) {
         if (!lf)
             return -1;
@@ -18,7 +29,7 @@ qsizetype TSatirBolucu::Bitim(const char* p, qsizetype n, bool son, qsizetype& i
         return j + 1;
     }
     const qsizetype ustSinir = lf ? lf - p : n;
-    const char* cr = static_cast<const char*>(std::memchr(p + m_tara, '\r', size_t(ustSinir - m_tara)));
+    const char* cr = Ara(p, m_tara, ustSinir, '\r');
     if (cr) {
         i = cr - p;
         if (i + 1 >= n)
