@@ -31,6 +31,20 @@ QStringList Veritabanlari()
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// The scratch databases now on the server that were not there before (`once`).
+QStringList Yeniler(const QStringList& once)
+{
+    QStringList yeni;
+    for (const QString& db : Veritabanlari())
+        if (!once.contains(db))
+            yeni << db;
+    return yeni;
+}
+
+// No scratch database of a run is left. The wizards' tests in other programs of the suite
+// make and drop scratch databases of their own meanwhile: theirs are waited out.
+#define YENI_VERITABANI_KALMADI(once) QTRY_COMPARE_WITH_TIMEOUT(Yeniler(once), QStringList(), 60000)
+
 } // namespace
 
 class TestDogrula : public QObject {
@@ -79,7 +93,7 @@ class TestDogrula : public QObject {
         if (tam)
             args << QStringLiteral("--tam");
         QCOMPARE(Calistir(args), kod);
-        QCOMPARE(Veritabanlari(), once);
+        YENI_VERITABANI_KALMADI(once);
     }
 
 private Q_SLOTS:
@@ -273,14 +287,14 @@ private Q_SLOTS:
         p.setProcessEnvironment(env);
         p.start(m_exe, {QStringLiteral("/dogrula"), Yol(QStringLiteral("iyi.sql")), QStringLiteral("--tam")});
         QVERIFY(p.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(Veritabanlari().size() == once.size() + 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!Yeniler(once).isEmpty(), 20000);
         QVERIFY(TestPlatformu::SinyalGonder(p.processId(), TestPlatformu::Sinyal("SIGTERM")));
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 1);
         const QByteArray hata = p.readAllStandardError();
         QVERIFY2(hata.startsWith("BASSIZ DOGRULAMA HATA: ") && hata.contains("Durdurma sinyali alindi: SIGTERM"),
                  hata.constData());
-        QCOMPARE(Veritabanlari(), once);
+        YENI_VERITABANI_KALMADI(once);
     }
 
     void usage()
@@ -330,7 +344,7 @@ private Q_SLOTS:
         const QStringList once = Veritabanlari();
 
         const int kod = Calistir({QStringLiteral("/yedek"), m_kaynak});
-        QCOMPARE(Veritabanlari(), once);
+        YENI_VERITABANI_KALMADI(once);
         const QStringList dosyalar = QDir(m_yedek).entryList(QDir::Files, QDir::Name);
         QCOMPARE(dosyalar.size(), 2);
         QCOMPARE(dosyalar.first(), eski);
