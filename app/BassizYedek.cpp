@@ -64,6 +64,7 @@ int TekYedek(const QString& dbAdi, const QString& onek)
     istek.YedekMod = bmTam;
     istek.HedefKlasor = ayar.YedekKlasoru;
     istek.ZipYap = ayar.ZipYap;
+    istek.ArsivSonraDenetlenir = ayar.Dogrulama > dzYok;
 
     TYedekSonuc sonuc;
     try {

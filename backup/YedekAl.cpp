@@ -210,7 +210,10 @@ private:
     {
         m_zipYolu = m_sqlYolu.chopped(4) + QStringLiteral(".zip");
         if (m_istek.ZipYap)
-            m_paketleyici = std::make_unique<TZipPaketleyici>(m_sqlYolu, m_zipYolu, m_ilerleme);
+            m_paketleyici =
+                std::make_unique<TZipPaketleyici>(m_sqlYolu, m_zipYolu, m_ilerleme, TZipPaketleyici::Yerlesim::Yeni,
+                                                  m_istek.ArsivSonraDenetlenir ? TZipPaketleyici::Denetim::SonraAcilir
+                                                                               : TZipPaketleyici::Denetim::Acarak);
         const TKelmorAyar& a = m_istek.Ayar;
         const AracSonucu arac = ProcessCalistir(
             exe, DumpArgumanlari(m_istek, cnf), komut, m_sqlYolu,

@@ -30,10 +30,12 @@ constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
 } // namespace
 
 TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme,
-                                 Yerlesim yerlesim)
+                                 Yerlesim yerlesim, Denetim denetim)
     : m_kaynak(kaynak), m_zip(zipYolu), m_gecici(zipYolu + QStringLiteral(".tmp")), m_ilerleme(std::move(ilerleme)),
       m_yerlesim(yerlesim),
-      m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, true})),
+      m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{
+          TZipYazici::kVarsayilanSeviye, false,
+          denetim == Denetim::Acarak ? TZipYazici::GeriOkuma::Acarak : TZipYazici::GeriOkuma::Sikisik})),
       m_izleyici(std::make_unique<TBolumIzleyici>())
 {}
 

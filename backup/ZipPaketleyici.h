@@ -17,7 +17,9 @@ class TZipYazici;
 
 // Packs a dump into its archive while the dump tool may still be writing it: a
 // thread of its own follows the growing file and deflates what is there (the writer
-// reads its output back from the archive file as it goes), so that once the tool has
+// reads its output back from the archive file as it goes: inflating it, or, when the
+// finished archive is inflated whole afterwards anyway, only the CRC of its compressed
+// bytes), so that once the tool has
 // ended only the tail is left. Bitir then ends the archive, checks its headers,
 // flushes it to disk and gives it its name; only then may the dump go.
 //
@@ -29,8 +31,12 @@ public:
     // Yerlesim::Yeni: the archive's name must be free when it is given (a backup run: a
     // file of that name is another run's backup); Degistir: a file of that name is replaced.
     enum class Yerlesim { Yeni, Degistir };
+    // Denetim::Acarak: the archive is inflated as it is read back; SonraAcilir: the
+    // caller inflates the finished archive whole, so reading back checks the CRC of the
+    // compressed bytes only.
+    enum class Denetim { Acarak, SonraAcilir };
     TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme = {},
-                    Yerlesim yerlesim = Yerlesim::Yeni);
+                    Yerlesim yerlesim = Yerlesim::Yeni, Denetim denetim = Denetim::Acarak);
     ~TZipPaketleyici();
     TZipPaketleyici(const TZipPaketleyici&) = delete;
     TZipPaketleyici& operator=(const TZipPaketleyici&) = delete;

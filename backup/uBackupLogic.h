@@ -17,6 +17,10 @@ struct TYedekIstegi {
     QStringList Tablolar;
     QString HedefKlasor;
     bool ZipYap = false;
+    // The caller proves the finished archive by inflating it whole (YedegiDogrula) before
+    // it counts as a backup: packing then checks only that the compressed bytes reached
+    // the file as they were written, and the archive is inflated once, not twice.
+    bool ArsivSonraDenetlenir = false;
 };
 
 struct TYedekSonuc {

@@ -1,7 +1,9 @@
 // The benchmark's packing helper: packs one finished dump the way a backup does, so
 // bench/backup.sh can time it on the very file it gives zip, pigz and igzip.
 //
-//   kelmor_zip_paketle <sql> <zip>             the backup's packer: pack, then the read-back check
+//   kelmor_zip_paketle <sql> <zip>             the backup's packer: pack, reading back inflating
+//   kelmor_zip_paketle <sql> <zip> crc         the same, reading back the compressed bytes' CRC only
+//                                              (a backup whose proof inflates the archive afterwards)
 //   kelmor_zip_paketle <sql> <zip> <level>     the same steps at an ISA-L level of choice;
 //                                              prints "<pack s> <check s>"
 #include "backup/ZipPaketleyici.h"
@@ -53,12 +55,14 @@ int SeviyeyleDene(const QString& sql, const QString& zip, int seviye)
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4)
-        return Hata(QStringLiteral("usage: kelmor_zip_paketle <sql> <zip> [level]"));
+        return Hata(QStringLiteral("usage: kelmor_zip_paketle <sql> <zip> [level|crc]"));
     const QString sql = QFile::decodeName(argv[1]);
     const QString zip = QFile::decodeName(argv[2]);
-    if (argc == 4)
+    const bool crc = argc == 4 && QByteArray(argv[3]) == "crc";
+    if (argc == 4 && !crc)
         return SeviyeyleDene(sql, zip, QByteArray(argv[3]).toInt());
-    TZipPaketleyici paketleyici(sql, zip);
+    TZipPaketleyici paketleyici(sql, zip, {}, TZipPaketleyici::Yerlesim::Yeni,
+                                crc ? TZipPaketleyici::Denetim::SonraAcilir : TZipPaketleyici::Denetim::Acarak);
     paketleyici.Baslat();
     return paketleyici.Bitir([](const QString& s) { Hata(s); }) ? 0 : 1;
 }

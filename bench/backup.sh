@@ -66,7 +66,11 @@ echo "  built in $(secs "$t0" "$t1") s"
 exe_dir="$work/exe"
 mkdir -p "$exe_dir" "$work/yedek" "$work/tmp"
 cp "$build/app/KelmorBackup" "$exe_dir/"
-write_ini() { kelmor_ayar_yaz "$exe_dir/ayarlar.ini" "$work/yedek" "$1"; }
+# write_ini ZIPYAP [DOGRULAMA]: the proof after each backup, 1 (the archive check) unless told
+write_ini() {
+  kelmor_ayar_yaz "$exe_dir/ayarlar.ini" "$work/yedek" "$1"
+  echo "Dogrulama=${2:-1}" >>"$exe_dir/ayarlar.ini"
+}
 write_ini 0
 opts=(--single-transaction --quick --no-create-db --default-character-set=utf8mb4 --set-charset
   --routines --triggers --events)
@@ -77,8 +81,8 @@ ms_diff() { awk -v a="$1" -v b="$2" 'BEGIN { d = b - a; if (d < 0) d += 86400000
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 minimum() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
-bare_t="" ours_t="" zip_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 rss_zip=0 bare_size=0 ours_size=0
-whole_zip_s="" dump_in_zip_s="" inrun_zip_s=""
+bare_t="" ours_t="" zip_t="" zip0_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 rss_zip=0 bare_size=0 ours_size=0
+whole_zip_s="" dump_in_zip_s="" inrun_zip_s="" proof_zip_s=""
 sqlfile="$work/dump.sql"
 zipfile="$work/dump.zip"
 run_bare() {
@@ -132,24 +136,41 @@ run_zip() {
     whole_zip_s=$t_zip
     dump_in_zip_s=$(ms_diff "$(ms_of '[|] Komut: ')" "$(ms_of 'Process bitti')")
     inrun_zip_s=$(ms_diff "$(ms_of 'Process bitti')" "$(ms_of 'YedekAl BASARILI')")
+    proof_zip_s=$(ms_diff "$(ms_of 'YedekAl BASARILI')" "$(ms_of 'BASSIZ YEDEK OK')")
   fi
   mv "$work"/yedek/*.zip "$zipfile"
+}
+# The same without the proof: packing then inflates what it reads back, the one full
+# check of the archive (ZipYap=1, Dogrulama=0).
+run_zip_noproof() {
+  write_ini 1 0
+  rm -f "$work"/yedek/*
+  sync
+  local a b
+  a=$(now)
+  TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen \
+    "$exe_dir/KelmorBackup" /yedek "$db" >/dev/null || { echo "KelmorBackup failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
+  b=$(now)
+  t_zip0=$(secs "$a" "$b")
+  rm -f "$work"/yedek/*
 }
 for r in $(seq 1 "$runs"); do
   # Take turns at going first, so that none always meets a warmer cache or a busier machine.
   case $((r % 3)) in
-  1) run_bare; run_ours; run_zip ;;
-  2) run_ours; run_zip; run_bare ;;
-  0) run_zip; run_bare; run_ours ;;
+  1) run_bare; run_ours; run_zip; run_zip_noproof ;;
+  2) run_ours; run_zip; run_zip_noproof; run_bare ;;
+  0) run_zip_noproof; run_zip; run_bare; run_ours ;;
   esac
   bare_t="$bare_t $t_bare" ours_t="$ours_t $t_ours" zip_t="$zip_t $t_zip" own_t="$own_t $own" flush_t="$flush_t $flush"
+  zip0_t="$zip0_t $t_zip0"
   bsync_t="$bsync_t $t_bsync"
   echo "  run $r: bare $t_bare s (+ sync $t_bsync s), ours $t_ours s (of which outside the dump tool: $own s," \
-    "flushing to disk: $flush s), ours with ZIP $t_zip s"
+    "flushing to disk: $flush s), ours with ZIP $t_zip s (without the proof: $t_zip0 s)"
 done
 best_bare=$(echo "$bare_t" | minimum) best_ours=$(echo "$ours_t" | minimum)
 med_bare=$(echo "$bare_t" | median) med_ours=$(echo "$ours_t" | median) med_own=$(echo "$own_t" | median)
 med_flush=$(echo "$flush_t" | median) med_bsync=$(echo "$bsync_t" | median) med_zip=$(echo "$zip_t" | median)
+best_zip0=$(echo "$zip0_t" | minimum) med_zip0=$(echo "$zip0_t" | median)
 unzip_t=$(unzip -tq "$zipfile" 2>&1 | tail -1)
 # The archive holds the same dump as the program's unpacked one, apart from the time
 # stamps in the tool's closing comment.
@@ -207,6 +228,16 @@ declare -A level_best level_split level_size
 for r in $(seq 1 "$runs"); do
   timed "$work/ours.zip" "$packer" "$sqlfile" "$work/ours.zip"
   pack_s_ours=$(best "${pack_s_ours:-}" "$t_s") pack_size_ours=$t_size
+  timed "$work/ours_crc.zip" "$packer" "$sqlfile" "$work/ours_crc.zip" crc
+  pack_s_crc=$(best "${pack_s_crc:-}" "$t_s") pack_size_crc=$t_size
+  # The proof that follows such a packing: the archive check, inflating every section.
+  rm -f "$work/proof.zip"
+  "$packer" "$sqlfile" "$work/proof.zip" crc
+  a=$(now)
+  QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup" /dogrula "$work/proof.zip" >/dev/null
+  b=$(now)
+  rm -f "$work/proof.zip"
+  proof_s=$(best "${proof_s:-}" "$(secs "$a" "$b")")
   for l in 0 1 2 3; do
     rm -f "$work/l$l.zip"
     sync
@@ -239,8 +270,11 @@ echo "  flushing the backup to disk (fsync of the .sql and its folder; median): 
 whole_verdict=$(awk -v a="$whole_zip_s" -v b="$best_bare" 'BEGIN { print (a <= 1.25 * b) ? "met" : "NOT met" }')
 echo "  whole backup with ZIP (ZipYap=1, best of $runs): $whole_zip_s s = $(ratio "$whole_zip_s" "$best_bare")x" \
   "the best bare dump (goal at most 1.25x: $whole_verdict); median $med_zip s = $(ratio "$med_zip" "$med_bare")x" \
-  "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing, the check," \
-  "the flush and the rename $inrun_zip_s s"
+  "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing, the read-back" \
+  "of the compressed bytes, the flush and the rename $inrun_zip_s s, then the proof (the archive check," \
+  "inflating it whole) $proof_zip_s s"
+echo "  the same without the proof (Dogrulama=0; packing inflates what it reads back instead): best" \
+  "$best_zip0 s = $(ratio "$best_zip0" "$best_bare")x, median $med_zip0 s = $(ratio "$med_zip0" "$med_bare")x"
 echo "  its archive: unzip -t: \"$unzip_t\"; same dump as the program's unpacked one: $([ "$same_dump" = 1 ] && echo yes || echo NO)"
 echo "  a failed backup (no such database) left $failed_left files; one stopped with SIGTERM while it dumped" \
   "(\"$stopped_line\") left $stopped_left files (goal: 0 and 0)"
@@ -248,7 +282,9 @@ echo "  peak memory of KelmorBackup: $((rss_ours / 1024)) MB (ZipYap=0), $((rss_
 echo
 printf '%-44s %9s %10s %8s %9s\n' "packing $(mb "$sql_size") MB (same file; best of $runs)" "seconds" "MB" "size %" "/ zip -6"
 row() { printf '%-44s %9s %10s %8s %9s\n' "$1" "$2" "$(mb "$3")" "$(pct "$3")" "$(ratio "$2" "$zip_s")"; }
-row "ours (the backup's packer: ISA-L + read-back check)" "$pack_s_ours" "$pack_size_ours"
+row "ours (the backup's packer: ISA-L + inflating read-back)" "$pack_s_ours" "$pack_size_ours"
+row "ours, reading back the compressed bytes' CRC" "$pack_s_crc" "$pack_size_crc"
+row "  then the proof: /dogrula of that archive" "$proof_s" "$pack_size_crc"
 for l in 0 1 2 3; do
   row "  ISA-L level $l: ${level_split[$l]}" "${level_best[$l]}" "${level_size[$l]}"
 done

@@ -268,6 +268,7 @@ void TfrmBackupWizard::YedeklemeyiBaslat()
         istek.Tablolar = IsaretliTablolar();
     istek.HedefKlasor = KirpAscii(edtKlasor->text());
     istek.ZipYap = chkZip->isChecked();
+    istek.ArsivSonraDenetlenir = DogrulamaDuzeyi() > dzYok;
 
     // The proof runs on the same worker, its lines in the same log: a backup that fails
     // it is a failed backup.

@@ -106,15 +106,17 @@ bool TZipYazici::Baslat(const QString& zipYolu, const QString& girdiAdi, const Q
     if (!DosyayaYaz(yerel.constData(), yerel.size()))
         return false;
     m_veriBas = quint64(yerel.size());
-    if (m_secenekler.GeriOku) {
+    if (m_secenekler.GeriOku != GeriOkuma::Yok) {
         m_geriDosya.setFileName(zipYolu);
         if (!m_geriDosya.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return Basarisiz(zipYolu + QStringLiteral(": geri okuma: ") + m_geriDosya.errorString());
-        m_geriAkim = std::make_unique<inflate_state>();
-        isal_inflate_init(m_geriAkim.get());
-        m_geriAkim->crc_flag = ISAL_DEFLATE;
         m_geriGiris.resize(kGeriOkumaParcasi);
-        m_geriCikis.resize(kCikisTamponu);
+        if (m_secenekler.GeriOku == GeriOkuma::Acarak) {
+            m_geriAkim = std::make_unique<inflate_state>();
+            isal_inflate_init(m_geriAkim.get());
+            m_geriAkim->crc_flag = ISAL_DEFLATE;
+            m_geriCikis.resize(kCikisTamponu);
+        }
     }
     return true;
 }
@@ -183,7 +185,10 @@ bool TZipYazici::Sikistir(const char* veri, quint32 boyut, bool son)
         if (uretilen > 0 && !DosyayaYaz(m_cikis.constData(), uretilen))
             return false;
         m_sikisik += quint64(uretilen);
-        if (m_geriAkim && !GeriOkuVeDenetle(false))
+        if (m_secenekler.GeriOku == GeriOkuma::Sikisik)
+            m_sikisikCrc = crc32_gzip_refl(m_sikisikCrc, reinterpret_cast<const unsigned char*>(m_cikis.constData()),
+                                           quint64(uretilen));
+        if (m_geriDosya.isOpen() && !GeriOkuVeDenetle(false))
             return false;
         const bool bitti = son ? a.internal_state.state == ZSTATE_END : a.avail_in == 0;
         if (bitti && a.avail_out > 0)
@@ -209,7 +214,7 @@ bool TZipYazici::Bitir()
         return Basarisiz(m_dosya.fileName() + QStringLiteral(": arsiv yazilmaya acik degil"));
     if (!Sikistir(nullptr, 0, true))
         return false;
-    if (m_geriAkim && !GeriOkuVeDenetle(true))
+    if (m_geriDosya.isOpen() && !GeriOkuVeDenetle(true))
         return false;
     m_zip64 = m_secenekler.Zip64Zorla || m_boyut >= kTasma32 || m_sikisik >= kTasma32;
     if (m_bolumler.size() > 1 && m_bolumler.last().Bas == m_boyut)
@@ -267,42 +272,60 @@ bool TZipYazici::GeriOkuVeDenetle(bool son)
         if (!m_geriDosya.seek(qint64(m_veriBas + m_geriOkunan)) || m_geriDosya.read(m_geriGiris.data(), n) != n)
             return Basarisiz(yol + QStringLiteral(": geri okuma: ") + m_geriDosya.errorString());
         m_geriOkunan += quint64(n);
-        inflate_state& s = *m_geriAkim;
-        s.next_in = reinterpret_cast<uint8_t*>(m_geriGiris.data());
-        s.avail_in = quint32(n);
-        // Until the piece is taken and nothing waits inside the inflater: a call that
-        // filled the output buffer may have more to give without taking more input.
-        for (;;) {
-            if (m_geriBitti) {
-                if (s.avail_in > 0)
-                    return Basarisiz(yol + QStringLiteral(": geri okunan veri sikistirilmis akistan uzun"));
-                break;
-            }
-            s.next_out = reinterpret_cast<uint8_t*>(m_geriCikis.data());
-            s.avail_out = quint32(m_geriCikis.size());
-            const quint32 onceki = s.avail_in;
-            const int r = isal_inflate(&s);
-            if (r < 0)
-                return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk (isal ") + QString::number(r) +
-                                 QLatin1Char(')'));
-            const qint64 cikan = m_geriCikis.size() - qint64(s.avail_out);
-            m_geriCrc = crc32_gzip_refl(m_geriCrc, reinterpret_cast<const unsigned char*>(m_geriCikis.constData()),
-                                        quint64(cikan));
-            m_geriBoyut += quint64(cikan);
-            m_geriBitti = s.block_state == ISAL_BLOCK_FINISH;
-            if (s.avail_in == 0 && s.avail_out > 0)
-                break;
-            if (cikan == 0 && s.avail_in == onceki) {
-                if (onceki == 0)
-                    break;
-                return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk"));
-            }
+        if (m_geriAkim) {
+            if (!GeriOkunaniAc(n))
+                return false;
+        } else {
+            m_geriSikisikCrc = crc32_gzip_refl(
+                m_geriSikisikCrc, reinterpret_cast<const unsigned char*>(m_geriGiris.constData()), quint64(n));
         }
-        if (m_geriBoyut > m_boyut)
-            return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilandan uzun"));
     }
-    if (son && (!m_geriBitti || m_geriBoyut != m_boyut || m_geriCrc != m_crc))
+    if (!son)
+        return true;
+    const bool ayni = m_geriAkim ? m_geriBitti && m_geriBoyut == m_boyut && m_geriCrc == m_crc
+                                 : m_geriOkunan == m_sikisik && m_geriSikisikCrc == m_sikisikCrc;
+    if (!ayni)
         return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilanla uyusmuyor"));
+    return true;
+}
+
+// Inflates the `n` compressed bytes just read back into m_geriGiris.
+bool TZipYazici::GeriOkunaniAc(qint64 n)
+{
+    const QString yol = m_dosya.fileName();
+    inflate_state& s = *m_geriAkim;
+    s.next_in = reinterpret_cast<uint8_t*>(m_geriGiris.data());
+    s.avail_in = quint32(n);
+    // Until the piece is taken and nothing waits inside the inflater: a call that
+    // filled the output buffer may have more to give without taking more input.
+    for (;;) {
+        if (m_geriBitti) {
+            if (s.avail_in > 0)
+                return Basarisiz(yol + QStringLiteral(": geri okunan veri sikistirilmis akistan uzun"));
+            break;
+        }
+        s.next_out = reinterpret_cast<uint8_t*>(m_geriCikis.data());
+        s.avail_out = quint32(m_geriCikis.size());
+        const quint32 onceki = s.avail_in;
+        const int r = isal_inflate(&s);
+        if (r < 0)
+            return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk (isal ") + QString::number(r) +
+                             QLatin1Char(')'));
+        const qint64 cikan = m_geriCikis.size() - qint64(s.avail_out);
+        m_geriCrc =
+            crc32_gzip_refl(m_geriCrc, reinterpret_cast<const unsigned char*>(m_geriCikis.constData()), quint64(cikan));
+        m_geriBoyut += quint64(cikan);
+        m_geriBitti = s.block_state == ISAL_BLOCK_FINISH;
+        if (s.avail_in == 0 && s.avail_out > 0)
+            break;
+        if (cikan == 0 && s.avail_in == onceki) {
+            if (onceki == 0)
+                break;
+            return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk"));
+        }
+    }
+    if (m_geriBoyut > m_boyut)
+        return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilandan uzun"));
     return true;
 }
 

@@ -25,10 +25,13 @@ struct inflate_state;
 // and appends the central directory (with the ZIP64 end records when needed).
 //
 // With GeriOku the writer reads its own output back from the file as it goes (a
-// handle of its own, behind the written end) and inflates it: Bitir then succeeds only
-// when the entry's data, as the file holds it, inflates to exactly the content that
-// went in (size and CRC). The archive is checked while it is written, so a backup of
-// a dump that is still growing is checked by the time the dump ends.
+// handle of its own, behind the written end). GeriOkuma::Acarak inflates it: Bitir then
+// succeeds only when the entry's data, as the file holds it, inflates to exactly the
+// content that went in (size and CRC). GeriOkuma::Sikisik only takes the CRC of the
+// compressed bytes as the file gives them back and compares it with theirs as they
+// were written: a third of the cost, for a caller that inflates the finished archive
+// anyway. Either way the archive is checked while it is written, so a backup of a dump
+// that is still growing is checked by the time the dump ends.
 //
 // The archive is created new, readable and writable by its owner only (a dump holds
 // the whole database); an existing file of that name is replaced. Until Bitir has
@@ -42,12 +45,15 @@ public:
     // but half again as slow.
     static constexpr int kVarsayilanSeviye = 1;
 
+    // How the writer checks its output in the file (see above).
+    enum class GeriOkuma { Yok, Sikisik, Acarak };
+
     struct Secenekler {
         int Seviye = kVarsayilanSeviye;
         // ZIP64 fields and end records even for a small entry, as a 4 GiB one gets them.
         bool Zip64Zorla = false;
         // Read the entry's data back from the file and check it (see above).
-        bool GeriOku = false;
+        GeriOkuma GeriOku = GeriOkuma::Yok;
     };
 
     TZipYazici();
@@ -89,6 +95,7 @@ private:
 
     bool Sikistir(const char* veri, quint32 boyut, bool son);
     bool GeriOkuVeDenetle(bool son);
+    bool GeriOkunaniAc(qint64 n);
     void GeriOkumayiBirak();
     bool DosyayaYaz(const char* veri, qint64 boyut);
     void OrtakAlanlar(QByteArray& b) const;
@@ -125,5 +132,7 @@ private:
     quint64 m_geriOkunan = 0; // compressed bytes read back so far
     quint64 m_geriBoyut = 0;  // what they inflated to
     quint32 m_geriCrc = 0;
-    bool m_geriBitti = false; // the deflate stream's last block was read back
+    quint32 m_sikisikCrc = 0;     // of the compressed bytes as written (GeriOkuma::Sikisik)
+    quint32 m_geriSikisikCrc = 0; // of the same bytes as read back
+    bool m_geriBitti = false;     // the deflate stream's last block was read back
 };

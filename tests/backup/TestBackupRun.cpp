@@ -840,18 +840,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("nasil");
         QTest::addColumn<QString>("hata"); // empty: the backup succeeds
-        QTest::newRow("complete dump") << "tamam" << QString();
+        // The caller proves the archive afterwards: packing reads back the compressed bytes only.
+        QTest::addColumn<bool>("sonraDenetlenir");
+        QTest::newRow("complete dump") << "tamam" << QString() << false;
+        QTest::newRow("complete dump, proven afterwards") << "tamam" << QString() << true;
         QTest::newRow("exit code 2 at the end") << "kod2"
-                                                << "Dump basarisiz (cikis kodu: 2)";
+                                                << "Dump basarisiz (cikis kodu: 2)" << false;
         QTest::newRow("error line in the error stream") << "stderr"
-                                                        << "Dump basarisiz (cikis kodu: 0)";
+                                                        << "Dump basarisiz (cikis kodu: 0)" << true;
         QTest::newRow("stop signal while the tool runs") << "sinyal"
-                                                         << "Durdurma sinyali alindi: SIGTERM";
+                                                         << "Durdurma sinyali alindi: SIGTERM" << false;
     }
     void packingFollowsTheDump()
     {
         QFETCH(QString, nasil);
         QFETCH(QString, hata);
+        QFETCH(bool, sonraDenetlenir);
         QByteArray dump;
         for (int n = 0; dump.size() < (3 << 20); ++n)
             dump += "INSERT INTO `t` VALUES (" + QByteArray::number(n) + ",'çalışkan öğrenci');\n";
@@ -866,6 +870,7 @@ private Q_SLOTS:
         }
         TYedekIstegi i = SahteIstek();
         i.ZipYap = true;
+        i.ArsivSonraDenetlenir = sonraDenetlenir;
         std::mutex kilit;
         QStringList olaylar; // callback lines and packing reports, in the order they came
         bool tmpVardi = false;

@@ -76,11 +76,13 @@ private Q_SLOTS:
         const QString ad = QStringLiteral("şirket_tam_2026-08-23_20-49-32.sql");
         const QString zip = m_dir.filePath(QStringLiteral("yaz.zip"));
         QString hata;
-        // Reading its own output back as it goes changes nothing in the archive.
-        QVERIFY2(Paketle(zip, ad, icerik, parca, {seviye, zip64, true}, hata), qPrintable(hata));
-        const QByteArray geriOkunarak = DosyaOku(zip);
+        // Reading its own output back as it goes, either way, changes nothing in the archive.
         QVERIFY2(Paketle(zip, ad, icerik, parca, {seviye, zip64}, hata), qPrintable(hata));
-        QCOMPARE(DosyaOku(zip), geriOkunarak);
+        const QByteArray okumadan = DosyaOku(zip);
+        for (const auto mod : {TZipYazici::GeriOkuma::Acarak, TZipYazici::GeriOkuma::Sikisik}) {
+            QVERIFY2(Paketle(zip, ad, icerik, parca, {seviye, zip64, mod}, hata), qPrintable(hata));
+            QCOMPARE(DosyaOku(zip), okumadan);
+        }
 
         TZipOkuyucu okur;
         QVERIFY2(okur.Ac(zip), qPrintable(okur.Hata()));
@@ -124,7 +126,7 @@ private Q_SLOTS:
         for (const bool zip64 : {false, true}) {
             const QString zip = m_dir.filePath(QStringLiteral("bolumlu.zip"));
             QFile::remove(zip);
-            TZipYazici y({1, zip64, true});
+            TZipYazici y({1, zip64, TZipYazici::GeriOkuma::Acarak});
             QVERIFY(y.Baslat(zip, QStringLiteral("d.sql"), kZaman));
             QVERIFY(y.Yaz(on.constData(), on.size()));
             // A section that has nothing yet only takes the new label; one begun at the
@@ -177,7 +179,7 @@ private Q_SLOTS:
         const QString zip = m_dir.filePath(QStringLiteral("hasar.zip"));
         auto yaz = [&](bool birak) {
             QFile::remove(zip);
-            TZipYazici y({1, false, true});
+            TZipYazici y({1, false, TZipYazici::GeriOkuma::Acarak});
             return y.Baslat(zip, QStringLiteral("d.sql"), kZaman) && y.Yaz(on.constData(), on.size()) &&
                    y.BolumBaslat("t1") && y.Yaz(t1.constData(), t1.size()) && y.BolumBaslat("t2") &&
                    y.Yaz(t2.constData(), t2.size()) && (birak ? (y.BolumleriBirak(), true) : true) && y.Bitir();
@@ -316,17 +318,24 @@ private Q_SLOTS:
 
     // What is read back is the file, not the writer's memory: bytes of the entry's data
     // changed on disk behind the writer's back (by another handle, as a failing disk or
-    // another program would) make Bitir fail, and the archive goes.
+    // another program would) make Bitir fail, and the archive goes. Both ways of reading
+    // back catch it: inflating, and the CRC of the compressed bytes alone.
     void readBackChecksTheFile_data()
     {
+        QTest::addColumn<TZipYazici::GeriOkuma>("mod");
         QTest::addColumn<qint64>("once");  // bytes written before the damage
         QTest::addColumn<qint64>("konum"); // where in the data written so far (negative: from its end); 0: none
-        QTest::newRow("untouched") << qint64(3 << 20) << qint64(0);
-        QTest::newRow("early byte changed") << qint64(400000) << qint64(100);
-        QTest::newRow("byte at the written end changed") << qint64(3 << 20) << qint64(-5);
+        const std::pair<const char*, TZipYazici::GeriOkuma> modlar[] = {
+            {"inflating", TZipYazici::GeriOkuma::Acarak}, {"compressed CRC", TZipYazici::GeriOkuma::Sikisik}};
+        for (const auto& [ad, mod] : modlar) {
+            QTest::addRow("%s: untouched", ad) << mod << qint64(3 << 20) << qint64(0);
+            QTest::addRow("%s: early byte changed", ad) << mod << qint64(400000) << qint64(100);
+            QTest::addRow("%s: byte at the written end changed", ad) << mod << qint64(3 << 20) << qint64(-5);
+        }
     }
     void readBackChecksTheFile()
     {
+        QFETCH(TZipYazici::GeriOkuma, mod);
         QFETCH(qint64, once);
         QFETCH(qint64, konum);
         const bool boz = konum != 0;
@@ -335,7 +344,7 @@ private Q_SLOTS:
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(icerik.data()), icerik.size() / 4);
         const qint64 veriBas = 30 + 5 + 20; // local header, "a.sql", the reserved field
         QFile::remove(zip);
-        TZipYazici y({1, false, true});
+        TZipYazici y({1, false, mod});
         QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
         QVERIFY2(y.Yaz(icerik.constData(), once), qPrintable(y.Hata()));
         if (boz) {
