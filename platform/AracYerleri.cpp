@@ -90,7 +90,7 @@ bool DumpAraciVar(const QString& klasor)
     if (klasor.trimmed().isEmpty())
         return false;
     const QDir d(QDir::fromNativeSeparators(klasor));
-    for (const char* ad : {"mariadb-dump", "mysqldump"})
+    for (const char* ad : kDumpAraciAdlari)
         if (QFileInfo(d.filePath(QLatin1String(ad) + AracUzantisi())).isFile())
             return true;
     return false;

@@ -1,6 +1,11 @@
 #pragma once
 #include <QStringList>
 
+// The names of the dump tool and of the client, in the order they are looked for in a
+// tool folder (AracUzantisi() added): the runs and the settings dialog both go by them.
+inline constexpr const char* kDumpAraciAdlari[] = {"mariadb-dump", "mysqldump"};
+inline constexpr const char* kClientAdlari[] = {"mariadb", "mysql"};
+
 // Where the server's command-line tools are installed on this machine, for a user who
 // does not know which folder to name in the settings. Windows: the product family's own folder, "MariaDB *\bin" and
 // "MySQL\MySQL Server *\bin" under every Program Files folder (newest version first), and

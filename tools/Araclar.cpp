@@ -2,17 +2,19 @@
 #include "tools/Dosyalar.h"
 
 #include "core/Ortak.h"
+#include "platform/AracYerleri.h"
 #include "platform/Sistem.h"
 
 #include <QFileInfo>
 
 namespace {
 
-QString AracBul(const QString& binYolu, const char* birinci, const char* ikinci)
+template <std::size_t N>
+QString AracBul(const QString& binYolu, const char* const (&adlar)[N])
 {
     if (binYolu.isEmpty())
         return QString();
-    for (const char* ad : {birinci, ikinci}) {
+    for (const char* ad : adlar) {
         const QString yol = YolBirlestir(binYolu, QLatin1String(ad) + AracUzantisi());
         if (QFileInfo(yol).isFile()) // follows links
             return yol;
@@ -22,6 +24,6 @@ QString AracBul(const QString& binYolu, const char* birinci, const char* ikinci)
 
 } // namespace
 
-QString DumpExeBul(const QString& binYolu) { return AracBul(binYolu, "mariadb-dump", "mysqldump"); }
+QString DumpExeBul(const QString& binYolu) { return AracBul(binYolu, kDumpAraciAdlari); }
 
-QString ClientExeBul(const QString& binYolu) { return AracBul(binYolu, "mariadb", "mysql"); }
+QString ClientExeBul(const QString& binYolu) { return AracBul(binYolu, kClientAdlari); }

@@ -53,6 +53,21 @@ class TestRestoreRun : public QObject {
         i.HedefVeritabani = QStringLiteral("hedef db");
         return i;
     }
+    // Restoring `kaynak` whole and table `tablo` alone both fail with `hata`, and the
+    // client never runs.
+    void IkiKipteReddedilir(const QString& kaynak, const QString& tablo, const QString& hata)
+    {
+        for (const TRestoreMod mod : {rmTam, rmTablolar}) {
+            QDir(Kayit()).removeRecursively();
+            TRestoreIstegi i = Istek(kaynak);
+            i.RestoreMod = mod;
+            i.SeciliTablolar = {tablo};
+            const TRestoreSonuc s = GeriYukle(i, m_log);
+            QVERIFY(!s.Basarili);
+            QCOMPARE(s.Hata, hata);
+            QVERIFY(!QFileInfo::exists(Kayit()));
+        }
+    }
     QStringList Baslik(const QString& kaynak) const
     {
         return {kAyirici, QStringLiteral("Geri yukleme basliyor"),
@@ -329,16 +344,8 @@ private Q_SLOTS:
         QVERIFY(QByteArray(giden).replace("\r\n", "\n").contains(bolumA));
         QVERIFY(!giden.contains("`b`"));
 
-        for (const TRestoreMod mod : {rmTablolar, rmTam}) {
-            QDir(Kayit()).removeRecursively();
-            i.RestoreMod = mod;
-            i.SeciliTablolar = {QStringLiteral("b")};
-            m_satirlar.clear();
-            s = GeriYukle(i, m_log);
-            QVERIFY(!s.Basarili);
-            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi: arsiv hasarli: bolumlu.sql verisi bozuk veya eksik"));
-            QVERIFY(!QFileInfo::exists(Kayit())); // the client never ran
-        }
+        IkiKipteReddedilir(kaynak, QStringLiteral("b"),
+                           QStringLiteral("ZIP acilamadi: arsiv hasarli: bolumlu.sql verisi bozuk veya eksik"));
     }
 
     // An archive the reader cannot take is refused with the reason in words a user can
@@ -371,14 +378,7 @@ private Q_SLOTS:
             qToLittleEndian(quint16(yontem), ham.data() + at + bayrakYeri + 2);
         }
         DosyaYaz(kaynak, ham);
-        for (const TRestoreMod mod : {rmTam, rmTablolar}) {
-            TRestoreIstegi i = Istek(kaynak);
-            i.RestoreMod = mod;
-            i.SeciliTablolar = {QStringLiteral("a")};
-            const TRestoreSonuc s = GeriYukle(i, m_log);
-            QCOMPARE(s.Hata, QStringLiteral("ZIP acilamadi: ") + neden);
-            QVERIFY(!QFileInfo::exists(Kayit()));
-        }
+        IkiKipteReddedilir(kaynak, QStringLiteral("a"), QStringLiteral("ZIP acilamadi: ") + neden);
     }
 
     // The archive's index of sections must agree with its entry. A directory CRC that
@@ -401,14 +401,10 @@ private Q_SLOTS:
         QByteArray ham = saglam;
         ham[merkez + 16] = char(ham[merkez + 16] ^ 0x01); // the entry's CRC in the directory
         DosyaYaz(kaynak, ham);
-        for (const TRestoreMod mod : {rmTam, rmTablolar}) {
-            TRestoreIstegi i = Istek(kaynak);
-            i.RestoreMod = mod;
-            i.SeciliTablolar = {QStringLiteral("b")};
-            QCOMPARE(GeriYukle(i, m_log).Hata,
-                     QStringLiteral("ZIP acilamadi: arsiv hasarli: dizin.sql bolum dizini verisiyle uyusmuyor"));
-            QVERIFY(!QFileInfo::exists(Kayit()));
-        }
+        IkiKipteReddedilir(kaynak, QStringLiteral("b"),
+                           QStringLiteral("ZIP acilamadi: arsiv hasarli: dizin.sql bolum dizini verisiyle uyusmuyor"));
+        if (QTest::currentTestFailed())
+            return;
 
         // The last section's label "b" made "z", and the index's own CRC, which follows
         // the last label, made right again.
