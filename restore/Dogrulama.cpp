@@ -330,6 +330,11 @@ TDogrulamaSonucu YedegiDogrula(const QString& dosya, int duzey, const TKelmorAya
         sonuc.Dosya = dosya;
         return sonuc;
     }
+    // A killed test restore's scratch database would otherwise wait for the next test
+    // restore, which a nightly run at the archive check never makes. (The test restore
+    // drops them itself.)
+    if (duzey == dzArsiv)
+        KalintilariSil(ayar, log);
     TDogrulamaSonucu sonuc = YedekDogrula(dosya, duzey >= dzDeneme, ayar, log, ilerleme);
     sonuc.Dosya = dosya;
     if (sonuc.Basarili)

@@ -230,15 +230,29 @@ private Q_SLOTS:
     }
 
     // A scratch database that a killed run left behind is dropped by the next test
-    // restore; one whose run still holds its lock is not.
+    // restore, and by the next backup even when its proof is the archive check alone (the
+    // nightly default); one whose run still holds its lock is not.
+    void leftoverScratchDatabaseGoes_data()
+    {
+        QTest::addColumn<bool>("yedek");
+        QTest::newRow("next test restore") << false;
+        QTest::newRow("next backup, archive check only") << true;
+    }
     void leftoverScratchDatabaseGoes()
     {
         ARACLAR_GEREKLI();
+        QFETCH(bool, yedek);
         TestSunucu::Sql(QStringLiteral("CREATE DATABASE kelmor_dogrula_1"));
-        QCOMPARE(Calistir({QStringLiteral("/dogrula"), Yol(QStringLiteral("iyi.sql")), QStringLiteral("--tam")}), 0);
+        if (yedek) {
+            AyarYaz([](TKelmorAyar& a) { a.Dogrulama = 1; });
+            QCOMPARE(Calistir({QStringLiteral("/yedek"), m_kaynak}), 0);
+        } else {
+            QCOMPARE(Calistir({QStringLiteral("/dogrula"), Yol(QStringLiteral("iyi.sql")), QStringLiteral("--tam")}),
+                     0);
+        }
         QVERIFY(!Veritabanlari().contains(QStringLiteral("kelmor_dogrula_1")));
-        QVERIFY(
-            Log().contains(QStringLiteral("[dogrula]   Yarim kalmis dogrulama veritabani silindi: kelmor_dogrula_1")));
+        QVERIFY(Log().contains((yedek ? QStringLiteral("[yedek]") : QStringLiteral("[dogrula]")) +
+                               QStringLiteral("   Yarim kalmis dogrulama veritabani silindi: kelmor_dogrula_1")));
     }
 
     // With the event scheduler on, an enabled event of the backup whose body writes into
