@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 namespace {
 
@@ -104,20 +102,23 @@ TNesneTuru OlusturulanNesne(QByteArrayView deyimBasi, QByteArray& ad)
 
 void TBetikSayaci::Satir(const TDeyimOkuyucu& deyim, QByteArrayView satir)
 {
+    Q_ASSERT(deyim.GruplariSayiyor());
     const QList<qsizetype>& baslar = deyim.Baslangiclar();
+    const QList<qint64>& gruplar = deyim.BaslangicGruplari();
     DeyimSurer(satir.first(baslar.isEmpty() ? satir.size() : baslar.first()));
     for (qsizetype k = 0; k < baslar.size(); ++k) {
         const qsizetype son = k + 1 < baslar.size() ? baslar[k + 1] : satir.size();
-        DeyimBitir();
-        DeyimBasla(satir.sliced(baslar[k], son - baslar[k]));
+        DeyimBitir(gruplar[k]);
+        DeyimBasla(satir.sliced(baslar[k], son - baslar[k]), gruplar[k]);
     }
+    m_sonGrup = deyim.Gruplar();
     if (!deyim.SonundaAcik())
-        DeyimBitir();
+        DeyimBitir(m_sonGrup);
 }
 
-void TBetikSayaci::Bitir() { DeyimBitir(); }
+void TBetikSayaci::Bitir() { DeyimBitir(m_sonGrup); }
 
-void TBetikSayaci::DeyimBasla(QByteArrayView parca)
+void TBetikSayaci::DeyimBasla(QByteArrayView parca, qint64 grup)
 {
     const char c = parca.isEmpty() ? 0 : parca[0];
     if (c == 'C' || c == 'c') {
@@ -137,11 +138,9 @@ void TBetikSayaci::DeyimBasla(QByteArrayView parca)
     m_ekleme = true;
     m_ekTablo = QString::fromUtf8(ad);
     Bosluklari(parca, i);
-    m_ilkGrup = i < parca.size() && parca[i] == '(';
-    m_derinlik = 0;
-    m_tirnak = 0;
-    m_ekGrup = 0;
-    DegerleriSay(parca.sliced(i));
+    // A parenthesis right after the name opens the column list, not a tuple. (Nothing
+    // before the name opens a group: the statement's words and a quoted name.)
+    m_ekBas = grup + (i < parca.size() && parca[i] == '(' ? 1 : 0);
 }
 
 void TBetikSayaci::DeyimSurer(QByteArrayView parca)
@@ -152,14 +151,12 @@ void TBetikSayaci::DeyimSurer(QByteArrayView parca)
         m_bas.append(' ');
         m_bas.append(parca.first(std::min(parca.size(), kDeyimBasi - m_bas.size())));
     }
-    if (m_ekleme)
-        DegerleriSay(parca);
 }
 
-void TBetikSayaci::DeyimBitir()
+void TBetikSayaci::DeyimBitir(qint64 grup)
 {
     if (m_ekleme)
-        m_satirlar[m_ekTablo] += m_ekGrup;
+        m_satirlar[m_ekTablo] += std::max<qint64>(0, grup - m_ekBas);
     m_ekleme = false;
     if (!m_basAcik)
         return;
@@ -168,53 +165,6 @@ void TBetikSayaci::DeyimBitir()
     const TNesneTuru tur = OlusturulanNesne(m_bas, ad);
     if (tur != TNesneTuru::Yok)
         m_nesneler[int(tur)].insert(QString::fromUtf8(ad));
-}
-
-void TBetikSayaci::DegerleriSay(QByteArrayView parca)
-{
-    // Each value tuple opens a parenthesis outside every literal, at the top level. Most
-    // of a dump is these bytes: literals are skipped with memchr, the rest through a table.
-    static const auto ozel = [] {
-        std::array<bool, 256> t{};
-        for (const char c : {'\'', '"', '`', '(', ')'})
-            t[uchar(c)] = true;
-        return t;
-    }();
-    const char* p = parca.data();
-    const char* const son = p + parca.size();
-    while (p < son) {
-        if (m_tirnak) {
-            const char* q = static_cast<const char*>(std::memchr(p, m_tirnak, size_t(son - p)));
-            if (!q)
-                return;
-            // Escaped by an odd run of backslashes before it (none in backquoted names).
-            qsizetype ters = 0;
-            while (m_tirnak != '`' && q - ters > p && q[-ters - 1] == '\\')
-                ++ters;
-            if (ters % 2 == 0)
-                m_tirnak = 0;
-            p = q + 1;
-            continue;
-        }
-        while (p < son && !ozel[uchar(*p)])
-            ++p;
-        if (p == son)
-            return;
-        const char c = *p++;
-        if (c == '(') {
-            if (m_derinlik++ == 0) {
-                if (m_ilkGrup)
-                    m_ilkGrup = false;
-                else
-                    ++m_ekGrup;
-            }
-        } else if (c == ')') {
-            if (m_derinlik > 0)
-                --m_derinlik;
-        } else {
-            m_tirnak = c;
-        }
-    }
 }
 
 QStringList TBetikSayaci::Tablolar() const

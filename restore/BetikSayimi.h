@@ -18,7 +18,8 @@ TNesneTuru OlusturulanNesne(QByteArrayView deyimBasi, QByteArray& ad);
 
 class TBetikSayaci {
 public:
-    // The line `deyim` has just read.
+    // The line `deyim` has just read; `deyim` counts groups (GruplariSay) from its first
+    // line on: the value tuples are its top-level groups.
     void Satir(const TDeyimOkuyucu& deyim, QByteArrayView satir);
     // After the last line.
     void Bitir();
@@ -36,10 +37,11 @@ public:
 
 private:
     const QSet<QString>& Nesneler(TNesneTuru tur) const { return m_nesneler[int(tur)]; }
-    void DeyimBasla(QByteArrayView parca);
+    // A statement begins with `parca`, `grup` top-level groups into the script.
+    void DeyimBasla(QByteArrayView parca, qint64 grup);
     void DeyimSurer(QByteArrayView parca);
-    void DeyimBitir();
-    void DegerleriSay(QByteArrayView parca);
+    // The statement under way ends, `grup` top-level groups into the script.
+    void DeyimBitir(qint64 grup);
 
     // The current statement's first bytes, to tell what it creates.
     QByteArray m_bas;
@@ -47,10 +49,8 @@ private:
     // The current statement is an INSERT into m_ekTablo: its value tuples are counted.
     bool m_ekleme = false;
     QString m_ekTablo;
-    bool m_ilkGrup = false; // the first parenthesis after the name is a column list
-    qint64 m_ekGrup = 0;    // its tuples so far
-    int m_derinlik = 0;
-    char m_tirnak = 0;
+    qint64 m_ekBas = 0;   // the script's top-level groups before its first tuple
+    qint64 m_sonGrup = 0; // ... up to the end of the last line read
 
     // The names created, by kind (a routine's with its kind in front).
     QSet<QString> m_nesneler[int(TNesneTuru::Olay) + 1];

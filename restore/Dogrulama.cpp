@@ -99,6 +99,7 @@ private:
         TSatirOkuyucu okuyucu(cihaz ? std::move(cihaz) : m_kaynak.Cihaz());
         TGecisIlerlemesi gecis(m_ilerleme, m_kaynak.Boyut());
         TDeyimOkuyucu deyim;
+        deyim.GruplariSay(); // the counter's value tuples
         QByteArrayView satir, ham;
         for (qint64 n = 1; okuyucu.Sonraki(satir, ham); ++n) {
             // A stop signal ends a long read early (headless runs only).

@@ -130,6 +130,13 @@ void TDeyimOkuyucu::SinirlayiciAyarla(const QByteArray& yeni)
     for (const char c : {'\'', '"', '`', '#', '-', '/', '\\'})
         m_ozel[uchar(c)] = true;
     m_ozel[uchar(m_sinirlayici[0])] = true;
+    m_ozel[uchar('(')] = m_ozel[uchar(')')] = m_gruplariSay;
+}
+
+void TDeyimOkuyucu::GruplariSay()
+{
+    m_gruplariSay = true;
+    SinirlayiciAyarla(m_sinirlayici);
 }
 
 bool TDeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
@@ -172,6 +179,7 @@ bool TDeyimOkuyucu::KomutSatiriMi(QByteArrayView satir)
 void TDeyimOkuyucu::Parca(QByteArrayView parca, bool satirBasi, QByteArrayView ileri)
 {
     m_baslangiclar.clear();
+    m_baslangicGruplari.clear();
     m_komutArgumani = {};
     // The piece and what follows it, as one.
     const QByteArrayView s(parca.data(), parca.size() + ileri.size());
@@ -302,6 +310,8 @@ qsizetype TDeyimOkuyucu::DeyimlerArasinda(QByteArrayView s, qsizetype i)
         return i + m_sinirlayici.size();
     m_acik = true;
     m_baslangiclar.append(i);
+    m_baslangicGruplari.append(m_grup);
+    m_parantez = 0;
     return i;
 }
 
@@ -331,6 +341,14 @@ qsizetype TDeyimOkuyucu::DeyimIcinde(QByteArrayView s, qsizetype i)
         return i + 1;
     case '\\':
         return i + 2; // one of the client's "\x" commands; nothing to follow
+    case '(':         // special only while groups are counted
+        if (m_parantez++ == 0)
+            ++m_grup;
+        return i + 1;
+    case ')':
+        if (m_parantez > 0)
+            --m_parantez;
+        return i + 1;
     default:
         break;
     }

@@ -50,6 +50,16 @@ public:
     // a statement, literal or comment runs on after it.
     bool SonundaAcik() const { return m_acik || m_durum != Durum::Kod; }
 
+    // From now on, counts the groups of parentheses that open at a statement's top level
+    // (outside literals, comments and other parentheses): an INSERT's value tuples, read
+    // in the same pass that follows the literals, so no second scan of them is needed.
+    void GruplariSay();
+    bool GruplariSayiyor() const { return m_gruplariSay; }
+    // Such groups opened since counting began, up to the end of the line (or piece) last
+    // read, and up to each of its statement starts (Baslangiclar, one for each).
+    qint64 Gruplar() const { return m_grup; }
+    const QList<qint64>& BaslangicGruplari() const { return m_baslangicGruplari; }
+
 private:
     enum class Durum : quint8 { Kod, TekTirnak, CiftTirnak, TersTirnak, Yorum };
 
@@ -81,6 +91,10 @@ private:
     qsizetype m_atla = 0; // bytes of the next piece read with this one
     qsizetype m_son = 0;  // where the piece under way ends
     QList<qsizetype> m_baslangiclar;
+    bool m_gruplariSay = false;
+    qint64 m_grup = 0;  // top-level groups so far
+    int m_parantez = 0; // the depth of parentheses in the open statement
+    QList<qint64> m_baslangicGruplari;
     QByteArray m_komut;
     QByteArrayView m_komutArgumani;
 };

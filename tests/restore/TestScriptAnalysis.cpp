@@ -2,6 +2,7 @@
 // filter and the removal of database-switching lines.
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
+#include "restore/BetikSayimi.h"
 #include "restore/uRestoreLogic.h"
 #include "script/SatirOkuyucu.h"
 #include "tests/common/BetikOrnekleri.h"
@@ -12,6 +13,7 @@
 #include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 
 namespace {
@@ -605,6 +607,59 @@ private Q_SLOTS:
         QDir(QFileInfo(f).absolutePath()).removeRecursively();
         QDir(QFileInfo(t).absolutePath()).removeRecursively();
         QCOMPARE(ZipAc(sql, TLogProc()), QString());
+    }
+
+    // The proof counts an INSERT's value tuples as the client would read them: groups of
+    // parentheses at the statement's top level, not those inside literals, comments,
+    // names or values, nor the column list; each statement apart; and a line longer than
+    // a piece of the reader is followed from piece to piece, even where an escaping
+    // backslash is a piece's last byte.
+    void valueTuplesCounted_data()
+    {
+        QTest::addColumn<QByteArray>("betik");
+        QTest::addColumn<QString>("satirlar"); // table:rows, by name
+        QTest::newRow("extended insert") << QByteArray("INSERT INTO `t` VALUES (1,'a'),(2,'b'),(3,'c');\n") << "t:3";
+        QTest::newRow("column list") << QByteArray("INSERT INTO t (a,b) VALUES (1,2),(3,4);\n") << "t:2";
+        QTest::newRow("parentheses in literals")
+            << QByteArray("INSERT INTO t VALUES (1,'a),(b'),(2,'it''s (x)'),(3,\"q\\\")(\");\n") << "t:3";
+        QTest::newRow("parentheses in values")
+            << QByteArray("INSERT INTO t VALUES (1,POINT(1,2)),(2,CONCAT('a','b'));\n") << "t:2";
+        QTest::newRow("two statements on a line")
+            << QByteArray("INSERT INTO a VALUES (1);INSERT IGNORE INTO b VALUES (1),(2);\n") << "a:1,b:2";
+        QTest::newRow("over lines, with comments")
+            << QByteArray("INSERT INTO t VALUES\n(1), -- (9),(9)\n(2) /* ,(8) */;\nREPLACE INTO t VALUES (3);\n")
+            << "t:3";
+        QTest::newRow("name in backquotes") << QByteArray("INSERT INTO `t(1)` VALUES (1),(2);\n") << "t(1):2";
+        QTest::newRow("insert inside a routine body")
+            << QByteArray(
+                   "DELIMITER ;;\nCREATE PROCEDURE p() BEGIN INSERT INTO t VALUES (1),(2); END ;;\nDELIMITER ;\n")
+            << "";
+        QTest::newRow("statement left open at the end") << QByteArray("INSERT INTO t VALUES (1),(2)") << "t:2";
+        const QByteArray bas = "INSERT INTO t VALUES (1,'";
+        QByteArray uzun = bas + QByteArray(TSatirOkuyucu::kParca - 1 - bas.size(), 'x');
+        uzun += "\\'(((((('),(2,'b');\n"; // the backslash ends the reader's first piece
+        QTest::newRow("escape at a piece's end") << uzun << "t:2";
+    }
+    void valueTuplesCounted()
+    {
+        QFETCH(QByteArray, betik);
+        QFETCH(QString, satirlar);
+        auto cihaz = std::make_unique<QBuffer>();
+        cihaz->setData(betik);
+        TSatirOkuyucu okuyucu(std::move(cihaz));
+        TDeyimOkuyucu deyim;
+        deyim.GruplariSay();
+        TBetikSayaci sayac;
+        QByteArrayView satir, ham;
+        while (okuyucu.Sonraki(satir, ham)) {
+            deyim.Parca(satir, okuyucu.SatirBasi(), okuyucu.Ileri());
+            sayac.Satir(deyim, satir);
+        }
+        sayac.Bitir();
+        QStringList bulunan;
+        for (auto it = sayac.Satirlar().cbegin(); it != sayac.Satirlar().cend(); ++it)
+            bulunan << it.key() + QLatin1Char(':') + QString::number(it.value());
+        QCOMPARE(bulunan.join(QLatin1Char(',')), satirlar);
     }
 };
 
