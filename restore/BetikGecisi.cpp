@@ -288,9 +288,11 @@ TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, c
         if (denetim)
             denetim->Deyim(deyim, satir);
         tablolar.Oku(deyim, satir, ham);
-        // A long line's later pieces stay where its first one went.
-        const TBaslikIzi::Olay olay = okuyucu.SatirBasi() ? iz.Oku(deyim, satir, ham) : TBaslikIzi::Olay::Satir;
-        for (int k = 0; k < iz.Birakilan(); ++k)
+        // A long line's later pieces stay where its first one went; the lines its first
+        // piece released went before it, once.
+        const bool satirBasi = okuyucu.SatirBasi();
+        const TBaslikIzi::Olay olay = satirBasi ? iz.Oku(deyim, satir, ham) : TBaslikIzi::Olay::Satir;
+        for (int k = 0; satirBasi && k < iz.Birakilan(); ++k)
             ver(tutulan[k]);
         switch (olay) {
         case TBaslikIzi::Olay::Tutuldu:

@@ -116,8 +116,9 @@ TBaslikIzi::Asama TBaslikIzi::AdSatiri(QByteArrayView satir, QByteArrayView ham)
 TBaslikIzi::Asama TBaslikIzi::AdDevami(QByteArrayView satir, QByteArrayView ham)
 {
     const qsizetype son = AdParcasi(satir, 0, m_hamAd);
+    // Only a whole line is held: of a long one's first piece, the rest would go out first.
     if (son >= 0)
-        return !m_hamAd.isEmpty() && BosluklaBiter(satir, son) ? Asama::AdTamam : Asama::Yok;
+        return !m_hamAd.isEmpty() && ham.endsWith('\n') && BosluklaBiter(satir, son) ? Asama::AdTamam : Asama::Yok;
     // The line end is part of the name, as it stands: LF, or CR LF.
     if (!ham.endsWith('\n') || m_hamAd.size() + ham.size() > kAdSiniri)
         return Asama::Yok;

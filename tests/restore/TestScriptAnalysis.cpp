@@ -329,6 +329,29 @@ private Q_SLOTS:
         QVERIFY2(gecis.Okunan() < qint64(12) << 20, qPrintable(QString::number(gecis.Okunan())));
     }
 
+    // Lines held while the filter waits to see whether they begin a header go out once,
+    // in their place, however long the line that releases them: a "--" before a line of
+    // several pieces went out again after each of its later pieces, inside its literal.
+    void heldLinesStayInPlaceBesideLongLines_data()
+    {
+        QTest::addColumn<QByteArray>("once"); // what stands before table t's header
+        const QByteArray uzun(3 * TSatirOkuyucu::kParca, 'x');
+        QTest::newRow("lone -- before a long line") << "--\nINSERT INTO t VALUES ('" + uzun + "');\n";
+    }
+    void heldLinesStayInPlaceBesideLongLines()
+    {
+        QFETCH(QByteArray, once);
+        const QByteArray betik = once + "--\n-- Table structure for table `t`\n--\nCREATE TABLE `t` (a int);\n";
+        const QString sql = Dosya(QStringLiteral("tutulan.sql"), betik);
+        const QString filtreli = m_dir.filePath(QStringLiteral("tutulan_filtreli.sql"));
+        QFile::remove(filtreli); // the filter makes its file new
+        TSatirOkuyucu okuyucu(sql);
+        BetikFiltrele(okuyucu, {QStringLiteral("t")}, filtreli);
+        const QByteArray cikti = DosyaOku(filtreli);
+        QCOMPARE(cikti.size(), kBom.size() + betik.size());
+        QVERIFY(cikti == kBom + betik);
+    }
+
     void longLinesPassThroughInPieces()
     {
         // One line four pieces long, cut where a mark of the statement reader would
