@@ -243,11 +243,22 @@ bool DenemeGeriYukle(TArsivDenetimi& denetim, const TKelmorAyar& ayar, const TLo
     };
     Bildir(log, QStringLiteral("Deneme geri yuklemesi basliyor"));
     KalintilariSil(ayar, log);
-    const QString gecici = kGeciciOnek + QString::number(TickSayaci());
+    // The name is the run's only while it holds the name's lock: two proofs that start
+    // in the same tick (two nightly lines, the wizard beside one) must not share it.
+    QString gecici;
     TVeritabaniKilidi sahiplik;
     QString hata;
-    if (sahiplik.Al(ayar, SahiplikAdi(gecici), 0, {}, hata) == TVeritabaniKilidi::Durum::Baglanamadi)
-        return basarisiz(QStringLiteral("Sunucuya baglanilamadi: ") + hata);
+    for (int deneme = 0;; ++deneme) {
+        gecici = kGeciciOnek + QString::number(TickSayaci());
+        const TVeritabaniKilidi::Durum d = sahiplik.Al(ayar, SahiplikAdi(gecici), 0, {}, hata);
+        if (d == TVeritabaniKilidi::Durum::Alindi)
+            break;
+        if (d == TVeritabaniKilidi::Durum::Baglanamadi)
+            return basarisiz(QStringLiteral("Sunucuya baglanilamadi: ") + hata);
+        // Another run holds it (its wait of a second gives the next try a new tick).
+        if (deneme == 5)
+            return basarisiz(QStringLiteral("Dogrulama veritabani adi alinamadi: ") + gecici);
+    }
     const auto sil = qScopeGuard([&] {
         QString silmeHatasi;
         if (TDB::VeritabaniSil(ayar, gecici, silmeHatasi))
