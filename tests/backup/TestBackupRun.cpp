@@ -866,7 +866,9 @@ private Q_SLOTS:
             DurdurmaSinyalleriniYakala();
             Ortam("KELMOR_FAKE_UYKU", "30");
         } else {
-            Ortam("KELMOR_FAKE_BEKLE", "1");
+            // The tool ends once everything it wrote is packed, as a long dump does.
+            QFile::remove(m_dir.filePath(QStringLiteral("paketlendi")));
+            Ortam("KELMOR_FAKE_BEKLE", "dosya:" + QFile::encodeName(m_dir.filePath(QStringLiteral("paketlendi"))));
         }
         TYedekIstegi i = SahteIstek();
         i.ZipYap = true;
@@ -886,6 +888,7 @@ private Q_SLOTS:
                 if (il.Yapilan != dump.size() || olaylar.contains(QStringLiteral("paketlendi")))
                     return;
                 olaylar << QStringLiteral("paketlendi");
+                (void)QFile(m_dir.filePath(QStringLiteral("paketlendi"))).open(QIODevice::WriteOnly);
                 // Names looked at one by one: a name filter would compile a regular expression on
                 // the packer's thread, where PCRE2's JIT crashes under Wine.
                 const QStringList adlar = QDir(i.HedefKlasor).entryList(QDir::Files);

@@ -12,7 +12,8 @@
 //   KELMOR_FAKE_STDOUT  file copied to standard output (the dump)
 //   KELMOR_FAKE_ZIP_ENGEL   non-empty: put a folder where the archive of the output would go
 //   KELMOR_FAKE_CNF_KILITLE non-empty: replace the option file by a non-empty folder
-//   KELMOR_FAKE_BEKLE   seconds to wait after the dump was written, before the exit code
+//   KELMOR_FAKE_BEKLE   seconds to wait after the dump was written, before the exit code;
+//                       "dosya:<path>": until that file exists (at most two minutes)
 //   KELMOR_FAKE_UYKU    seconds to sleep after the dump was written; "inat" before the
 //                       seconds: the sleep ignores SIGTERM, SIGINT and SIGHUP (console events)
 //   KELMOR_FAKE_EXIT    exit code (default 0)
@@ -325,6 +326,14 @@ void Uyu(std::string sure)
     std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(sure.c_str())));
 }
 
+// Until the test says what it waited for has happened, however slow the machine.
+void DosyayiBekle(const fs::path& yol)
+{
+    const auto son = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!fs::exists(yol) && std::chrono::steady_clock::now() < son)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 int CikisKodu(int varsayilan)
 {
     for (const char* ad : {"KELMOR_FAKE_EXIT", "KELMOR_FAKE_CIKIS"}) {
@@ -375,7 +384,9 @@ int Dump(const std::vector<std::string>& args)
         fs::remove(Yol(cnf));
         fs::create_directories(Yol(cnf) / "x");
     }
-    if (const std::string b = Ortam("KELMOR_FAKE_BEKLE"); !b.empty())
+    if (const std::string b = Ortam("KELMOR_FAKE_BEKLE"); b.rfind("dosya:", 0) == 0)
+        DosyayiBekle(Yol(b.substr(6)));
+    else if (!b.empty())
         Uyu(b);
     if (const std::string u = Ortam("KELMOR_FAKE_UYKU"); !u.empty())
         Uyu(u);
