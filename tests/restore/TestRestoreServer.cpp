@@ -406,6 +406,12 @@ private Q_SLOTS:
         QVERIFY(ZipOlustur(sql, zip, m_log));
         QCOMPARE(m_satirlar, QStringList());
         QVERIFY(QFile::copy(zip, saglam));
+        // The archive check reads every group through, each checked; the retention finds
+        // the end in the closing lines' own section.
+        const TDogrulamaSonucu d = YedekDogrula(zip, false, TestSunucu::Ayar(), TLogProc());
+        QVERIFY2(d.Basarili, qPrintable(d.Hata));
+        QCOMPARE(d.Tablolar, 3001);
+        QVERIFY(YedekTamMi(zip));
         TZipOkuyucu okur;
         QVERIFY(okur.Ac(zip));
         const QString girdiAdi = okur.Girdiler().first().Ad;
