@@ -225,16 +225,22 @@ cokzip="$work/cok.zip"
 mv "$work"/yedek/"$cok"_*.zip "$cokzip"
 many_index=$(grep -c "gruplanarak yazildi" "$exe_dir/kelmor_debug.log" || true)
 cok_size=$(unzip -l "$cokzip" | awk 'NR == 4 { print $1 }')
-sql -e "DROP DATABASE IF EXISTS bench_cok_bir; DROP DATABASE IF EXISTS bench_cok_elle; CREATE DATABASE bench_cok_elle"
-# The bare tools' way: the whole entry through awk, which keeps the preamble and the
-# table's sections, into the client.
-timed many_bare sh -c 'unzip -p "$1" | awk -v t="$2" '"'"'/^-- (Table structure for table|Dumping data for table) `/ {
-    split($0, p, "`"); name = p[2]; seen = 1 }
-  !seen || name == t'"'"' | mariadb --defaults-extra-file="$3" --default-character-set=utf8mb4 bench_cok_elle' \
-  sh "$cokzip" "$small" "$cnf"
-timed many_ours "${ours[@]}" /geriyukle "$cokzip" bench_cok_bir "$small"
-check_ours /geriyukle "$small"
-split_log many
+# Three times each, the best counts: a run this short is at the mercy of the machine.
+bm_ours="" bm_bare="" bp_many="" bc_many=""
+for r in 1 2 3; do
+  sql -e "DROP DATABASE IF EXISTS bench_cok_bir; DROP DATABASE IF EXISTS bench_cok_elle; CREATE DATABASE bench_cok_elle"
+  # The bare tools' way: the whole entry through awk, which keeps the preamble and the
+  # table's sections, into the client.
+  timed many_bare sh -c 'unzip -p "$1" | awk -v t="$2" '"'"'/^-- (Table structure for table|Dumping data for table) `/ {
+      split($0, p, "`"); name = p[2]; seen = 1 }
+    !seen || name == t'"'"' | mariadb --defaults-extra-file="$3" --default-character-set=utf8mb4 bench_cok_elle' \
+    sh "$cokzip" "$small" "$cnf"
+  timed many_ours "${ours[@]}" /geriyukle "$cokzip" bench_cok_bir "$small"
+  check_ours /geriyukle "$small"
+  split_log many
+  [ "$(best "$bm_ours" "$t_many_ours")" = "$t_many_ours" ] && { bp_many=$p_many; bc_many=$c_many; }
+  bm_ours=$(best "$bm_ours" "$t_many_ours") bm_bare=$(best "$bm_bare" "$t_many_bare")
+done
 [ "$(checksum_of bench_cok_bir "$small")" = "$(checksum_of "$cok" "$small")" ] && many_same=yes || many_same=NO
 sql -e "DROP DATABASE bench_cok_bir; DROP DATABASE bench_cok_elle; DROP DATABASE $cok"
 
@@ -271,9 +277,9 @@ echo "  ratio .zip $(ratio "$b_ours" "$b_client"), .sql $(ratio "$t_sqlall_ours"
   "CHECKSUM TABLE of every table equal to the source: $all_same;" \
   "memory .zip $(mem_goal "$mb_ours"), .sql $(mem_goal "$m_sqlall_ours")"
 echo "  peak memory is the larger of the program and the client it starts (/usr/bin/time -f %M); goal at most 64 MiB"
-row "one small table of $many: KelmorBackup /geriyukle f.zip db t" "$t_many_ours" "$m_many_ours"
-printf '%-58s %9s\n' "  of which before the client (check, filter, clean)" "$p_many" "  of which the client" "$c_many"
-row "one small table of $many: unzip -p | awk | client" "$t_many_bare" "$m_many_bare"
+row "one table of $many: KelmorBackup /geriyukle (best of 3)" "$bm_ours" "$m_many_ours"
+printf '%-58s %9s\n' "  of which before the client (check, filter, clean)" "$bp_many" "  of which the client" "$bc_many"
+row "one table of $many: unzip -p | awk | client (best of 3)" "$bm_bare" "$m_many_bare"
 echo "  dump of $many tables: $(mb "$cok_size") MB; index grouped (debug log): $many_index;" \
-  "goal at most 0.25 s: $(awk -v t="$t_many_ours" 'BEGIN { print (t <= 0.25) ? "met" : "NOT met" }');" \
+  "goal at most 0.25 s: $(awk -v t="$bm_ours" 'BEGIN { print (t <= 0.25) ? "met" : "NOT met" }');" \
   "CHECKSUM TABLE equal: $many_same; memory $(mem_goal "$m_many_ours")"
