@@ -160,7 +160,7 @@ std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& seci
         const QByteArray etiket = tablo.toUtf8();
         bool adli = false;
         for (qsizetype i = 0; i < m_bolumler.size(); ++i) {
-            if (m_bolumler[i].Etiket == etiket) {
+            if (!etiket.isEmpty() && m_bolumler[i].Etiket == etiket) {
                 gerekli[i] = true;
                 adli = true;
             }
