@@ -1,5 +1,6 @@
 #include "backup/ZipPaketleyici.h"
 
+#include "core/uLog.h"
 #include "platform/DiskeIsle.h"
 #include "platform/GuvenliDosya.h"
 #include "platform/Sistem.h"
@@ -153,7 +154,10 @@ bool TZipPaketleyici::Paketle(const char* veri, qint64 boyut, bool son)
                 // The sections of one table that follow each other (its structure, its
                 // data) stay one section of the archive; so do the routines and the events,
                 // whose empty name belongs to no table.
-                const QByteArray ad = m_bolumler.takeFirst().Ad;
+                // The closing lines are a section of their own, so a table restore reads
+                // the end without the last table.
+                const TBolumIzleyici::Bolum bolum = m_bolumler.takeFirst();
+                const QByteArray ad = bolum.Kapanis ? kKapanisEtiketi : bolum.Ad;
                 if (ad != m_sonBolum && !m_yazici->BolumBaslat(ad))
                     return false;
                 m_sonBolum = ad;
@@ -178,6 +182,26 @@ bool TZipPaketleyici::Paketle(const char* veri, qint64 boyut, bool son)
     if (son && !m_izleyici->Uygun())
         m_yazici->BolumleriBirak();
     return true;
+}
+
+void TZipPaketleyici::DiziniBildir(const TLogProc& log) const
+{
+    const bool uygun = m_izleyici->Uygun();
+    if (m_yazici->BolumDiziniYazildi()) {
+        if (m_yazici->BolumDiziniGruplu())
+            LogYazF("ZIP bolum dizini: %d bolum, komsu kucuk tablolar gruplanarak yazildi",
+                    qlonglong(m_yazici->BolumSayisi()));
+        return;
+    }
+    // A script without any section has nothing to index.
+    if (uygun && m_yazici->BolumSayisi() == 0)
+        return;
+    const QString satir =
+        QStringLiteral("  ZIP bolum dizini yazilmadi (") +
+        (uygun ? QStringLiteral("dizin arsive sigmadi") : QStringLiteral("betik bolumlere ayrilamadi")) +
+        QStringLiteral("): tablo geri yuklemesi tum betigi acacak");
+    Bildir(log, satir);
+    LogYaz(satir.trimmed());
 }
 
 void TZipPaketleyici::Durdur()
@@ -214,6 +238,7 @@ bool TZipPaketleyici::Bitir(const TLogProc& log)
         if (!m_yazici->Bitir())
             throw KelmorHata(m_yazici->Hata());
         IlerlemeBildir(m_ilerleme, TIlerleme::Paketleme, m_paketlenen, m_paketlenen);
+        DiziniBildir(log);
 
         // The data was read back while it was written; now the headers written last:
         // one entry, under the dump's name, with the size and CRC of what went in, and

@@ -56,6 +56,9 @@ private:
     void Durdur();
     // Packs what the dump has added (`son`: the dump has ended, everything goes in).
     bool Paketle(const char* veri, qint64 boyut, bool son);
+    // Tells when the archive went without its index of sections, so a table restore of
+    // it reads the whole script (and, in the debug log, when the index was grouped).
+    void DiziniBildir(const TLogProc& log) const;
 
     const QString m_kaynak;
     const QString m_zip;

@@ -23,6 +23,9 @@
 #     client gets its first byte (the check of the script) and the client's own; every
 #     table compared with CHECKSUM TABLE against the source
 #   - the archive tested with unzip -t
+#   - one small table out of 3,000: a second database of 3,000 tables (~0.7 x SIZE_MB of
+#     dump) backed up by the program; "KelmorBackup /geriyukle f.zip db t" vs unzip -p |
+#     awk (the preamble and that table's sections) | the client (goal: at most 0.25 s)
 # Goal for memory: the peak of every restore at most 64 MiB, whatever the dump size.
 # Uses ${BUILD_DIR:-build}/app/KelmorBackup and bench/kelmor_tablo_listesi (built when
 # missing). Everything it makes lives in one temporary folder removed at the end.
@@ -200,6 +203,47 @@ split_log sqlall
 same_tables bench_tam "${tables[@]}" || all_same=NO
 sql -e "DROP DATABASE bench_tam; DROP DATABASE bench_tam_elle"
 
+echo "one small table out of 3000 ..."
+# 3,000 tables that share ~0.7 x SIZE_MB of dump, one of them (in the middle of the
+# names' order) small; names long enough that the archive's index has to group them.
+cok=bench_cok
+many=3000
+small=tablo_numarasi_uzunca_01500
+per_table=$(awk -v m="$size_mb" -v n="$many" 'BEGIN { printf "%d", m * 1048576 * 0.7 / n / 140 }')
+{
+  echo "DROP DATABASE IF EXISTS $cok; CREATE DATABASE $cok CHARACTER SET utf8mb4; USE $cok;"
+  for i in $(seq -f %05g 1 "$many"); do
+    t=tablo_numarasi_uzunca_$i
+    rows=$per_table
+    [ "$t" = "$small" ] && rows=3
+    echo "CREATE TABLE $t (id INT PRIMARY KEY, v VARCHAR(200));"
+    [ "$rows" -gt 0 ] && echo "INSERT INTO $t SELECT seq, CONCAT(MD5(seq), ' ', REPEAT('veri ', 18)) FROM seq_1_to_$rows;"
+  done
+} | sql
+"${ours[@]}" /yedek "$cok" >/dev/null || { echo "KelmorBackup /yedek $cok failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
+cokzip="$work/cok.zip"
+mv "$work"/yedek/"$cok"_*.zip "$cokzip"
+many_index=$(grep -c "gruplanarak yazildi" "$exe_dir/kelmor_debug.log" || true)
+cok_size=$(unzip -l "$cokzip" | awk 'NR == 4 { print $1 }')
+# Three times each, the best counts: a run this short is at the mercy of the machine.
+bm_ours="" bm_bare="" bp_many="" bc_many=""
+for r in 1 2 3; do
+  sql -e "DROP DATABASE IF EXISTS bench_cok_bir; DROP DATABASE IF EXISTS bench_cok_elle; CREATE DATABASE bench_cok_elle"
+  # The bare tools' way: the whole entry through awk, which keeps the preamble and the
+  # table's sections, into the client.
+  timed many_bare sh -c 'unzip -p "$1" | awk -v t="$2" '"'"'/^-- (Table structure for table|Dumping data for table) `/ {
+      split($0, p, "`"); name = p[2]; seen = 1 }
+    !seen || name == t'"'"' | mariadb --defaults-extra-file="$3" --default-character-set=utf8mb4 bench_cok_elle' \
+    sh "$cokzip" "$small" "$cnf"
+  timed many_ours "${ours[@]}" /geriyukle "$cokzip" bench_cok_bir "$small"
+  check_ours /geriyukle "$small"
+  split_log many
+  [ "$(best "$bm_ours" "$t_many_ours")" = "$t_many_ours" ] && { bp_many=$p_many; bc_many=$c_many; }
+  bm_ours=$(best "$bm_ours" "$t_many_ours") bm_bare=$(best "$bm_bare" "$t_many_bare")
+done
+[ "$(checksum_of bench_cok_bir "$small")" = "$(checksum_of "$cok" "$small")" ] && many_same=yes || many_same=NO
+sql -e "DROP DATABASE bench_cok_bir; DROP DATABASE bench_cok_elle; DROP DATABASE $cok"
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 goal() { awk -v a="$1" -v b="$2" -v g="$3" 'BEGIN { print (b > 0 && a <= g * b) ? "met" : "NOT met" }'; }
 mem_goal() { awk -v k="$1" 'BEGIN { print (k <= 65536) ? "met" : "NOT met" }'; }
@@ -233,3 +277,9 @@ echo "  ratio .zip $(ratio "$b_ours" "$b_client"), .sql $(ratio "$t_sqlall_ours"
   "CHECKSUM TABLE of every table equal to the source: $all_same;" \
   "memory .zip $(mem_goal "$mb_ours"), .sql $(mem_goal "$m_sqlall_ours")"
 echo "  peak memory is the larger of the program and the client it starts (/usr/bin/time -f %M); goal at most 64 MiB"
+row "one table of $many: KelmorBackup /geriyukle (best of 3)" "$bm_ours" "$m_many_ours"
+printf '%-58s %9s\n' "  of which before the client (check, filter, clean)" "$bp_many" "  of which the client" "$bc_many"
+row "one table of $many: unzip -p | awk | client (best of 3)" "$bm_bare" "$m_many_bare"
+echo "  dump of $many tables: $(mb "$cok_size") MB; index grouped (debug log): $many_index;" \
+  "goal at most 0.25 s: $(awk -v t="$bm_ours" 'BEGIN { print (t <= 0.25) ? "met" : "NOT met" }');" \
+  "CHECKSUM TABLE equal: $many_same; memory $(mem_goal "$m_many_ours")"

@@ -304,7 +304,11 @@ TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, c
             // events belong to no table: a table restore brings none of them.
             if (!iz.Ad().isEmpty() && !sonuc.Bolumler.contains(iz.Ad()))
                 sonuc.Bolumler << iz.Ad();
-            kopyala = !iz.Ad().isEmpty() && secili.contains(iz.Ad());
+            // The closing lines are kept like the preamble: they put back what it set.
+            // No lines were held for them (those that were went before, as released).
+            kopyala = iz.Kapanis() || (!iz.Ad().isEmpty() && secili.contains(iz.Ad()));
+            if (iz.Kapanis())
+                tutulan.clear();
             for (const QByteArray& t : std::as_const(tutulan))
                 ver(t);
             tutulan.clear();

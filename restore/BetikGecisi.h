@@ -108,9 +108,8 @@ QStringList SqldekiTablolar(const QString& sqlYolu);
 // file at `ciktiYolu` (UTF-8 byte-order mark first). Tells nothing. `BaslikVar` false:
 // the script has no section header at all (the file then holds only the preamble).
 // The routines and events of the database (a section that belongs to no table) are
-// never kept. `YabanciVar`: a statement of a kept part creates or drops a table or
-// view that was not chosen (the first such name in `Yabanci`, empty when it could not
-// be read).
+// never kept; the dump's closing lines always are, like the preamble. `YabanciVar`: a statement of a kept part creates
+// or drops a table or view that was not chosen (the first such name in `Yabanci`, empty when it could not be read).
 struct TFiltreSonucu {
     bool BaslikVar = false;
     QStringList Bolumler; // the names of all tables' and views' sections, in order, each once

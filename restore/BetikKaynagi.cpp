@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -45,6 +46,30 @@ QString UyariSatiri(const QString& kullanilan, const QStringList& kullanilmayan)
 {
     return QStringLiteral("  UYARI: ZIP icinde birden fazla .sql dosyasi var; kullanilan: ") + kullanilan +
            QStringLiteral(", kullanilmayan: ") + kullanilmayan.join(QStringLiteral(", "));
+}
+
+// The group of a grouped index that would hold the table `etiket`, which no label
+// names: the last section before where the name would stand, when the dump went
+// through its tables in the byte order of their names; -1 when it did not (the labels
+// that occur once, the tables' own, are not in that order) or that section is no group.
+qsizetype GrupAdayi(const QList<TZipBolum>& bolumler, const QByteArray& etiket)
+{
+    QHash<QByteArray, int> kac;
+    for (const TZipBolum& b : bolumler)
+        ++kac[b.Etiket];
+    qsizetype aday = -1;
+    const QByteArray* onceki = nullptr;
+    for (qsizetype i = 0; i < bolumler.size(); ++i) {
+        const QByteArray& e = bolumler[i].Etiket;
+        if (e.isEmpty() || e.front() == '\0' || kac.value(e) != 1)
+            continue;
+        if (onceki && !(*onceki < e))
+            return -1;
+        onceki = &e;
+        if (e < etiket)
+            aday = i;
+    }
+    return aday >= 0 && bolumler[aday].Grup ? aday : -1;
 }
 
 } // namespace
@@ -121,22 +146,45 @@ bool TBetikKaynagi::Ac(const QString& yol, QString& hataSatiri)
 
 std::unique_ptr<QIODevice> TBetikKaynagi::SeciliBolumler(const QStringList& secili, qint64& boyut)
 {
+    m_tahminli = false;
     if (m_bolumler.isEmpty())
         return nullptr;
     // The preamble (the first section), the chosen tables' sections, and the last one
-    // (it ends with the dump tool's completion line): every section a chosen name's
-    // header stands in, and what the checks look at in the whole script. A section with
-    // an empty label belongs to no table (the routines and events).
-    QList<TZipBolum> gerekli;
+    // (it ends with the dump tool's completion line, and in a backup of this program
+    // holds only the closing lines): every section a chosen name's header stands in,
+    // and what the checks look at in the whole script. A section with an empty label
+    // belongs to no table (the routines and events).
+    QList<bool> gerekli(m_bolumler.size(), false);
+    gerekli.first() = gerekli.last() = true;
+    for (const QString& tablo : secili) {
+        const QByteArray etiket = tablo.toUtf8();
+        bool adli = false;
+        for (qsizetype i = 0; i < m_bolumler.size(); ++i) {
+            if (!etiket.isEmpty() && m_bolumler[i].Etiket == etiket) {
+                gerekli[i] = true;
+                adli = true;
+            }
+        }
+        if (adli || std::none_of(m_bolumler.cbegin(), m_bolumler.cend(), [](const TZipBolum& b) { return b.Grup; }))
+            continue;
+        // A grouped index names only each group's first table: the others are looked for
+        // in the group where the name would stand. Whether it is there, the pass finds
+        // out (TahminliSecim); without a group to try, the whole script is read.
+        const qsizetype grup = GrupAdayi(m_bolumler, etiket);
+        if (grup < 0)
+            return nullptr;
+        gerekli[grup] = true;
+        m_tahminli = true;
+    }
+    QList<TZipBolum> secilen;
     boyut = 0;
     for (qsizetype i = 0; i < m_bolumler.size(); ++i) {
-        const TZipBolum& b = m_bolumler[i];
-        if (i == 0 || b.Son || (!b.Etiket.isEmpty() && secili.contains(QString::fromUtf8(b.Etiket)))) {
-            gerekli << b;
-            boyut += qint64(b.Boy);
+        if (gerekli[i]) {
+            secilen << m_bolumler[i];
+            boyut += qint64(m_bolumler[i].Boy);
         }
     }
-    std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), gerekli);
+    std::unique_ptr<QIODevice> cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), secilen);
     if (!cihaz) {
         m_sade = m_zip.SadeNeden();
         throw KaynakOkumaHatasi(m_zip.Hata());

@@ -42,9 +42,13 @@ public:
     // a restore of the `secili` tables needs, one after the other, each checked against
     // its own size and CRC as it is inflated; `boyut` their total size. Read through,
     // it gives the table filter and the checks what the whole script would give them.
-    // Null when the script has no sections. Throws KaynakOkumaHatasi when the archive
-    // cannot be read.
+    // Null when the script has no sections, or a chosen name is in none that the index
+    // can point at. Throws KaynakOkumaHatasi when the archive cannot be read.
     std::unique_ptr<QIODevice> SeciliBolumler(const QStringList& secili, qint64& boyut);
+    // After SeciliBolumler: a chosen name the index does not give was looked for in the
+    // group where it would stand (TZipBolum::Grup). A name the pass then does not find
+    // there may still be elsewhere: only the whole script tells.
+    bool TahminliSecim() const { return m_tahminli; }
     // For a .zip written in sections: the whole script, inflated ahead like Cihaz(), with
     // each section checked against its own CRC as it passes (TBolumCrcAkisi); the whole
     // entry's size and CRC are checked as by Cihaz(). Null when the script has no
@@ -70,6 +74,7 @@ private:
     qint64 m_boyut = 0;
     QStringList m_kullanilmayan;
     QList<TZipBolum> m_bolumler;
+    bool m_tahminli = false;
     QString m_sade;
 };
 

@@ -5,6 +5,7 @@
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
+#include "core/uLog.h"
 #include "db/VeritabaniKilidi.h"
 #include "db/uDatabase.h"
 #include "tools/Araclar.h"
@@ -176,24 +177,25 @@ private:
         try {
             qint64 gecisBoyutu = m_kaynak.Boyut();
             std::unique_ptr<QIODevice> bolumler;
-            if (m_tablolar)
-                bolumler = m_kaynak.SeciliBolumler(m_istek.SeciliTablolar, gecisBoyutu);
-            m_bolumlerle = bolumler != nullptr;
-            TGecisIlerlemesi gecis(m_ilerleme, gecisBoyutu);
-            TSatirOkuyucu okuyucu(bolumler ? std::move(bolumler) : m_kaynak.Cihaz());
             if (m_tablolar) {
                 const QString klasor = GeciciKlasorOlustur();
                 m_temizlik.KlasorEkle(klasor);
                 m_filtreli = klasor + QStringLiteral("/filtreli.sql");
-                try {
-                    m_filtre = BetikFiltrele(okuyucu, m_istek.SeciliTablolar, m_filtreli, &m_denetim, &gecis);
-                } catch (const std::bad_alloc& e) {
-                    m_filtreHatasi = HataMesaji(e);
-                }
-            } else {
-                m_sayim = TemizlikSay(okuyucu, &m_denetim, &gecis);
+                bolumler = m_kaynak.SeciliBolumler(m_istek.SeciliTablolar, gecisBoyutu);
             }
-            m_utf16 = okuyucu.Utf16();
+            m_bolumlerle = bolumler != nullptr;
+            GecisYap(bolumler ? std::move(bolumler) : m_kaynak.Cihaz(), gecisBoyutu);
+            // A table that a grouped index does not name, and that was not in the group
+            // where its name would stand: only the whole script can tell where it is.
+            if (m_bolumlerle && m_kaynak.TahminliSecim() && m_filtreHatasi.isEmpty() &&
+                std::any_of(m_istek.SeciliTablolar.cbegin(), m_istek.SeciliTablolar.cend(),
+                            [this](const QString& t) { return !m_filtre.Bolumler.contains(t); })) {
+                LogYaz(QStringLiteral("Secilen tablo dizinin gosterdigi grupta yok, tum betik okunuyor"));
+                m_bolumlerle = false;
+                m_denetim = TBetikDenetimi();
+                QFile::remove(m_filtreli);
+                GecisYap(m_kaynak.Cihaz(), m_kaynak.Boyut());
+            }
         } catch (const KaynakOkumaHatasi& e) {
             if (!m_kaynak.Arsivden())
                 throw;
@@ -202,6 +204,23 @@ private:
         }
         AcilisSatirlariniSoyle();
         return true;
+    }
+
+    // The pass itself, through what `cihaz` gives (`boyut` bytes).
+    void GecisYap(std::unique_ptr<QIODevice> cihaz, qint64 boyut)
+    {
+        TGecisIlerlemesi gecis(m_ilerleme, boyut);
+        TSatirOkuyucu okuyucu(std::move(cihaz));
+        if (m_tablolar) {
+            try {
+                m_filtre = BetikFiltrele(okuyucu, m_istek.SeciliTablolar, m_filtreli, &m_denetim, &gecis);
+            } catch (const std::bad_alloc& e) {
+                m_filtreHatasi = HataMesaji(e);
+            }
+        } else {
+            m_sayim = TemizlikSay(okuyucu, &m_denetim, &gecis);
+        }
+        m_utf16 = okuyucu.Utf16();
     }
 
     // A backup that holds nothing, or a dump that stopped early, is not replayed:

@@ -126,6 +126,27 @@ TBaslikIzi::Asama TBaslikIzi::AdDevami(QByteArrayView satir, QByteArrayView ham)
     return Asama::AdSuruyor;
 }
 
+bool KapanisSatiri(QByteArrayView satir)
+{
+    qsizetype i = 0;
+    if (satir.startsWith("/*!"))
+        i = 3;
+    else if (satir.startsWith("/*M!"))
+        i = 4;
+    else
+        return false;
+    const qsizetype surum = i;
+    while (i < satir.size() && satir[i] >= '0' && satir[i] <= '9')
+        ++i;
+    if (i == surum || !AsciiOnEkVar(satir, i, " set "))
+        return false;
+    i += 5;
+    const qsizetype ad = i;
+    while (i < satir.size() && ((Kucuk(satir[i]) >= 'a' && Kucuk(satir[i]) <= 'z') || satir[i] == '_'))
+        ++i;
+    return i > ad && AsciiOnEkVar(satir, i, "=@old_");
+}
+
 TBaslikIzi::Olay TBaslikIzi::Oku(const TDeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham)
 {
     m_birakilan = 0;
@@ -144,6 +165,7 @@ TBaslikIzi::Olay TBaslikIzi::Oku(const TDeyimOkuyucu& deyim, QByteArrayView sati
             m_asama = Asama::Yok;
             m_tutulan = 0;
             m_ad = QString::fromUtf8(m_hamAd);
+            m_kapanis = false;
             return Olay::Bolum;
         }
         break;
@@ -165,6 +187,14 @@ TBaslikIzi::Olay TBaslikIzi::Oku(const TDeyimOkuyucu& deyim, QByteArrayView sati
         m_tutulan = 1;
         m_ilkHalinde = deyim.BasindaIlkHalinde();
         return Olay::Tutuldu;
+    }
+    // The first of the closing lines; the ones after it stay in its section. Only where
+    // the reader is as it starts, so that reading may begin again there.
+    if (!m_kapanis && deyim.BasindaIlkHalinde() && KapanisSatiri(satir)) {
+        m_kapanis = true;
+        m_ad.clear();
+        m_ilkHalinde = true;
+        return Olay::Bolum;
     }
     return Olay::Satir;
 }

@@ -15,6 +15,11 @@
 // database 'db'" begin a section too, one that belongs to no table (its name is empty).
 // The first line counts only where a statement can begin outside a routine body
 // (TDeyimOkuyucu::BasindaGovdeDisinda).
+// The dump's closing lines, which put back the session settings the preamble changed
+// ("/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;" and the like) and end with "-- Dump
+// completed", are a section of their own too (Kapanis), belonging to no table: it
+// begins at the first such line that stands where a fresh TDeyimOkuyucu would start, so
+// a table restore reads the few bytes of the end without the last table's section.
 #include "script/DeyimOkuyucu.h"
 
 #include <QByteArrayView>
@@ -47,6 +52,9 @@ public:
     // where a fresh TDeyimOkuyucu starts (TDeyimOkuyucu::BasindaIlkHalinde).
     const QString& Ad() const { return m_ad; }
     bool IlkHalinde() const { return m_ilkHalinde; }
+    // With Olay::Bolum: the section is the dump's closing lines (Ad() is empty), which
+    // begin with this line; no lines were held for it.
+    bool Kapanis() const { return m_kapanis; }
 
 private:
     enum class Asama : quint8 { Yok, IlkSatir, AdSuruyor, AdTamam };
@@ -60,4 +68,9 @@ private:
     QByteArray m_hamAd; // the name read so far, as UTF-8
     QString m_ad;
     bool m_ilkHalinde = false;
+    bool m_kapanis = false; // the last section begun is the closing lines
 };
+
+// Whether `satir` is one of the dump's closing lines that put a session setting back:
+// "/*!" (or "/*M!"), a version, " SET ", a setting's name, "=@OLD_".
+bool KapanisSatiri(QByteArrayView satir);

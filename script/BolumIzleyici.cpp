@@ -87,7 +87,9 @@ void TBolumIzleyici::Isle(bool son)
                 m_ilkBas = m_tamponBas + (satir.data() - m_tampon.constData());
             break;
         case TBaslikIzi::Olay::Bolum:
-            if (m_iz.IlkHalinde())
+            if (m_iz.Kapanis())
+                m_bulunan.append({m_tamponBas + (satir.data() - m_tampon.constData()), QByteArray(), true});
+            else if (m_iz.IlkHalinde())
                 m_bulunan.append({m_ilkBas, m_iz.Ad().toUtf8()});
             else
                 m_uygun = false;
@@ -107,9 +109,10 @@ qint64 TBolumIzleyici::Kesin() const
     if (m_iz.Tutulan() > 0)
         return m_ilkBas;
     // An unfinished line whose start is not read yet may still turn out to be a
-    // header's first line; a line already read in part is none.
+    // header's first line, or the first of the closing lines; a line already read in
+    // part is none.
     const QByteArrayView yarim = QByteArrayView(m_tampon).sliced(m_bolucu.Biten());
-    if (!yarim.isEmpty() && !m_bolucu.Devam() && (yarim.size() < 2 || yarim.startsWith("--")))
+    if (!yarim.isEmpty() && !m_bolucu.Devam() && (yarim.size() < 2 || yarim.startsWith("--") || yarim.startsWith("/*")))
         return m_tamponBas + m_bolucu.Biten();
     return m_toplam;
 }

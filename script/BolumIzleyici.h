@@ -21,8 +21,9 @@
 class TBolumIzleyici {
 public:
     struct Bolum {
-        qint64 Bas = 0; // offset of the header block's first line in the script
-        QByteArray Ad;  // the section's name as UTF-8
+        qint64 Bas = 0;       // offset of the header block's first line in the script
+        QByteArray Ad;        // the section's name as UTF-8
+        bool Kapanis = false; // the dump's closing lines (TBaslikIzi::Kapanis), no name
     };
 
     // The next bytes of the script.

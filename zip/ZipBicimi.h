@@ -27,8 +27,12 @@ constexpr quint16 kUnicodeYolAlani = 0x7075; // Info-ZIP Unicode path extra fiel
 //   u8 layout (kBolumSurumu), u32 number of sections, then per section: u64 its offset
 //   in the content, u64 its offset in the compressed data, u32 the CRC-32 of its
 //   content, u16 its label's length, the label; last, u32 the CRC-32 of all before it.
+// Layout kBolumSurumuGruplu, written only when the index of every section would not
+// fit (BolumDizini.h), adds a u32 after each CRC: how many of the script's sections
+// that one holds (a group of adjacent sections, labelled with its first one's label).
 constexpr quint16 kBolumAlani = 0x4B42;
 constexpr quint8 kBolumSurumu = 1;
+constexpr quint8 kBolumSurumuGruplu = 2;
 
 constexpr quint16 kBayrakSifreli = 0x0001;
 constexpr quint16 kBayrakVeriTanimi = 0x0008; // sizes and CRC follow the data

@@ -219,9 +219,9 @@ bool TZipYazici::Bitir()
     m_zip64 = m_secenekler.Zip64Zorla || m_boyut >= kTasma32 || m_sikisik >= kTasma32;
     if (m_bolumler.size() > 1 && m_bolumler.last().Bas == m_boyut)
         m_bolumler.removeLast(); // a section begun at the very end holds nothing
-    m_bolumDizini = m_bolumBirakildi ? QByteArray() : BolumDiziniYaz(m_bolumler);
-    if (4 + m_bolumDizini.size() + (m_zip64 ? 4 + kZip64AlanVeri : 0) > kTasma16)
-        m_bolumDizini.clear();
+    // The index shares the directory entry's extra fields with the ZIP64 one.
+    const qsizetype dizinYeri = kTasma16 - 4 - (m_zip64 ? 4 + kZip64AlanVeri : 0);
+    m_bolumDizini = m_bolumBirakildi ? QByteArray() : BolumDiziniYaz(m_bolumler, m_boyut, dizinYeri);
 
     // The local header first: once the central directory is there, the entry it points
     // at states its real sizes.
@@ -242,6 +242,11 @@ bool TZipYazici::Bitir()
     GeriOkumayiBirak();
     m_durum = Durum::Bitti;
     return true;
+}
+
+bool TZipYazici::BolumDiziniGruplu() const
+{
+    return !m_bolumDizini.isEmpty() && quint8(m_bolumDizini.front()) == kBolumSurumuGruplu;
 }
 
 void TZipYazici::Vazgec()

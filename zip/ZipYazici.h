@@ -78,7 +78,8 @@ public:
     // No index is written after all (the sections turned out not to be usable).
     void BolumleriBirak() { m_bolumBirakildi = true; }
     // Ends the entry and the archive. Afterwards Crc, Boyut and SikisikBoyut are final.
-    // An index too big for an extra field is left out.
+    // An index too big for an extra field has adjacent sections grouped (BolumDiziniYaz),
+    // and is left out only when not even that fits.
     bool Bitir();
     // Abandons an unfinished archive and deletes it; a finished one stays.
     void Vazgec();
@@ -89,6 +90,11 @@ public:
     quint64 Boyut() const { return m_boyut; }
     quint64 SikisikBoyut() const { return m_sikisik; }
     bool Zip64() const { return m_zip64; }
+    // After Bitir: how many sections the content was written in (0: BolumBaslat was
+    // never called), and whether the index of them went into the archive, grouped.
+    qsizetype BolumSayisi() const { return m_bolumler.size(); }
+    bool BolumDiziniYazildi() const { return !m_bolumDizini.isEmpty(); }
+    bool BolumDiziniGruplu() const;
 
 private:
     enum class Durum { Bos, Yaziyor, Bitti, Bozuk };

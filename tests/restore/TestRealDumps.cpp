@@ -329,15 +329,21 @@ private Q_SLOTS:
         DosyaYaz(sql, dump);
         const QString zip = m_dir.filePath(QStringLiteral("rutin.zip"));
         QVERIFY(ZipOlustur(sql, zip, m_log));
-        // The archive has a section of its own for them, labelled for no table.
+        // The archive has a section of its own for them, labelled for no table, and one
+        // for the tool's closing lines, which begins with the first of them.
         {
             TZipOkuyucu okur;
             QVERIFY(okur.Ac(zip));
             QStringList etiketler;
-            for (const TZipBolum& b : TZipOkuyucu::Bolumler(okur.Girdiler().first()))
+            const QList<TZipBolum> bolumler = TZipOkuyucu::Bolumler(okur.Girdiler().first());
+            for (const TZipBolum& b : bolumler)
                 etiketler << QString::fromUtf8(b.Etiket);
-            QCOMPARE(etiketler,
-                     (QStringList{QString(), QStringLiteral("musteri"), QStringLiteral("siparis"), QString()}));
+            QCOMPARE(etiketler, (QStringList{QString(), QStringLiteral("musteri"), QStringLiteral("siparis"), QString(),
+                                             QString::fromUtf8(kKapanisEtiketi)}));
+            const QByteArray kapanis = dump.mid(qsizetype(bolumler.last().Bas));
+            QVERIFY2(kapanis.startsWith("/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */;\n") && kapanis.size() < 1024 &&
+                         kapanis.contains("\n-- Dump completed"),
+                     kapanis.constData());
         }
 
         const QString hedef = TestSunucu::YeniAd(QStringLiteral("rutin_hedef"));

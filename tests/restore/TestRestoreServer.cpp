@@ -6,7 +6,9 @@
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestDosyalari.h"
 #include "tests/common/TestSunucu.h"
+#include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
+#include "zip/ZipOkuyucu.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -32,6 +34,44 @@ QString Checksum(const QString& db, const QString& tablo)
 }
 
 QString Say(const QString& sql) { return TestSunucu::Sql(sql).trimmed(); }
+
+// A dump-tool script of many small tables (or views, each with its placeholder early
+// and its final structure after every table), with the tool's preamble and closing
+// lines. `arada`: one more table, out of the names' order, in the middle.
+QByteArray TabloAdi(int i) { return "tablo_" + QByteArray::number(i).rightJustified(5, '0') + QByteArray(40, 'u'); }
+QByteArray GorunumAdi(int i) { return "gorunum_" + QByteArray::number(i).rightJustified(5, '0') + QByteArray(50, 'g'); }
+
+QByteArray TabloBolumu(const QByteArray& ad, int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    return "--\n-- Table structure for table `" + ad + "`\n--\n\nDROP TABLE IF EXISTS `" + ad + "`;\nCREATE TABLE `" +
+           ad + "` (id int PRIMARY KEY, v varchar(20));\n\n--\n-- Dumping data for table `" + ad +
+           "`\n--\n\nINSERT INTO `" + ad + "` VALUES (1,'d" + n + "'),(2,'e');\n\n";
+}
+
+QByteArray CokTabloluBetik(int tablo, int gorunum, const QByteArray& arada = {})
+{
+    QByteArray b = "-- MariaDB dump 10.19  Distrib 10.11.6-MariaDB\n--\n"
+                   "/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */;\n"
+                   "/*!40101 SET NAMES utf8mb4 */;\n"
+                   "/*!40014 SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0 */;\n"
+                   "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */;\n\n";
+    for (int i = 0; i < gorunum; ++i)
+        b += "--\n-- Temporary table structure for view `" + GorunumAdi(i) + "`\n--\n\nDROP TABLE IF EXISTS `" +
+             GorunumAdi(i) + "`;\nCREATE TABLE `" + GorunumAdi(i) + "` (`id` tinyint NOT NULL);\n\n";
+    for (int i = 0; i < tablo; ++i) {
+        b += TabloBolumu(TabloAdi(i), i);
+        if (i == tablo / 2 && !arada.isEmpty())
+            b += TabloBolumu(arada, 7);
+    }
+    for (int i = 0; i < gorunum; ++i)
+        b += "--\n-- Final view structure for view `" + GorunumAdi(i) + "`\n--\n\n/*!50001 DROP TABLE IF EXISTS `" +
+             GorunumAdi(i) + "`*/;\n/*!50001 CREATE VIEW `" + GorunumAdi(i) + "` AS select 1 AS `id` */;\n\n";
+    return b + "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n"
+               "/*!40014 SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS */;\n"
+               "/*!40101 SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT */;\n\n"
+               "-- Dump completed on 2026-12-13 10:00:00\n";
+}
 
 bool DbVar(const QString& db)
 {
@@ -348,6 +388,116 @@ private Q_SLOTS:
         QVERIFY2(c > 0 && m_satirlar.value(c + 1).contains(QStringLiteral("Unknown database")),
                  qPrintable(m_satirlar.join(QLatin1Char('|'))));
         QVERIFY(!DbVar(hedef));
+    }
+    // A dump of 3000 small tables keeps its index (grouped) and a one-table restore reads
+    // only the preamble, the section or group that holds its table and the closing lines:
+    // every other section is damaged here, and reading one would fail the run. The first
+    // table, one the index does not name and the last come out as from the plain script.
+    // A table out of the names' order is not in the group where its name would stand:
+    // the run reads the whole script for it.
+    void manyTablesOneTableReadsItsSections()
+    {
+        const QByteArray arada = "zz_yerinde_degil";
+        const QByteArray betik = CokTabloluBetik(3000, 0, arada);
+        const QString sql = m_dir.filePath(QStringLiteral("cok_tablo.sql"));
+        const QString zip = m_dir.filePath(QStringLiteral("cok_tablo.zip"));
+        const QString saglam = m_dir.filePath(QStringLiteral("cok_tablo_saglam.zip"));
+        DosyaYaz(sql, betik);
+        QVERIFY(ZipOlustur(sql, zip, m_log));
+        QCOMPARE(m_satirlar, QStringList());
+        QVERIFY(QFile::copy(zip, saglam));
+        // The archive check reads every group through, each checked; the retention finds
+        // the end in the closing lines' own section.
+        const TDogrulamaSonucu d = YedekDogrula(zip, false, TestSunucu::Ayar(), TLogProc());
+        QVERIFY2(d.Basarili, qPrintable(d.Hata));
+        QCOMPARE(d.Tablolar, 3001);
+        QVERIFY(YedekTamMi(zip));
+        TZipOkuyucu okur;
+        QVERIFY(okur.Ac(zip));
+        const QString girdiAdi = okur.Girdiler().first().Ad;
+        const QList<TZipBolum> b = TZipOkuyucu::Bolumler(okur.Girdiler().first());
+        QVERIFY(b.size() > 100 && b.last().Etiket == kKapanisEtiketi);
+        auto etiketli = [&](const QByteArray& ad) {
+            return std::any_of(b.cbegin(), b.cend(), [&](const TZipBolum& x) { return x.Etiket == ad; });
+        };
+        int gizli = 1500;
+        while (etiketli(TabloAdi(gizli)))
+            ++gizli;
+        QVERIFY(!etiketli(arada));
+        const QList<QByteArray> secilen{TabloAdi(0), TabloAdi(gizli), TabloAdi(2999)};
+        QList<bool> gerekli(b.size(), false);
+        gerekli.first() = gerekli.last() = true;
+        for (const QByteArray& ad : secilen) {
+            const quint64 at = quint64(betik.indexOf("-- Table structure for table `" + ad + "`"));
+            for (qsizetype k = 0; k < b.size(); ++k)
+                gerekli[k] = gerekli[k] || (b[k].Bas <= at && at < b[k].Bas + b[k].Boy);
+        }
+        QByteArray ham = DosyaOku(zip);
+        const qsizetype veriBas = 30 + girdiAdi.toUtf8().size() + 20;
+        for (qsizetype k = 0; k < b.size(); ++k)
+            if (!gerekli[k])
+                ham[veriBas + qsizetype(b[k].SikisikBas + b[k].SikisikBoy / 2)] ^= 0x08;
+        DosyaYaz(zip, ham);
+
+        for (const QByteArray& ad : secilen) {
+            const QString tablo = QString::fromUtf8(ad);
+            QString sagla;
+            for (const QString& kaynak : {zip, sql}) {
+                const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_cok"));
+                TRestoreIstegi i = Istek(kaynak, hedef);
+                i.RestoreMod = rmTablolar;
+                i.SeciliTablolar = {tablo};
+                m_satirlar.clear();
+                const TRestoreSonuc s = GeriYukle(i, m_log);
+                QVERIFY2(s.Basarili, qPrintable(tablo + QLatin1Char('|') + s.Hata));
+                QCOMPARE(Tablolar(hedef), QStringList{tablo});
+                if (sagla.isEmpty())
+                    sagla = Checksum(hedef, tablo);
+                else
+                    QCOMPARE(Checksum(hedef, tablo), sagla);
+            }
+        }
+        // The table out of order: the damaged archive fails once the whole script is
+        // read; the sound one restores it.
+        for (const QString& kaynak : {zip, saglam}) {
+            const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_cok"));
+            TRestoreIstegi i = Istek(kaynak, hedef);
+            i.RestoreMod = rmTablolar;
+            i.SeciliTablolar = {QString::fromUtf8(arada)};
+            const TRestoreSonuc s = GeriYukle(i, m_log);
+            QCOMPARE(s.Basarili, kaynak == saglam);
+            if (s.Basarili)
+                QCOMPARE(Say(QStringLiteral("SELECT v FROM `%1`.`%2`").arg(hedef, QString::fromUtf8(arada))),
+                         QStringLiteral("d7\ne"));
+        }
+    }
+
+    // Views whose two sections share a label are grouped nowhere: a thousand of them
+    // leave no room for an index. The backup says so, and a table restore reads the
+    // whole script and comes out right.
+    void archiveWithoutIndexRestoresTheSlowWay()
+    {
+        const QString sql = m_dir.filePath(QStringLiteral("gorunumler.sql"));
+        const QString zip = m_dir.filePath(QStringLiteral("gorunumler.zip"));
+        DosyaYaz(sql, CokTabloluBetik(2, 1000));
+        QVERIFY(ZipOlustur(sql, zip, m_log));
+        QCOMPARE(m_satirlar, QStringList{QStringLiteral("  ZIP bolum dizini yazilmadi (dizin arsive sigmadi): "
+                                                        "tablo geri yuklemesi tum betigi acacak")});
+        {
+            TZipOkuyucu okur;
+            QVERIFY(okur.Ac(zip));
+            QVERIFY(okur.Girdiler().first().BolumAlani.isEmpty());
+        }
+        const QString hedef = TestSunucu::YeniAd(QStringLiteral("geri_gorunum"));
+        TRestoreIstegi i = Istek(zip, hedef);
+        i.RestoreMod = rmTablolar;
+        i.SeciliTablolar = {QString::fromUtf8(TabloAdi(1)), QString::fromUtf8(GorunumAdi(500))};
+        m_satirlar.clear();
+        const TRestoreSonuc s = GeriYukle(i, m_log);
+        QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+        QCOMPARE(Tablolar(hedef), QStringList{QString::fromUtf8(TabloAdi(1))});
+        QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(hedef, QString::fromUtf8(GorunumAdi(500)))),
+                 QStringLiteral("1"));
     }
 };
 

@@ -405,15 +405,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("satir");
         const QByteArray dump = kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis;
 
-        QTest::newRow("a: closing lines go with b")
-            << dump << QStringList{"a"} << QByteArray(kOnSoz + kA + kAVeri) << "  1 tablo seçildi";
+        // The closing lines are kept like the preamble, whichever table is chosen.
+        QTest::newRow("a: closing lines kept too")
+            << dump << QStringList{"a"} << QByteArray(kOnSoz + kA + kAVeri + kKapanis) << "  1 tablo seçildi";
         QTest::newRow("b: closing lines and raw bytes stay")
             << dump << QStringList{"b"} << QByteArray(kOnSoz + kB + kBVeri + kKapanis) << "  1 tablo seçildi";
         QTest::newRow("Orders keeps nothing of orders")
             << QByteArray(kOnSoz + QByteArray(kA).replace("`a`", "`orders`")) << QStringList{"Orders"} << kOnSoz
             << "  1 tablo seçildi";
         QTest::newRow("count is of names asked for")
-            << dump << QStringList{"a", "a", "yok"} << QByteArray(kOnSoz + kA + kAVeri) << "  3 tablo seçildi";
+            << dump << QStringList{"a", "a", "yok"} << QByteArray(kOnSoz + kA + kAVeri + kKapanis)
+            << "  3 tablo seçildi";
         QTest::newRow("BOM dropped, CR LF kept")
             << QByteArray(kBom + QByteArray(kOnSoz + kA + kB).replace("\n", "\r\n")) << QStringList{"b"}
             << QByteArray(QByteArray(kOnSoz + kB).replace("\n", "\r\n")) << "  1 tablo seçildi";
@@ -432,21 +434,21 @@ private Q_SLOTS:
         const QByteArray garip = QByteArray(kB + kBVeri).replace("`b`", "`we``ird`");
         QTest::newRow("doubled backquote, the section before")
             << QByteArray(kOnSoz + kA + kAVeri + garip + kKapanis) << QStringList{"a"}
-            << QByteArray(kOnSoz + kA + kAVeri) << "  1 tablo seçildi";
+            << QByteArray(kOnSoz + kA + kAVeri + kKapanis) << "  1 tablo seçildi";
         QTest::newRow("doubled backquote, its own section")
             << QByteArray(kOnSoz + kA + kAVeri + garip + kKapanis) << QStringList{"we`ird"}
             << QByteArray(kOnSoz + garip + kKapanis) << "  1 tablo seçildi";
         // The routines and events follow the last table without a table header: they
-        // belong to no table, and the closing lines go with them.
+        // belong to no table; the closing lines after them are kept.
         QTest::newRow("routines and events stay out")
             << QByteArray(dump).insert(dump.indexOf(kKapanis), kOlaylar + kRutinler) << QStringList{"b"}
-            << QByteArray(kOnSoz + kB + kBVeri) << "  1 tablo seçildi";
+            << QByteArray(kOnSoz + kB + kBVeri + kKapanis) << "  1 tablo seçildi";
         // A name that holds a line feed: its header takes two lines.
         const QByteArray satirli = kOnSoz + kA + kAVeri + kSatirliAd + kB + kBVeri + kKapanis;
         QTest::newRow("a name with a line feed, the section before")
-            << satirli << QStringList{"a"} << QByteArray(kOnSoz + kA + kAVeri) << "  1 tablo seçildi";
+            << satirli << QStringList{"a"} << QByteArray(kOnSoz + kA + kAVeri + kKapanis) << "  1 tablo seçildi";
         QTest::newRow("a name with a line feed, its own section")
-            << satirli << QStringList{"x\ny"} << QByteArray(kOnSoz + kSatirliAd) << "  1 tablo seçildi";
+            << satirli << QStringList{"x\ny"} << QByteArray(kOnSoz + kSatirliAd + kKapanis) << "  1 tablo seçildi";
         // Header lines inside a string literal or a routine body are text, not headers.
         const QByteArray icinde =
             "INSERT INTO `a` VALUES ('x\n--\n-- Dumping data for table `b`\n--\n');\n"

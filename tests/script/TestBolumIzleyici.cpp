@@ -4,6 +4,15 @@
 
 #include <QTest>
 
+namespace {
+
+QString Yaz(const TBolumIzleyici::Bolum& b)
+{
+    return QStringLiteral("%1:%2").arg(b.Bas).arg(b.Kapanis ? QStringLiteral("kapanis") : QString::fromUtf8(b.Ad));
+}
+
+} // namespace
+
 class TestBolumIzleyici : public QObject {
     Q_OBJECT
 
@@ -18,7 +27,10 @@ private Q_SLOTS:
         const QByteArray dump = kOnSoz + kA + kAVeri + kB + kBVeri + kKapanis;
         const auto at = [](qsizetype n, const char* ad) { return QStringLiteral("%1:%2").arg(n).arg(ad); };
         qsizetype a = kOnSoz.size(), av = a + kA.size(), b = av + kAVeri.size(), bv = b + kB.size();
-        QTest::newRow("dump") << dump << QStringList{at(a, "a"), at(av, "a"), at(b, "b"), at(bv, "b")} << true;
+        // The closing lines are a section of their own ("kapanis" here), with no name.
+        const qsizetype k = bv + kBVeri.size();
+        QTest::newRow("dump") << dump << QStringList{at(a, "a"), at(av, "a"), at(b, "b"), at(bv, "b"), at(k, "kapanis")}
+                              << true;
         const QByteArray crlf = QByteArray(kOnSoz + kA + kB).replace("\n", "\r\n");
         QTest::newRow("CR LF") << crlf
                                << QStringList{at(crlf.indexOf("--\r\n-- Table structure for table `a`"), "a"),
@@ -26,8 +38,22 @@ private Q_SLOTS:
                                << true;
         // The routines and events belong to no table: a section without a name.
         const qsizetype o = b, r = o + kOlaylar.size();
-        QTest::newRow("routines and events") << QByteArray(kOnSoz + kA + kAVeri + kOlaylar + kRutinler + kKapanis)
-                                             << QStringList{at(a, "a"), at(av, "a"), at(o, ""), at(r, "")} << true;
+        const qsizetype rk = r + kRutinler.size();
+        QTest::newRow("routines and events")
+            << QByteArray(kOnSoz + kA + kAVeri + kOlaylar + kRutinler + kKapanis)
+            << QStringList{at(a, "a"), at(av, "a"), at(o, ""), at(r, ""), at(rk, "kapanis")} << true;
+        // Only the first closing line begins it, and only between statements: a session
+        // setting put back inside a routine body or a literal is none; the preamble's own
+        // "SET @OLD_..." lines are none either.
+        const QByteArray tz = "/*!40103 SET TIME_ZONE=@OLD_TIME_ZONE */;\n\n";
+        QTest::newRow("closing lines, each kind of first line")
+            << QByteArray(kOnSoz + kA + tz + kKapanis) << QStringList{at(a, "a"), at(a + kA.size(), "kapanis")} << true;
+        const QByteArray yersiz = kOnSoz + "/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE */;\n" + kA +
+                                  "INSERT INTO `a` VALUES ('\n/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n');\n" +
+                                  "DELIMITER ;;\n/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;;\nDELIMITER ;\n" +
+                                  "/*M!100616 SET NOTE_VERBOSITY=@OLD_NOTE_VERBOSITY */;\n";
+        QTest::newRow("closing lines where none can stand")
+            << yersiz << QStringList{at(yersiz.indexOf(kA), "a"), at(yersiz.indexOf("/*M!100616"), "kapanis")} << true;
         const qsizetype xv = b + kSatirliAd.indexOf("--\n-- Dumping data");
         QTest::newRow("a name with a line feed")
             << QByteArray(kOnSoz + kA + kAVeri + kSatirliAd + kB)
@@ -74,14 +100,14 @@ private Q_SLOTS:
                 for (const TBolumIzleyici::Bolum& b : iz.Al()) {
                     // Bytes once settled never hold a section start found later.
                     QVERIFY(b.Bas >= kesin);
-                    bulunan << QStringLiteral("%1:%2").arg(b.Bas).arg(QString::fromUtf8(b.Ad));
+                    bulunan << Yaz(b);
                 }
                 QVERIFY(iz.Kesin() >= kesin);
                 kesin = iz.Kesin();
             }
             iz.Bitir();
             for (const TBolumIzleyici::Bolum& b : iz.Al())
-                bulunan << QStringLiteral("%1:%2").arg(b.Bas).arg(QString::fromUtf8(b.Ad));
+                bulunan << Yaz(b);
             QCOMPARE(iz.Uygun(), uygun);
             if (uygun)
                 QCOMPARE(bulunan, baslar);

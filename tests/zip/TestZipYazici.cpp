@@ -173,6 +173,102 @@ private Q_SLOTS:
         }
     }
 
+    // Thousands of sections with long labels do not fit one extra field: adjacent small
+    // tables' sections are grouped, the large one, the views' (a label two sections
+    // share) and the closing lines stay alone, and every group still inflates on its
+    // own, checked. With labels that can be grouped nowhere there is no index, and the
+    // archive still reads.
+    void manySectionsAreGrouped_data()
+    {
+        QTest::addColumn<bool>("zip64");
+        QTest::addColumn<bool>("gruplanamaz");
+        QTest::newRow("3000 tables") << false << false;
+        QTest::newRow("3000 tables, ZIP64") << true << false;
+        QTest::newRow("views only: no index") << false << true;
+    }
+    void manySectionsAreGrouped()
+    {
+        QFETCH(bool, zip64);
+        QFETCH(bool, gruplanamaz);
+        const QString zip = m_dir.filePath(QStringLiteral("cok.zip"));
+        QFile::remove(zip);
+        TZipYazici y({1, zip64, true});
+        QVERIFY(y.Baslat(zip, QStringLiteral("d.sql"), kZaman));
+        QByteArray hepsi = SqlMetni(5000);
+        QVERIFY(y.Yaz(hepsi.constData(), hepsi.size()));
+        QList<QPair<QByteArray, qsizetype>> yazilan; // label, where its section begins
+        auto bolum = [&](const QByteArray& etiket, const QByteArray& icerik) {
+            QVERIFY(y.BolumBaslat(etiket));
+            yazilan.append({etiket, hepsi.size()});
+            QVERIFY(y.Yaz(icerik.constData(), icerik.size()));
+            hepsi += icerik;
+        };
+        const QByteArray uzun(56, 'x'); // labels of 64 bytes
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray ad = "t" + QByteArray::number(i).rightJustified(7, '0') + uzun;
+            const QByteArray icerik = "INSERT INTO `" + ad + "` VALUES (" + QByteArray::number(i) + ");\n";
+            if (gruplanamaz) {
+                bolum(ad, icerik); // a view's placeholder, its final structure comes later
+            } else {
+                bolum(ad, i == 1500 ? SqlMetni(2 << 20) : icerik);
+                if (i == 2000)
+                    bolum("v_gorunum", "CREATE TABLE `v_gorunum` (x int);\n");
+            }
+        }
+        if (!gruplanamaz)
+            bolum("v_gorunum", "CREATE VIEW `v_gorunum` AS SELECT 1;\n");
+        for (int i = 0; gruplanamaz && i < 3000; ++i)
+            bolum("t" + QByteArray::number(i).rightJustified(7, '0') + uzun, "SELECT 1;\n");
+        bolum(kKapanisEtiketi, "/*!40101 SET SQL_MODE=@OLD_SQL_MODE */;\n-- Dump completed\n");
+        QVERIFY2(y.Bitir(), qPrintable(y.Hata()));
+        QCOMPARE(y.BolumDiziniYazildi(), !gruplanamaz);
+        QCOMPARE(y.BolumDiziniGruplu(), !gruplanamaz);
+
+        TZipOkuyucu okur;
+        QVERIFY2(okur.Ac(zip), qPrintable(okur.Hata()));
+        const TZipGirdi g = okur.Girdiler().first();
+        const QList<TZipBolum> b = TZipOkuyucu::Bolumler(g);
+        QString hata;
+        if (gruplanamaz) {
+            QVERIFY(g.BolumAlani.isEmpty() && b.isEmpty());
+        } else {
+            QVERIFY(b.size() > 100 && b.size() < 1000);
+            QCOMPARE(b.first().Etiket, QByteArray());
+            QCOMPARE(b.last().Etiket, kKapanisEtiketi);
+            QVERIFY(!b.first().Grup && !b.last().Grup && b.last().Boy < 100);
+            // Each entry begins where the section of its label began; the large table and
+            // the view's two sections stand alone; groups hold no more than a few tables.
+            qsizetype k = 0;
+            QList<QByteArray> yalnizlar;
+            for (const TZipBolum& bolum : b) {
+                if (bolum.Bas == 0)
+                    continue;
+                while (k < yazilan.size() && quint64(yazilan[k].second) != bolum.Bas)
+                    ++k;
+                QVERIFY2(k < yazilan.size() && yazilan[k].first == bolum.Etiket, bolum.Etiket.constData());
+                QVERIFY(bolum.Boy < (3 << 20));
+                if (!bolum.Grup)
+                    yalnizlar << bolum.Etiket;
+                QVERIFY(bolum.Boy < 64 * 1024 || !bolum.Grup);
+            }
+            QCOMPARE(yalnizlar.count("v_gorunum"), 2);
+            QVERIFY(yalnizlar.contains("t0001500" + uzun));
+            QVERIFY(std::count_if(b.cbegin(), b.cend(), [](const TZipBolum& x) { return x.Grup; }) > 100);
+            for (const TZipBolum& bolum : b) {
+                const std::unique_ptr<QIODevice> akis = okur.BolumAkisi(g, {bolum});
+                QVERIFY(CihazIcerigi(akis.get(), okur.Hata(), hata) == hepsi.mid(qsizetype(bolum.Bas), bolum.Boy));
+                QVERIFY2(hata.isEmpty(), qPrintable(hata));
+            }
+        }
+        QCOMPARE(AkisIcerigi(okur, g, true, hata), hepsi);
+        QStringList py;
+        QVERIFY2((hata = PythonListesi(zip, py)).isEmpty(), qPrintable(hata));
+        QCOMPARE(py.first().split(QLatin1Char(' '))[3], Sha256(hepsi));
+        LINUX_ARACI_GEREKLI("unzip and 7z");
+        QVERIFY2((hata = UnzipTest(zip)).isEmpty(), qPrintable(hata));
+        QVERIFY2((hata = YediZipTest(zip)).isEmpty(), qPrintable(hata));
+    }
+
     void damagedSectionsAndIndex()
     {
         const QByteArray on = SqlMetni(100000), t1 = SqlMetni(400000), t2 = SqlMetni(100000);
