@@ -192,7 +192,7 @@ private Q_SLOTS:
         QFETCH(bool, gruplanamaz);
         const QString zip = m_dir.filePath(QStringLiteral("cok.zip"));
         QFile::remove(zip);
-        TZipYazici y({1, zip64, true});
+        TZipYazici y({1, zip64, TZipYazici::GeriOkuma::Acarak});
         QVERIFY(y.Baslat(zip, QStringLiteral("d.sql"), kZaman));
         QByteArray hepsi = SqlMetni(5000);
         QVERIFY(y.Yaz(hepsi.constData(), hepsi.size()));
