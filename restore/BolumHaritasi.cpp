@@ -276,7 +276,8 @@ bool TBolumHaritasi::Bolunebilir(const Grup& g) const
             return false;
         onceki = k;
     }
-    return v.EklemeSonu - onceki <= kParcaSiniri && Net({v.IlkEkleme, v.EklemeSonu}, m_atlanan) == v.EklemeSonu - v.IlkEkleme;
+    return v.EklemeSonu - onceki <= kParcaSiniri &&
+           Net({v.IlkEkleme, v.EklemeSonu}, m_atlanan) == v.EklemeSonu - v.IlkEkleme;
 }
 
 void TBolumHaritasi::Bol(const Grup& g, TParalelPlan& plan, QList<TIs>& parcalar, TIs& sonra) const

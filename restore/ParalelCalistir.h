@@ -11,9 +11,9 @@
 
 // Runs one client with its script from `kaynak` through a pipe (see AracIstegi);
 // `okunan` hears how much of it the client has read; `vazgec` true stops it.
-using TIstemciProc = std::function<AracSonucu(const std::function<qint64(char*, qint64)>& kaynak,
-                                              const std::function<void(qint64)>& okunan,
-                                              const std::function<bool()>& vazgec)>;
+using TIstemciProc =
+    std::function<AracSonucu(const std::function<qint64(char*, qint64)>& kaynak,
+                             const std::function<void(qint64)>& okunan, const std::function<bool()>& vazgec)>;
 
 struct TParalelSonuc {
     // The client that failed first, whose reason is the run's; when all ended well, a

@@ -67,7 +67,8 @@ class TestParallelRestore : public QObject {
 
     bool SatirVar(const QString& onEk) const
     {
-        return std::any_of(m_satirlar.cbegin(), m_satirlar.cend(), [&](const QString& s) { return s.startsWith(onEk); });
+        return std::any_of(m_satirlar.cbegin(), m_satirlar.cend(),
+                           [&](const QString& s) { return s.startsWith(onEk); });
     }
 
 private Q_SLOTS:
