@@ -136,8 +136,9 @@ void AyarlariYukle(TKelmorAyar& ayar)
         ayar.Dogrulama = TamsayiOku(d, duzey) && duzey >= 0 && duzey <= 2 ? duzey : 1;
     }
     if (ini.Oku(QStringLiteral("Yedek"), QStringLiteral("GeriYuklemeParalel"), d)) {
-        // More clients than this only crowd the server's cores.
-        static constexpr qint32 kEnCokIstemci = 64;
+        // More clients than this crowd the server and hold more of the script at once
+        // (a piece of a cut table each).
+        static constexpr qint32 kEnCokIstemci = 8;
         qint32 n = 0;
         if (TamsayiOku(d, n) && n >= 1)
             ayar.GeriYuklemeParalel = std::min(n, kEnCokIstemci);

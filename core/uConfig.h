@@ -43,8 +43,8 @@ struct TKelmorAyar {
     // archive check (read through without a server), 2 a test restore as well.
     qint32 Dogrulama = 1;
     // [Yedek] GeriYuklemeParalel: how many clients a whole restore of a dump replays its
-    // tables with, side by side; 1 replays the script on one client. Only read, like
-    // BeklemeSiniri. The default: the machine's cores, at most 4.
+    // tables with, side by side (1 to 8); 1 replays the script on one client. Only read,
+    // like BeklemeSiniri. The default: the machine's cores, at most 4.
     qint32 GeriYuklemeParalel = 1;
     TBildirimAyar Bildirim;
 

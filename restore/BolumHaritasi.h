@@ -50,7 +50,7 @@ public:
     // A table's rows are cut at INSERT statements at most this far apart.
     static constexpr qint64 kKesimAdimi = 2 * 1024 * 1024;
     // A table is cut only where no piece is longer than this (one statement may be).
-    static constexpr qint64 kParcaSiniri = 8 * 1024 * 1024;
+    static constexpr qint64 kParcaSiniri = 4 * 1024 * 1024;
 
     // The line (or piece of one) that the pass has just read, after `deyim` read it:
     // `ham` with its line end; `silindi`: the clean-up removes it.

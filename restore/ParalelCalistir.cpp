@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -23,14 +24,14 @@ public:
     const QList<TAralik>& Atlanan() const { return m_plan.Atlanan; }
 
     // The script from `a.Bas` on: a cut table's stream when it stands there (the
-    // table's end follows its pieces), else read anew. Opening is serialised: the
-    // archive's reader is one.
+    // table's end follows its pieces: an archive's section is not inflated again up
+    // to it), else read anew. Opening is serialised: the archive's reader is one.
     std::unique_ptr<QIODevice> Ac(TAralik a)
     {
         QMutexLocker kilit(&m_kilit);
-        for (size_t i = 0; i < m_akislar.size(); ++i)
-            if (m_akislar[i].Cihaz && m_akislar[i].Konum == a.Bas && a.Son <= m_plan.Akislar[qsizetype(i)].Son)
-                return std::move(m_akislar[i].Cihaz);
+        for (TAkis& akis : m_akislar)
+            if (akis.Cihaz && akis.Konum == a.Bas)
+                return std::move(akis.Cihaz);
         return m_kaynak.Aralik(a.Bas, a.Son);
     }
 
@@ -57,7 +58,8 @@ private:
         TAkis& akis = m_akislar[size_t(is.Akis)];
         const TAralik a = is.Araliklar.first();
         if (!akis.Cihaz) {
-            akis.Cihaz = m_kaynak.Aralik(a.Bas, m_plan.Akislar[is.Akis].Son);
+            // Up to the script's end: what follows the table's end may be read on from it.
+            akis.Cihaz = m_kaynak.Aralik(a.Bas, std::numeric_limits<qint64>::max());
             akis.Konum = a.Bas;
         }
         if (akis.Konum != a.Bas)
