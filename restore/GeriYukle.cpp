@@ -368,7 +368,7 @@ private:
             BeklemeSiniriAyarla(r, m_istek.Ayar.BeklemeSiniri, SunucuYoklamasi(m_istek.Ayar));
         };
         if (m_paralel)
-            return Paralel(client, cnf, akisHatasi);
+            return Paralel(client, cnf, sinir, akisHatasi);
         if (!m_betik.isEmpty())
             return ClientCalistir(client, cnf, db, m_betik, okunan, sinir);
         if (m_temizleyerek) {
@@ -397,13 +397,15 @@ private:
             okunan, sinir);
     }
 
-    AracSonucu Paralel(const QString& client, const QString& cnf, QString& akisHatasi)
+    // Each client with the stall limit, and stopped when another one failed.
+    AracSonucu Paralel(const QString& client, const QString& cnf, const std::function<void(AracIstegi&)>& sinir,
+                       QString& akisHatasi)
     {
         const TIstemciProc calistir = [&](const std::function<qint64(char*, qint64)>& kaynak,
                                           const std::function<void(qint64)>& okunan,
                                           const std::function<bool()>& vazgec) {
             return ClientCalistir(client, cnf, m_istek.HedefVeritabani, kaynak, okunan, [&](AracIstegi& r) {
-                BeklemeSiniriAyarla(r, m_istek.Ayar.BeklemeSiniri, SunucuYoklamasi(m_istek.Ayar));
+                sinir(r);
                 r.Vazgec = vazgec;
             });
         };

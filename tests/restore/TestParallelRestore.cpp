@@ -1,7 +1,8 @@
 // A whole restore of a dump on several clients, against the suite's server: tables
 // whose foreign keys point either way, views on tables and on views, routines,
 // triggers and events, and one table large enough to be cut in pieces; from the
-// program's own archive and from a .sql, each equal to the source. One table failing
+// program's own archive and from a .sql, each equal to the source, with the progress of
+// all clients together. One table failing
 // fails the run with that client's reason, and nothing after the tables is replayed.
 #include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
@@ -115,29 +116,50 @@ private Q_SLOTS:
         QCOMPARE(kalan, QStringList());
     }
 
-    // Several clients give what one gives; one client keeps the single path.
+    // Several clients give what one gives. One client, and an archive whose sections
+    // are not known (another archiver's), keep the single path.
     void restoredEqualToSource_data()
     {
-        QTest::addColumn<bool>("zip");
+        QTest::addColumn<QString>("kaynak");
         QTest::addColumn<int>("istemci");
-        QTest::newRow("archive, 3 clients") << true << 3;
-        QTest::newRow("sql, 3 clients") << false << 3;
-        QTest::newRow("archive, 1 client") << true << 1;
+        QTest::addColumn<bool>("paralel");
+        QTest::newRow("archive, 3 clients") << "zip" << 3 << true;
+        QTest::newRow("sql, 3 clients") << "sql" << 3 << true;
+        QTest::newRow("archive, 1 client") << "zip" << 1 << false;
+        QTest::newRow("another archiver's, 3 clients") << "baska" << 3 << false;
     }
     void restoredEqualToSource()
     {
-        QFETCH(bool, zip);
+        QFETCH(QString, kaynak);
         QFETCH(int, istemci);
-        const TRestoreIstegi istek = Istek(zip ? m_zipYedek : m_sqlYedek, istemci);
-        const TRestoreSonuc s = GeriYukle(istek, m_log);
+        QFETCH(bool, paralel);
+        QString dosya = kaynak == QLatin1String("zip") ? m_zipYedek : m_sqlYedek;
+        if (kaynak == QLatin1String("baska")) {
+            QFile f(m_sqlYedek);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            dosya = m_dir.filePath(QStringLiteral("baska.zip"));
+            ZipYaz(dosya, {{QStringLiteral("yedek.sql"), f.readAll()}});
+        }
+        const TRestoreIstegi istek = Istek(dosya, istemci);
+        // What the clients have read, together: it only grows, and ends at the total.
+        QList<TIlerleme> okunan;
+        const TRestoreSonuc s = GeriYukle(istek, m_log, [&okunan](const TIlerleme& i) {
+            if (i.Adim == TIlerleme::Istemci)
+                okunan << i;
+        });
         QVERIFY2(s.Basarili, qPrintable(s.Hata + QLatin1Char('|') + m_satirlar.join(QLatin1Char('|'))));
+        QVERIFY(!okunan.isEmpty());
+        for (qsizetype i = 1; i < okunan.size(); ++i)
+            QVERIFY(okunan[i].Yapilan >= okunan[i - 1].Yapilan);
+        QVERIFY(okunan.last().Toplam > 0);
+        QCOMPARE(okunan.last().Yapilan, okunan.last().Toplam);
         QCOMPARE(Icerik(istek.HedefVeritabani), Icerik(m_kaynak));
         QCOMPARE(Say(QStringLiteral("SELECT n FROM v_ust"), istek.HedefVeritabani), QStringLiteral("2000"));
-        if (istemci == 1) {
+        if (!paralel) {
             QVERIFY(!SatirVar(QStringLiteral("  Paralel geri yukleme")));
             return;
         }
-        // The large table was cut, and the clients read the whole script between them.
+        // The large table was cut between the clients.
         const QRegularExpression satir(QStringLiteral("^  Paralel geri yukleme: 3 istemci, \\d+ is, 1 tablo "
                                                       "parcalara bolundu$"));
         QVERIFY2(!m_satirlar.filter(satir).isEmpty(), qPrintable(m_satirlar.join(QLatin1Char('|'))));
