@@ -2,8 +2,9 @@
 // whose foreign keys point either way, views on tables and on views, routines,
 // triggers and events, and one table large enough to be cut in pieces; from the
 // program's own archive and from a .sql, each equal to the source, with the progress of
-// all clients together. One table failing
+// all clients together; a stop signal stops them all. One table failing
 // fails the run with that client's reason, and nothing after the tables is replayed.
+#include "platform/Sinyaller.h"
 #include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
 #include "tests/common/TestSunucu.h"
@@ -11,6 +12,8 @@
 #include "tests/restore/TamYedek.h"
 
 #include <QRegularExpression>
+
+#include <csignal>
 
 namespace {
 
@@ -191,6 +194,31 @@ private Q_SLOTS:
         QCOMPARE(s.Hata, QStringLiteral("Geri yukleme basarisiz (cikis kodu 1)"));
         QVERIFY2(s.AracHatasi.contains(QLatin1String("ERROR 1136")), qPrintable(s.AracHatasi));
         QVERIFY(m_satirlar.contains(QStringLiteral("HATA: Geri yukleme basarisiz (cikis kodu 1)")));
+        QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema='%1'")
+                         .arg(istek.HedefVeritabani)),
+                 QStringLiteral("0"));
+    }
+
+    // A stop signal while the tables go side by side stops every client, and the run
+    // fails with the stop before anything that follows the tables.
+    void stopSignalStopsAllClients()
+    {
+        YALNIZ_POSIX("stop signals; on Windows they are console events");
+        DurdurmaSinyalleriniYakala();
+        const TRestoreIstegi istek = Istek(m_zipYedek, 3);
+        bool gonderildi = false;
+        const TRestoreSonuc s = GeriYukle(istek, m_log, [&gonderildi](const TIlerleme& i) {
+            // Past the preamble: the clients of the tables are at work.
+            if (i.Adim == TIlerleme::Istemci && i.Yapilan > (1 << 20) && !gonderildi) {
+                gonderildi = true;
+                ::raise(SIGTERM);
+            }
+        });
+        DurdurmaSinyaliniUnut();
+        QVERIFY(gonderildi);
+        QVERIFY(!s.Basarili);
+        QCOMPARE(s.Hata, QStringLiteral("Durdurma sinyali alindi: SIGTERM"));
+        QCOMPARE(m_satirlar.last(), QStringLiteral("HATA: Durdurma sinyali alindi: SIGTERM"));
         QCOMPARE(Say(QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema='%1'")
                          .arg(istek.HedefVeritabani)),
                  QStringLiteral("0"));
