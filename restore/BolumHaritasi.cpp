@@ -324,7 +324,8 @@ TParalelPlan TBolumHaritasi::PlanYap(int istemci, const QList<qint64>& bolumBasl
             break;
         }
     }
-    if (m_kapanis >= m_bolumler.first().Bas && (bolumBaslari.isEmpty() || bolumBaslari.contains(m_kapanis + m_bom)))
+    if (m_kapanis >= m_bolumler.first().Bas &&
+        (bolumBaslari.isEmpty() || std::binary_search(bolumBaslari.cbegin(), bolumBaslari.cend(), m_kapanis + m_bom)))
         ucuncuBas = std::min(ucuncuBas, m_kapanis);
     plan.Oturum = m_oturum;
     plan.Atlanan = m_atlanan;
@@ -336,14 +337,22 @@ TParalelPlan TBolumHaritasi::PlanYap(int istemci, const QList<qint64>& bolumBasl
     QList<TIs> parcalar;
     TIs sonra;
     // A table larger than a client's share is cut; the others go whole.
+    // An archive's section holding several tables inflates only from its start: its
+    // tables go to one client together, so that none is read up to twice.
+    const auto bolumBasi = [&](qint64 bas) {
+        return bolumBaslari.isEmpty() || std::binary_search(bolumBaslari.cbegin(), bolumBaslari.cend(), bas + m_bom);
+    };
+    bool ekle = false; // the group goes on the last work: it begins inside its section
     for (const Grup& g : gruplar) {
         if (g.Aralik.Son - g.Aralik.Bas > toplam / istemci && Bolunebilir(g)) {
             Bol(g, plan, parcalar, sonra);
+            ekle = false;
             continue;
         }
-        TIs is;
-        Ekle(is, g.Aralik, plan.Atlanan);
-        plan.Tablolar << is;
+        if (!ekle || bolumBasi(g.Aralik.Bas))
+            plan.Tablolar << TIs();
+        Ekle(plan.Tablolar.last(), g.Aralik, plan.Atlanan);
+        ekle = true;
     }
     Ekle(sonra, {ucuncuBas, m_konum}, plan.Atlanan);
     plan.Sonra = sonra;

@@ -62,10 +62,11 @@ public:
     // header where a fresh statement reader starts, lines that end at LF.
     bool Uygun() const { return m_uygun && m_bitti && !m_bolumler.isEmpty(); }
     // The plan for `istemci` clients; its Tablolar is empty when the script is unfit.
-    // `bolumBaslari`: for an archive, the offsets its sections begin at, where reading
-    // may begin without inflating what comes before; the closing lines go last on their
-    // own only when they begin one (else they stay where they are: they only put back a
-    // session's settings).
+    // `bolumBaslari`: for an archive, the offsets its sections begin at (ascending),
+    // where reading may begin without inflating what comes before: tables that share a
+    // section go to one client together, and the closing lines go last on their own only
+    // when they begin one (else they stay where they are: they only put back a session's
+    // settings).
     TParalelPlan PlanYap(int istemci, const QList<qint64>& bolumBaslari = {}) const;
 
 private:

@@ -275,7 +275,9 @@ TParalelSonuc ParalelCalistir(TBetikKaynagi& kaynak, const TParalelPlan& plan, i
                               const TIstemciProc& calistir, const std::function<void(qint64, qint64)>& ilerleme)
 {
     const size_t tabloIstemcisi = size_t(std::clamp<qsizetype>(plan.Tablolar.size(), 1, std::max(istemci, 1)));
-    qint64 toplam = plan.Once.Boy + plan.Sonra.Boy + plan.Oturum.size() * qint64(tabloIstemcisi + 1);
+    // Nothing may follow the tables (closing lines the archive gives no section of their own stay in the last one).
+    const bool sonra = !plan.Sonra.Araliklar.isEmpty();
+    qint64 toplam = plan.Once.Boy + plan.Sonra.Boy + plan.Oturum.size() * qint64(tabloIstemcisi + (sonra ? 1 : 0));
     for (const TIs& is : plan.Tablolar)
         toplam += is.Boy;
     TOrtak ortak(kaynak, plan);
@@ -292,7 +294,7 @@ TParalelSonuc ParalelCalistir(TBetikKaynagi& kaynak, const TParalelPlan& plan, i
         return sonuc;
     adim.clear();
     adim.push_back(std::make_unique<TBesleyici>(ortak, plan.Oturum, &plan.Sonra));
-    if (!calisma.Adim(adim, sonuc))
+    if (sonra && !calisma.Adim(adim, sonuc))
         return sonuc;
     sonuc.Arac.Basladi = true;
     sonuc.Arac.DurumAlindi = true;
