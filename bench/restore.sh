@@ -2,10 +2,12 @@
 # Restore benchmark: what the program costs, in time and peak memory, next to the
 # plain tools doing the same job by hand.
 #
-#   bench/restore.sh [SIZE_MB] [RUNS]
+#   bench/restore.sh [SIZE_MB] [RUNS] [CLIENTS]
 #
 # SIZE_MB  approximate size of the dump to build (default 1024)
 # RUNS     whole restores of each kind, alternating which goes first (default 2)
+# CLIENTS  [Yedek] GeriYuklemeParalel of the parallel whole restores (default: the
+#          program's own, the cores up to 4)
 #
 # Starts a private MariaDB server of its own (scripts/mariadb-server.sh), fills a
 # sample database of several tables, backs it up with the program itself
@@ -19,9 +21,11 @@
 #   - a one-table restore from the .zip: "KelmorBackup /geriyukle f.zip db urun" vs the
 #     client alone on that table's section (cut out beforehand; goal: at most 1.5x)
 #   - a whole restore: "KelmorBackup /geriyukle f.zip db" (and f.sql) vs mariadb db <
-#     f.sql; the program's run split, from its debug log, into the time before the
-#     client gets its first byte (the check of the script) and the client's own; every
-#     table compared with CHECKSUM TABLE against the source
+#     f.sql, on one client (GeriYuklemeParalel=1) and on several side by side (goal for
+#     the .zip on several: at most 0.75x the bare client, moonshot 0.6x); the program's
+#     run split, from its debug log, into the time before the clients get their first
+#     byte (the check of the script) and the clients' own; every table compared with
+#     CHECKSUM TABLE against the source
 #   - the archive tested with unzip -t
 #   - one small table out of 3,000: a second database of 3,000 tables (~0.7 x SIZE_MB of
 #     dump) backed up by the program; "KelmorBackup /geriyukle f.zip db t" vs unzip -p |
@@ -33,6 +37,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-1024}
 runs=${2:-2}
+clients=${3:-}
 build=${BUILD_DIR:-$here/build}
 
 # shellcheck source=ortak.sh
@@ -86,6 +91,11 @@ mkdir -p "$exe_dir" "$work/tmp" "$work/yedek"
 cp "$build/app/KelmorBackup" "$exe_dir/"
 kelmor_ayar_yaz "$exe_dir/ayarlar.ini" "$work/yedek" 1
 ours=(env TMPDIR="$work/tmp" QT_QPA_PLATFORM=offscreen "$exe_dir/KelmorBackup")
+# clients N: the program's whole restores replay on N clients (empty: its default).
+clients_of() {
+  sed -i '/^GeriYuklemeParalel=/d' "$exe_dir/ayarlar.ini"
+  [ -z "$1" ] || sed -i "/^\[Yedek\]/a GeriYuklemeParalel=$1" "$exe_dir/ayarlar.ini"
+}
 
 # ---- the backups: ours (.zip), and a bare dump (.sql) with the same options ----
 "${ours[@]}" /yedek "$db" >/dev/null || { echo "KelmorBackup /yedek failed:"; tail -5 "$exe_dir/kelmor_debug.log"; exit 1; }
@@ -174,7 +184,9 @@ echo "whole ..."
 # be writing out the previous one); the best time of each counts.
 tables=(hareket kategori musteri urun)
 b_ours="" b_client="" mb_ours=0 mb_client=0 bp_all="" bc_all="" all_same=yes
+b_par="" mb_par=0 bp_par="" bc_par=""
 whole_ours() {
+  clients_of 1
   sql -e "DROP DATABASE IF EXISTS bench_tam"
   timed all_ours "${ours[@]}" /geriyukle "$zipfile" bench_tam
   check_ours /geriyukle whole
@@ -182,6 +194,19 @@ whole_ours() {
   [ "$(best "$b_ours" "$t_all_ours")" = "$t_all_ours" ] && { bp_all=$p_all; bc_all=$c_all; }
   b_ours=$(best "$b_ours" "$t_all_ours")
   mb_ours=$((m_all_ours > mb_ours ? m_all_ours : mb_ours))
+  same_tables bench_tam "${tables[@]}" || all_same=NO
+}
+whole_par() {
+  clients_of "$clients"
+  sql -e "DROP DATABASE IF EXISTS bench_tam"
+  timed all_par "${ours[@]}" /geriyukle "$zipfile" bench_tam
+  check_ours /geriyukle whole-parallel
+  grep -q "Paralel geri yukleme" "$exe_dir/kelmor_debug.log" || { echo "the whole restore ran on one client"; exit 1; }
+  par_line=$(grep -o "Paralel geri yukleme: .*" "$exe_dir/kelmor_debug.log" | head -1)
+  split_log par
+  [ "$(best "$b_par" "$t_all_par")" = "$t_all_par" ] && { bp_par=$p_par; bc_par=$c_par; }
+  b_par=$(best "$b_par" "$t_all_par")
+  mb_par=$((m_all_par > mb_par ? m_all_par : mb_par))
   same_tables bench_tam "${tables[@]}" || all_same=NO
 }
 whole_client() {
@@ -192,14 +217,22 @@ whole_client() {
   mb_client=$((m_all_client > mb_client ? m_all_client : mb_client))
 }
 for r in $(seq 1 "$runs"); do
-  if [ $((r % 2)) = 1 ]; then whole_ours; whole_client; else whole_client; whole_ours; fi
-  echo "  run $r: ours $t_all_ours s, client $t_all_client s"
+  if [ $((r % 2)) = 1 ]; then whole_ours; whole_par; whole_client; else whole_client; whole_par; whole_ours; fi
+  echo "  run $r: ours on one client $t_all_ours s, on several $t_all_par s, client $t_all_client s"
 done
-# The .sql once: the client reads the user's file itself (nothing to remove).
+# The .sql once each way: on one client, the client reads the user's file itself
+# (nothing to remove).
 sql -e "DROP DATABASE IF EXISTS bench_tam"
+clients_of 1
 timed sqlall_ours "${ours[@]}" /geriyukle "$sqlfile" bench_tam
 check_ours /geriyukle whole-sql
 split_log sqlall
+same_tables bench_tam "${tables[@]}" || all_same=NO
+sql -e "DROP DATABASE IF EXISTS bench_tam"
+clients_of "$clients"
+timed sqlpar_ours "${ours[@]}" /geriyukle "$sqlfile" bench_tam
+check_ours /geriyukle whole-sql-parallel
+split_log sqlpar
 same_tables bench_tam "${tables[@]}" || all_same=NO
 sql -e "DROP DATABASE bench_tam; DROP DATABASE bench_tam_elle"
 
@@ -268,14 +301,22 @@ printf '%-58s %9s\n' "  of which before the client (check, filter, clean)" "$p_o
 row "one table: the client alone on the section" "$t_one_client" "$m_one_client"
 echo "  ratio $(ratio "$t_one_ours" "$t_one_client") (goal at most 1.5: $(goal "$t_one_ours" "$t_one_client" 1.5));" \
   "CHECKSUM TABLE equal: $one_same; memory $(mem_goal "$m_one_ours")"
-row "whole: KelmorBackup /geriyukle f.zip db (best of $runs)" "$b_ours" "$mb_ours"
+row "whole, one client: KelmorBackup /geriyukle f.zip db (best of $runs)" "$b_ours" "$mb_ours"
 printf '%-58s %9s\n' "  of which before the client (inflate and check)" "$bp_all" "  of which the client" "$bc_all"
-row "whole: KelmorBackup /geriyukle f.sql db" "$t_sqlall_ours" "$m_sqlall_ours"
+row "whole, one client: KelmorBackup /geriyukle f.sql db" "$t_sqlall_ours" "$m_sqlall_ours"
 printf '%-58s %9s\n' "  of which before the client (check)" "$p_sqlall" "  of which the client" "$c_sqlall"
+row "whole, several: KelmorBackup /geriyukle f.zip db (best of $runs)" "$b_par" "$mb_par"
+printf '%-58s %9s\n' "  of which before the clients (inflate and check)" "$bp_par" "  of which the clients" "$bc_par"
+row "whole, several: KelmorBackup /geriyukle f.sql db" "$t_sqlpar_ours" "$m_sqlpar_ours"
+printf '%-58s %9s\n' "  of which before the clients (check)" "$p_sqlpar" "  of which the clients" "$c_sqlpar"
+echo "  ${par_line:-}"
 row "whole: mariadb db < f.sql (best of $runs)" "$b_client" "$mb_client"
-echo "  ratio .zip $(ratio "$b_ours" "$b_client"), .sql $(ratio "$t_sqlall_ours" "$b_client");" \
-  "CHECKSUM TABLE of every table equal to the source: $all_same;" \
-  "memory .zip $(mem_goal "$mb_ours"), .sql $(mem_goal "$m_sqlall_ours")"
+echo "  ratio on one client: .zip $(ratio "$b_ours" "$b_client"), .sql $(ratio "$t_sqlall_ours" "$b_client")"
+echo "  ratio on several: .zip $(ratio "$b_par" "$b_client") (goal at most 0.75: $(goal "$b_par" "$b_client" 0.75);" \
+  "moonshot 0.6: $(goal "$b_par" "$b_client" 0.6)), .sql $(ratio "$t_sqlpar_ours" "$b_client")"
+echo "  CHECKSUM TABLE of every table equal to the source: $all_same;" \
+  "memory .zip $(mem_goal "$mb_ours"), .sql $(mem_goal "$m_sqlall_ours")," \
+  "on several .zip $(mem_goal "$mb_par"), .sql $(mem_goal "$m_sqlpar_ours")"
 echo "  peak memory is the larger of the program and the client it starts (/usr/bin/time -f %M); goal at most 64 MiB"
 row "one table of $many: KelmorBackup /geriyukle (best of 3)" "$bm_ours" "$m_many_ours"
 printf '%-58s %9s\n' "  of which before the client (check, filter, clean)" "$bp_many" "  of which the client" "$bc_many"

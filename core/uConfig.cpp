@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThread>
 
 namespace {
 
@@ -44,8 +45,11 @@ void VarsayilanAyar(TKelmorAyar& ayar)
     ayar.SonYedekDogrulandi = false;
     ayar.BeklemeSiniri = 900;
     ayar.Dogrulama = 1;
+    ayar.GeriYuklemeParalel = VarsayilanParalellik();
     ayar.Bildirim = TBildirimAyar();
 }
+
+qint32 VarsayilanParalellik() { return qBound(1, QThread::idealThreadCount(), 4); }
 
 QString AyarDosyasi() { return QDir(AyarKlasoru()).filePath(QStringLiteral("ayarlar.ini")); }
 
@@ -130,6 +134,14 @@ void AyarlariYukle(TKelmorAyar& ayar)
         // A value out of range proves as much as the default, never less.
         qint32 duzey = 1;
         ayar.Dogrulama = TamsayiOku(d, duzey) && duzey >= 0 && duzey <= 2 ? duzey : 1;
+    }
+    if (ini.Oku(QStringLiteral("Yedek"), QStringLiteral("GeriYuklemeParalel"), d)) {
+        // More clients than this crowd the server and hold more of the script at once
+        // (a piece of a cut table each).
+        static constexpr qint32 kEnCokIstemci = 8;
+        qint32 n = 0;
+        if (TamsayiOku(d, n) && n >= 1)
+            ayar.GeriYuklemeParalel = std::min(n, kEnCokIstemci);
     }
     ayar.AyarSifresi = ini.Oku(QStringLiteral("Guvenlik"), QStringLiteral("AyarSifresi"), d) ? SifreCoz(d) : QString();
     metin("Durum", "SonYedek", ayar.SonYedek);

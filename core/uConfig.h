@@ -42,12 +42,18 @@ struct TKelmorAyar {
     // [Yedek] Dogrulama: what proves each backup once it is written: 0 nothing, 1 the
     // archive check (read through without a server), 2 a test restore as well.
     qint32 Dogrulama = 1;
+    // [Yedek] GeriYuklemeParalel: how many clients a whole restore of a dump replays its
+    // tables with, side by side (1 to 8); 1 replays the script on one client. Only read,
+    // like BeklemeSiniri. The default: the machine's cores, at most 4.
+    qint32 GeriYuklemeParalel = 1;
     TBildirimAyar Bildirim;
 
     bool operator==(const TKelmorAyar&) const = default;
 };
 
 void VarsayilanAyar(TKelmorAyar& ayar);
+// The default of TKelmorAyar::GeriYuklemeParalel on this machine.
+qint32 VarsayilanParalellik();
 QString AyarDosyasi();
 bool AyarDosyasiVarMi();
 // Never fails: what is missing or unreadable gives its default.

@@ -328,6 +328,8 @@ QByteArray HataAkisiniOku(const SurecIstegi& istek, Fd& okur, const Fd& giris, G
         return n;
     };
     while (okur.No >= 0 || besleyici.Yazar.No >= 0) {
+        if (durdurma.Son < 0 && istek.Vazgec && istek.Vazgec())
+            durdurma.Iste();
         if (durdurma.Denetle() && durdurma.Olduruldu)
             break;
         if (!s.Takildi && durdurma.Son < 0 && durgunluk.Denetle(hareket())) {

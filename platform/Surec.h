@@ -48,6 +48,9 @@ struct SurecIstegi {
     // the tool is stopped as a stop signal stops it and the result says Takildi. 0: none.
     qint64 BeklemeSiniriMs = 0;
     std::function<bool()> SunucuYanitVeriyor;
+    // Asked a few times a second (only while Ilerleme is set): true stops the tool as a
+    // stop signal does. A run of several tools side by side stops the others when one fails.
+    std::function<bool()> Vazgec;
 };
 
 struct SurecSonucu {

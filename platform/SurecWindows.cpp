@@ -199,6 +199,17 @@ qint64 CiktiDosyasininBoyu(const SurecIstegi& istek)
     return -1;
 }
 
+// The tool's error stream until it closes it, counted as it comes for the stall limit.
+void HataAkisiniOku(HANDLE okur, QByteArray& hataAkisi, std::atomic<qint64>& hataBoyu)
+{
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(okur, buf, 4095, &n, nullptr) && n > 0) {
+        hataAkisi.append(buf, int(n));
+        hataBoyu += n;
+    }
+}
+
 } // namespace
 
 SurecSonucu SurecCalistir(const SurecIstegi& istek)
@@ -239,14 +250,7 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
     // waited for together); this one waits for the tool and tells the progress.
     QByteArray hataAkisi;
     std::atomic<qint64> hataBoyu{0};
-    std::thread hataOkuyucu([&] {
-        char buf[4096];
-        DWORD n = 0;
-        while (ReadFile(okur.H, buf, 4095, &n, nullptr) && n > 0) {
-            hataAkisi.append(buf, int(n));
-            hataBoyu += n;
-        }
-    });
+    std::thread hataOkuyucu(HataAkisiniOku, okur.H, std::ref(hataAkisi), std::ref(hataBoyu));
     std::atomic<qint64> yazilan{0};
     std::atomic<bool> kesildi{false};
     std::thread besleyici;
@@ -280,6 +284,8 @@ SurecSonucu SurecCalistir(const SurecIstegi& istek)
                 s.BeklenenMs = durgunluk.BeklenenMs();
                 TerminateProcess(surec.H, 1); // as a stop does
             }
+            if (istek.Vazgec && istek.Vazgec())
+                TerminateProcess(surec.H, 1);
         }
     }
     DWORD kod = 0;

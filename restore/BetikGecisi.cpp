@@ -1,6 +1,7 @@
 #include "restore/BetikGecisi.h"
 #include "platform/DiskeIsle.h"
 #include "restore/BetikKaynagi.h"
+#include "restore/BolumHaritasi.h"
 #include "restore/GeciciKlasor.h"
 #include "restore/uRestoreLogic.h"
 #include "script/BaslikIzi.h"
@@ -338,7 +339,8 @@ TFiltreSonucu BetikFiltrele(TSatirOkuyucu& okuyucu, const QStringList& secili, c
     return sonuc;
 }
 
-TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme)
+TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGecisIlerlemesi* ilerleme,
+                            TBolumHaritasi* harita)
 {
     TTemizlikSayimi sayim;
     sayim.TemizBoyut = kUtf8Bom.size();
@@ -349,11 +351,16 @@ TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim, TGe
         DeyimeVer(deyim, okuyucu, satir);
         if (denetim)
             denetim->Deyim(deyim, satir);
-        if (temizleyici.Sil(deyim, satir, okuyucu.SatirBasi()))
+        const bool sil = temizleyici.Sil(deyim, satir, okuyucu.SatirBasi());
+        if (sil)
             sayim.Silinen += okuyucu.SatirBasi() ? 1 : 0;
         else
             sayim.TemizBoyut += satir.size() + (okuyucu.SatirSonu() ? 2 : 0);
+        if (harita)
+            harita->Satir(deyim, satir, ham, okuyucu.SatirBasi(), okuyucu.SatirSonu(), sil);
     }
+    if (harita)
+        harita->Bitir(okuyucu.Okunan(), okuyucu.Utf16());
     return sayim;
 }
 

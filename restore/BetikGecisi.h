@@ -57,6 +57,8 @@ public:
     QString OkunamazlikNedeni(const QString& ad) const;
     // Its last line that is not blank is the tool's completion comment, whoever wrote it.
     bool SonuTamam() const { return m_sonTamam; }
+    // One of its first lines says the dump tool wrote it.
+    bool DumpAraci() const { return m_dumpAraci; }
 
 private:
     qint64 m_enUzunSatir;
@@ -126,8 +128,10 @@ struct TTemizlikSayimi {
     qint64 Silinen = 0;
     qint64 TemizBoyut = 0;
 };
+// `harita`, when given, learns where the script's parts lie (TBolumHaritasi).
+class TBolumHaritasi;
 TTemizlikSayimi TemizlikSay(TSatirOkuyucu& okuyucu, TBetikDenetimi* denetim = nullptr,
-                            TGecisIlerlemesi* ilerleme = nullptr);
+                            TGecisIlerlemesi* ilerleme = nullptr, TBolumHaritasi* harita = nullptr);
 
 // Writes the script without the lines the clean-up removes into "temiz.sql" in a new
 // work folder and tells how many went; the script itself when nothing goes (or the

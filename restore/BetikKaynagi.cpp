@@ -199,6 +199,53 @@ std::unique_ptr<QIODevice> TBetikKaynagi::TumBolumler()
     return std::make_unique<TBolumCrcAkisi>(Cihaz(), m_bolumler);
 }
 
+QList<qint64> TBetikKaynagi::BolumBaslari() const
+{
+    QList<qint64> baslar;
+    for (const TZipBolum& b : m_bolumler)
+        baslar << qint64(b.Bas);
+    return baslar;
+}
+
+std::unique_ptr<QIODevice> TBetikKaynagi::Aralik(qint64 bas, qint64 son)
+{
+    std::unique_ptr<QIODevice> cihaz;
+    qint64 atla = bas;
+    if (!m_arsiv) {
+        cihaz = std::make_unique<QFile>(m_yol);
+    } else {
+        QList<TZipBolum> gerekli;
+        for (const TZipBolum& b : m_bolumler) {
+            if (qint64(b.Bas + b.Boy) <= bas || qint64(b.Bas) >= son)
+                continue;
+            if (gerekli.isEmpty())
+                atla = bas - qint64(b.Bas);
+            gerekli << b;
+        }
+        if (gerekli.isEmpty())
+            throw KaynakOkumaHatasi(m_ad + QStringLiteral(": bolum yok"));
+        cihaz = m_zip.BolumAkisi(m_zip.Girdiler().at(m_girdi), gerekli);
+        if (!cihaz)
+            throw KaynakOkumaHatasi(m_zip.Hata());
+    }
+    if (!cihaz->isOpen() && !cihaz->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw KaynakOkumaHatasi(cihaz->errorString());
+    if (!cihaz->isSequential()) {
+        if (!cihaz->seek(atla))
+            throw KaynakOkumaHatasi(cihaz->errorString());
+        return cihaz;
+    }
+    // An archive's section inflates from its start only.
+    QByteArray tampon(64 * 1024, Qt::Uninitialized);
+    while (atla > 0) {
+        const qint64 n = cihaz->read(tampon.data(), std::min<qint64>(atla, tampon.size()));
+        if (n <= 0)
+            throw KaynakOkumaHatasi(n < 0 ? cihaz->errorString() : m_ad + QStringLiteral(": beklenenden kisa"));
+        atla -= n;
+    }
+    return cihaz;
+}
+
 QStringList TBetikKaynagi::AcilisSatirlari() const
 {
     if (!m_arsiv)

@@ -55,6 +55,17 @@ public:
     // sections. Throws KaynakOkumaHatasi like Cihaz().
     std::unique_ptr<QIODevice> TumBolumler();
 
+    // Whether the script is a .zip's written in sections (its index is known).
+    bool Bolumlu() const { return !m_bolumler.isEmpty(); }
+    // Where its sections begin in the script.
+    QList<qint64> BolumBaslari() const;
+    // The script from byte `bas` on, at least up to `son`: a .sql read from there, or
+    // for a .zip written in sections those that hold the bytes, inflated from the first
+    // one's start to `bas`. Safe to call from several threads one at a time. Throws
+    // KaynakOkumaHatasi when it cannot be read (a .zip without sections has no bytes
+    // to begin at but its first).
+    std::unique_ptr<QIODevice> Aralik(qint64 bas, qint64 son);
+
     // The line that tells a read of the archive's script failed: "  HATA: ZIP acilamadi: "
     // and the reason, without the archive's path (the run has named the file).
     QString OkumaHatasiSatiri(const KaynakOkumaHatasi& hata) const;

@@ -1,7 +1,9 @@
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
+#include "restore/BolumHaritasi.h"
 #include "restore/ClientCalistir.h"
 #include "restore/GeciciKlasor.h"
+#include "restore/ParalelCalistir.h"
 #include "restore/uRestoreLogic.h"
 
 #include "core/Metin.h"
@@ -218,7 +220,9 @@ private:
                 m_filtreHatasi = HataMesaji(e);
             }
         } else {
-            m_sayim = TemizlikSay(okuyucu, &m_denetim, &gecis);
+            // Several clients side by side need to know where the script's parts lie.
+            const bool paralel = m_istek.Ayar.GeriYuklemeParalel > 1;
+            m_sayim = TemizlikSay(okuyucu, &m_denetim, &gecis, paralel ? &m_harita : nullptr);
         }
         m_utf16 = okuyucu.Utf16();
     }
@@ -273,6 +277,26 @@ private:
         } else {
             m_betikBoyutu = m_kaynak.Boyut();
         }
+        m_paralel = ParalelPlanla();
+        return true;
+    }
+
+    // A dump of the tool's whose parts are known (an archive's sections, or where the
+    // pass found them in a .sql) goes on several clients: its tables side by side.
+    bool ParalelPlanla()
+    {
+        const int n = m_istek.Ayar.GeriYuklemeParalel;
+        if (n < 2 || m_utf16 || !m_denetim.DumpAraci() || (m_kaynak.Arsivden() && !m_kaynak.Bolumlu()))
+            return false;
+        m_plan = m_harita.PlanYap(n, m_kaynak.Arsivden() ? m_kaynak.BolumBaslari() : QList<qint64>());
+        if (m_plan.Tablolar.size() < 2)
+            return false;
+        QString satir = QStringLiteral("  Paralel geri yukleme: %1 istemci, %2 is")
+                            .arg(QString::number(std::min<qsizetype>(n, m_plan.Tablolar.size())),
+                                 QString::number(m_plan.Tablolar.size()));
+        if (m_plan.BolunenTablo > 0)
+            satir += QStringLiteral(", %1 tablo parcalara bolundu").arg(m_plan.BolunenTablo);
+        Bildir(m_log, satir);
         return true;
     }
 
@@ -362,6 +386,8 @@ private:
         const auto sinir = [this](AracIstegi& r) {
             BeklemeSiniriAyarla(r, m_istek.Ayar.BeklemeSiniri, SunucuYoklamasi(m_istek.Ayar));
         };
+        if (m_paralel)
+            return Paralel(client, cnf, sinir, akisHatasi);
         if (!m_betik.isEmpty())
             return ClientCalistir(client, cnf, db, m_betik, okunan, sinir);
         if (m_temizleyerek) {
@@ -388,6 +414,26 @@ private:
                 return n;
             },
             okunan, sinir);
+    }
+
+    // Each client with the stall limit, and stopped when another one failed.
+    AracSonucu Paralel(const QString& client, const QString& cnf, const std::function<void(AracIstegi&)>& sinir,
+                       QString& akisHatasi)
+    {
+        const TIstemciProc calistir = [&](const std::function<qint64(char*, qint64)>& kaynak,
+                                          const std::function<void(qint64)>& okunan,
+                                          const std::function<bool()>& vazgec) {
+            return ClientCalistir(client, cnf, m_istek.HedefVeritabani, kaynak, okunan, [&](AracIstegi& r) {
+                sinir(r);
+                r.Vazgec = vazgec;
+            });
+        };
+        std::function<void(qint64, qint64)> ilerleme;
+        if (m_ilerleme)
+            ilerleme = [this](qint64 n, qint64 toplam) { IlerlemeBildir(m_ilerleme, TIlerleme::Istemci, n, toplam); };
+        TParalelSonuc sonuc = ParalelCalistir(m_kaynak, m_plan, m_istek.Ayar.GeriYuklemeParalel, calistir, ilerleme);
+        akisHatasi = sonuc.AkisHatasi;
+        return sonuc.Arac;
     }
 
     // The verdict on the client's run.
@@ -438,6 +484,9 @@ private:
     QString m_betik;
     qint64 m_betikBoyutu = 0;
     bool m_temizleyerek = false;
+    TBolumHaritasi m_harita; // where the script's parts lie, for several clients
+    TParalelPlan m_plan;
+    bool m_paralel = false;
     bool m_utf16 = false;       // the script is UTF-16
     bool m_bolumlerle = false;  // the pass read only the sections the archive's index named
     bool m_olusturuldu = false; // the target database is the run's own

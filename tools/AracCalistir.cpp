@@ -30,6 +30,7 @@ AracSonucu AracCalistir(const AracIstegi& istek)
     s.Ilerleme = istek.Ilerleme;
     s.BeklemeSiniriMs = istek.BeklemeSiniriMs;
     s.SunucuYanitVeriyor = istek.SunucuYanitVeriyor;
+    s.Vazgec = istek.Vazgec;
     if (istek.CiktiDosyasi.isEmpty()) {
         s.CikisTuru = SurecIstegi::Cikis::Yok;
     } else {

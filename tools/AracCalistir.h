@@ -31,6 +31,8 @@ struct AracIstegi {
     // not answer, and the tool is stopped. 0: none.
     qint64 BeklemeSiniriMs = 0;
     std::function<bool()> SunucuYanitVeriyor;
+    // True stops the tool as a stop signal does (see SurecIstegi).
+    std::function<bool()> Vazgec;
 };
 
 struct AracSonucu {

@@ -125,6 +125,16 @@ private Q_SLOTS:
                                  << "1";
         QTest::newRow("proof -1") << QByteArray("[Yedek]\nDogrulama=-1\n") << "Dogrulama"
                                   << "1";
+        // The clients of a whole restore: a count of at least one, else the machine's default.
+        const QString paralel = QString::number(VarsayilanParalellik());
+        QTest::newRow("clients 3") << QByteArray("[Yedek]\nGeriYuklemeParalel=3\n") << "GeriYuklemeParalel"
+                                   << "3";
+        QTest::newRow("clients 1") << QByteArray("[Yedek]\nGeriYuklemeParalel=1\n") << "GeriYuklemeParalel"
+                                   << "1";
+        QTest::newRow("clients 0") << QByteArray("[Yedek]\nGeriYuklemeParalel=0\n") << "GeriYuklemeParalel" << paralel;
+        QTest::newRow("clients abc") << QByteArray("[Yedek]\nGeriYuklemeParalel=abc\n") << "GeriYuklemeParalel"
+                                     << paralel;
+        QTest::newRow("clients missing") << QByteArray("[Yedek]\nZipYap=1\n") << "GeriYuklemeParalel" << paralel;
         QTest::newRow("no Sifre key: empty password") << QByteArray("[Baglanti]\nHost=h\n") << "Sifre"
                                                       << "";
         QTest::newRow("no Host key: default host") << QByteArray("[Baglanti]\nSifre=\n") << "Host"
@@ -147,12 +157,13 @@ private Q_SLOTS:
         iniYaz(ini);
         TKelmorAyar a;
         AyarlariYukle(a);
-        const QString deger = alan == QLatin1String("Port")        ? QString::number(a.Port)
-                              : alan == QLatin1String("ZipYap")    ? QString::number(int(a.ZipYap))
-                              : alan == QLatin1String("Dogrulama") ? QString::number(a.Dogrulama)
-                              : alan == QLatin1String("Sifre")     ? a.Sifre
-                              : alan == QLatin1String("Host")      ? a.Host
-                                                                   : a.SonYedekDosya;
+        const QString deger = alan == QLatin1String("Port")                 ? QString::number(a.Port)
+                              : alan == QLatin1String("ZipYap")             ? QString::number(int(a.ZipYap))
+                              : alan == QLatin1String("Dogrulama")          ? QString::number(a.Dogrulama)
+                              : alan == QLatin1String("GeriYuklemeParalel") ? QString::number(a.GeriYuklemeParalel)
+                              : alan == QLatin1String("Sifre")              ? a.Sifre
+                              : alan == QLatin1String("Host")               ? a.Host
+                                                                            : a.SonYedekDosya;
         QCOMPARE(deger, beklenen);
     }
 

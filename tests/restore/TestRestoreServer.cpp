@@ -1,6 +1,5 @@
 // Real backups replayed by the real client into the suite's server: whole, per
 // table, with database-switching lines and with data that only looks like them.
-#include "backup/uBackupLogic.h"
 #include "db/VeritabaniKilidi.h"
 #include "platform/Yollar.h"
 #include "restore/uRestoreLogic.h"
@@ -8,6 +7,7 @@
 #include "tests/common/TestSunucu.h"
 #include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
+#include "tests/restore/TamYedek.h"
 #include "zip/ZipOkuyucu.h"
 
 #include <QFileInfo>
@@ -93,16 +93,7 @@ class TestRestoreServer : public QObject {
 
     QString Yedekle(bool zip)
     {
-        TYedekIstegi y;
-        y.Ayar = TestSunucu::Ayar();
-        y.Veritabani = m_kaynak;
-        y.YedekMod = bmTam;
-        y.HedefKlasor = m_dir.filePath(zip ? QStringLiteral("zip") : QStringLiteral("sql"));
-        y.ZipYap = zip;
-        const TYedekSonuc s = YedekAl(y, TLogProc());
-        if (!s.Basarili)
-            qFatal("backup failed: %s", qPrintable(s.Hata));
-        return s.DosyaYolu;
+        return TamYedekAl(m_kaynak, m_dir.filePath(zip ? QStringLiteral("zip") : QStringLiteral("sql")), zip);
     }
 
     TRestoreIstegi Istek(const QString& kaynak, const QString& hedef)

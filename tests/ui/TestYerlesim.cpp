@@ -122,10 +122,8 @@ private Q_SLOTS:
             int hal;
         };
         const QList<Pencere> pencereler{
-            {[] { return new TfrmMain; }, 1},
-            {[] { return new TfrmSettings; }, 1},
-            {[] { return new TfrmZamanlama; }, 1},
-            {[] { return new TfrmBackupWizard; }, 4},
+            {[] { return new TfrmMain; }, 1},          {[] { return new TfrmSettings; }, 1},
+            {[] { return new TfrmZamanlama; }, 1},     {[] { return new TfrmBackupWizard; }, 4},
             {[] { return new TfrmRestoreWizard; }, 4},
         };
         for (const Pencere& p : pencereler) {
