@@ -134,6 +134,10 @@ void TBolumHaritasi::Baslik(const TDeyimOkuyucu& deyim, QByteArrayView satir, QB
         }
         break;
     case TBaslikIzi::Olay::Bolum: {
+        // The closing lines are no header block: where they begin is kept apart
+        // (m_kapanis), and a section of them here would cut the last table in two.
+        if (m_iz.Kapanis())
+            break;
         // Reading can begin again at a section only where a fresh statement reader starts.
         if (!m_iz.IlkHalinde()) {
             m_uygun = false;

@@ -297,6 +297,17 @@ private:
         if (m_plan.BolunenTablo > 0)
             satir += QStringLiteral(", %1 tablo parcalara bolundu").arg(m_plan.BolunenTablo);
         Bildir(m_log, satir);
+        // The plan in the debug log, for a run that goes wrong: each work's byte ranges.
+        const auto araliklar = [](const TIs& is) {
+            QStringList a;
+            for (const TAralik& r : is.Araliklar)
+                a << QStringLiteral("%1-%2").arg(r.Bas).arg(r.Son);
+            return a.join(QLatin1Char(' '));
+        };
+        LogYaz(QStringLiteral("Paralel plan: once ") + araliklar(m_plan.Once) + QStringLiteral("; sonra ") +
+               araliklar(m_plan.Sonra));
+        for (const TIs& is : std::as_const(m_plan.Tablolar))
+            LogYaz(QStringLiteral("Paralel plan: is ") + araliklar(is));
         return true;
     }
 

@@ -131,6 +131,31 @@ private Q_SLOTS:
         QCOMPARE(plan.Tablolar[1].Akis, 0);
     }
 
+    // The closing lines right after the last table's data (no routines, no views): the
+    // last table's structure and its rows still go to one client together, in order.
+    void closingLinesRightAfterTheLastTable()
+    {
+        QByteArray b = "-- MariaDB dump 10.19\n/*!40101 SET NAMES utf8mb4 */;\n";
+        for (const QByteArray& ad : {QByteArray("`b`"), QByteArray("`c`")}) {
+            b += Baslik("Table structure for table", ad) + "CREATE TABLE " + ad + " (x INT);\n";
+            b += Baslik("Dumping data for table", ad) + "LOCK TABLES " + ad + " WRITE;\nINSERT INTO " + ad +
+                 " VALUES (1);\nUNLOCK TABLES;\n";
+        }
+        b += "/*!40101 SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT */;\n\n-- Dump completed on 2026-01-01\n";
+        auto cihaz = std::make_unique<QBuffer>();
+        cihaz->setData(b);
+        TSatirOkuyucu okuyucu(std::move(cihaz));
+        TBolumHaritasi harita;
+        TemizlikSay(okuyucu, nullptr, nullptr, &harita);
+        const TParalelPlan plan = harita.PlanYap(2);
+        QCOMPARE(plan.Tablolar.size(), 2);
+        for (const TIs& is : plan.Tablolar) {
+            const QByteArray m = Metin(b, is, plan.Atlanan);
+            QVERIFY2(m.startsWith("--\n-- Table structure for table") && m.endsWith("UNLOCK TABLES;\n"), m.constData());
+        }
+        QVERIFY(Metin(b, plan.Sonra, plan.Atlanan).startsWith("/*!40101 SET CHARACTER_SET_CLIENT"));
+    }
+
     // One client, or a script whose header stands inside a statement: no plan.
     void noPlanWhenUnfit()
     {
