@@ -339,16 +339,23 @@ TParalelPlan TBolumHaritasi::PlanYap(int istemci, const QList<qint64>& bolumBasl
     const auto bolumBasi = [&](qint64 bas) {
         return bolumBaslari.isEmpty() || std::binary_search(bolumBaslari.cbegin(), bolumBaslari.cend(), bas + m_bom);
     };
-    bool ekle = false; // the group goes on the last work: it begins inside its section
+    bool ekle = false; // the rows go on the last work: they begin inside its section
     for (const Grup& g : gruplar) {
         if (g.Aralik.Son - g.Aralik.Bas > toplam / istemci && Bolunebilir(g)) {
             Bol(g, plan, parcalar, sonra);
             ekle = false;
             continue;
         }
-        if (!ekle || bolumBasi(g.Aralik.Bas))
+        // Every table's structure first, on one client, and only rows side by side: a
+        // table made anew while another client holds LOCK TABLES on one tied to it by a
+        // foreign key makes that client's next INSERT fail (ERROR 1100, "was not locked").
+        const qint64 veriBas = g.Veri >= 0 ? m_bolumler[g.Veri].Bas : g.Aralik.Son;
+        Ekle(plan.Once, {g.Aralik.Bas, veriBas}, plan.Atlanan);
+        if (veriBas >= g.Aralik.Son)
+            continue;
+        if (!ekle || bolumBasi(veriBas))
             plan.Tablolar << TIs();
-        Ekle(plan.Tablolar.last(), g.Aralik, plan.Atlanan);
+        Ekle(plan.Tablolar.last(), {veriBas, g.Aralik.Son}, plan.Atlanan);
         ekle = true;
     }
     Ekle(sonra, {ucuncuBas, m_konum}, plan.Atlanan);

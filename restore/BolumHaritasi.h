@@ -28,13 +28,12 @@ struct TIs {
     int Akis = -1;
 };
 
-// A whole restore in three steps: Once on one client (the preamble, and the structure of
-// each table cut in pieces with its rows' head), Tablolar on several clients side by side
-// (largest first), Sonra on one client (the cut tables' ends, then everything that must
-// follow every table). Each client of the last two steps first gets Oturum, the
-// preamble's session settings. No client gets the bytes of Atlanan (sorted): the lines
-// the clean-up removes, and the cut tables' LOCK TABLES and UNLOCK TABLES, which would
-// only make their pieces wait for one another.
+// A whole restore in three steps: Once on one client (the preamble, every table's
+// structure, and the head of the rows of each table cut in pieces), Tablolar on several
+// clients side by side (the tables' rows, largest first), Sonra on one client (the cut tables' ends, then everything
+// that must follow every table). Each client of the last two steps first gets Oturum, the preamble's session settings.
+// No client gets the bytes of Atlanan (sorted): the lines the clean-up removes, and the cut tables' LOCK TABLES and
+// UNLOCK TABLES, which would only make their pieces wait for one another.
 struct TParalelPlan {
     QByteArray Oturum;
     TIs Once;

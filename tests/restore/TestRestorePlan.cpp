@@ -1,8 +1,8 @@
 // The plan of a whole restore on several clients, made from what the pass through a
 // dump learnt: every byte of the script reaches exactly one client once, but the lines
-// the clean-up removes and a cut table's LOCK TABLES / UNLOCK TABLES; the cut table's
-// structure goes first, its pieces beside the other tables, its end and what follows
-// every table last; tables that share an archive's section go together.
+// the clean-up removes and a cut table's LOCK TABLES / UNLOCK TABLES; every table's
+// structure goes first, the cut table's pieces beside the other tables' rows, its end and
+// what follows every table last; tables that share an archive's section go together.
 #include "restore/BetikGecisi.h"
 #include "restore/BolumHaritasi.h"
 #include "script/SatirOkuyucu.h"
@@ -99,17 +99,21 @@ private Q_SLOTS:
         }
         QCOMPARE(kapsanan, QByteArray(m_betik.size(), 1));
         QCOMPARE(atlanan, QByteArray("USE `kaynak`;\nLOCK TABLES `a` WRITE;\nUNLOCK TABLES;\n"));
+        // Every table's structure comes first, on one client: the cut table's with the
+        // head of its rows, the others' alone.
         const QByteArray once = Metin(m_betik, plan.Once, plan.Atlanan);
-        QVERIFY(once.endsWith("CREATE TABLE `a` (x TEXT);\n" + Baslik("Dumping data for table", "`a`") +
+        QVERIFY(once.contains("CREATE TABLE `a` (x TEXT);\n" + Baslik("Dumping data for table", "`a`") +
                               "/*!40000 ALTER TABLE `a` DISABLE KEYS */;\n"));
+        QVERIFY(once.endsWith(Baslik("Table structure for table", "`b`") + "CREATE TABLE `b` (x INT);\n" +
+                              Baslik("Table structure for table", "`c`") + "CREATE TABLE `c` (x INT);\n"));
         const QByteArray sonra = Metin(m_betik, plan.Sonra, plan.Atlanan);
         QVERIFY(sonra.startsWith("/*!40000 ALTER TABLE `a` ENABLE KEYS */;\n" +
                                  Baslik("Dumping routines for database", "'kaynak'")));
         QVERIFY(sonra.endsWith("-- Dump completed on 2026-01-01\n"));
-        // The small tables whole, then the pieces of `a` in order, each of whole INSERTs.
+        // The small tables' rows, then the pieces of `a` in order, each of whole INSERTs.
         QVERIFY(plan.Tablolar.size() > 3);
-        QVERIFY(Metin(m_betik, plan.Tablolar[0], plan.Atlanan).startsWith(Baslik("Table structure for table", "`b`")));
-        QVERIFY(Metin(m_betik, plan.Tablolar[1], plan.Atlanan).startsWith(Baslik("Table structure for table", "`c`")));
+        QVERIFY(Metin(m_betik, plan.Tablolar[0], plan.Atlanan).startsWith(Baslik("Dumping data for table", "`b`")));
+        QVERIFY(Metin(m_betik, plan.Tablolar[1], plan.Atlanan).startsWith(Baslik("Dumping data for table", "`c`")));
         qint64 onceki = -1;
         for (qsizetype i = 2; i < plan.Tablolar.size(); ++i) {
             const TIs& parca = plan.Tablolar[i];
@@ -126,13 +130,13 @@ private Q_SLOTS:
     void tablesSharingASectionGoTogether()
     {
         const TParalelPlan plan = m_harita.PlanYap(3, {0, m_baslar[0], m_baslar[1], m_baslar[3]});
-        QVERIFY(Metin(m_betik, plan.Tablolar[0], plan.Atlanan).startsWith(Baslik("Table structure for table", "`b`")));
+        QVERIFY(Metin(m_betik, plan.Tablolar[0], plan.Atlanan).startsWith(Baslik("Dumping data for table", "`b`")));
         QVERIFY(Metin(m_betik, plan.Tablolar[0], plan.Atlanan).endsWith("INSERT INTO `c` VALUES (1);\n"));
         QCOMPARE(plan.Tablolar[1].Akis, 0);
     }
 
     // The closing lines right after the last table's data (no routines, no views): the
-    // last table's structure and its rows still go to one client together, in order.
+    // last table's rows still make one work, after its structure.
     void closingLinesRightAfterTheLastTable()
     {
         QByteArray b = "-- MariaDB dump 10.19\n/*!40101 SET NAMES utf8mb4 */;\n";
@@ -151,8 +155,9 @@ private Q_SLOTS:
         QCOMPARE(plan.Tablolar.size(), 2);
         for (const TIs& is : plan.Tablolar) {
             const QByteArray m = Metin(b, is, plan.Atlanan);
-            QVERIFY2(m.startsWith("--\n-- Table structure for table") && m.endsWith("UNLOCK TABLES;\n"), m.constData());
+            QVERIFY2(m.startsWith("--\n-- Dumping data for table") && m.endsWith("UNLOCK TABLES;\n"), m.constData());
         }
+        QVERIFY(Metin(b, plan.Once, plan.Atlanan).endsWith("CREATE TABLE `c` (x INT);\n"));
         QVERIFY(Metin(b, plan.Sonra, plan.Atlanan).startsWith("/*!40101 SET CHARACTER_SET_CLIENT"));
     }
 
