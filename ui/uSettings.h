@@ -3,7 +3,6 @@
 
 #include <QDialog>
 
-class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -33,8 +32,8 @@ private:
     void btnKaydetClick();
     void btnIptalClick();
     void btnDenemeEpostaClick();
-    void BildirimGrubu(QWidget* ust, QBoxLayout* duzen);
-    QWidget* AltDugmeler();
+    void BildirimGrubu(QWidget* ust, int y);
+    void AltDugmeler(int y);
     TKelmorAyar AyarlariFormdanAl() const;
     void KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor);
     void BinAdaylariniGoster();
