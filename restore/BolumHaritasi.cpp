@@ -116,22 +116,8 @@ void TBolumHaritasi::Baslik(const TDeyimOkuyucu& deyim, QByteArrayView satir, QB
 {
     switch (m_iz.Oku(deyim, satir, ham)) {
     case TBaslikIzi::Olay::Tutuldu:
-        if (m_iz.Tutulan() == 1) {
+        if (m_iz.Tutulan() == 1)
             m_ilkBas = bas;
-        } else if (m_iz.Tutulan() == 2) {
-            qsizetype i = 2;
-            while (i < satir.size() && (satir[i] == ' ' || satir[i] == '\t'))
-                ++i;
-            const QByteArrayView ifade = satir.sliced(i);
-            if (AsciiOnEkVar(ifade, 0, "final view"))
-                m_tur = Tur::SonGorunum;
-            else if (AsciiOnEkVar(ifade, 0, "dumping events") || AsciiOnEkVar(ifade, 0, "dumping routines"))
-                m_tur = Tur::Tablosuz;
-            else if (AsciiOnEkVar(ifade, 0, "dumping data"))
-                m_tur = Tur::Veri;
-            else
-                m_tur = Tur::Tablo;
-        }
         break;
     case TBaslikIzi::Olay::Bolum: {
         // The closing lines are no header block: where they begin is kept apart
@@ -145,7 +131,7 @@ void TBolumHaritasi::Baslik(const TDeyimOkuyucu& deyim, QByteArrayView satir, QB
         }
         Bolum b;
         b.Bas = m_ilkBas;
-        b.Turu = m_tur;
+        b.Turu = m_iz.BaslikTuru();
         b.Ad = m_iz.Ad().toUtf8();
         m_bolumler << b;
         break;

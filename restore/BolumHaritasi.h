@@ -69,10 +69,10 @@ public:
     TParalelPlan PlanYap(int istemci, const QList<qint64>& bolumBaslari = {}) const;
 
 private:
-    enum class Tur : quint8 { Tablo, Veri, SonGorunum, Tablosuz };
+    using Tur = TBaslikIzi::Tur;
     struct Bolum {
         qint64 Bas = 0;
-        Tur Turu = Tur::Tablo;
+        Tur Turu = Tur::Yapi;
         QByteArray Ad;
         // A data section: its first INSERT, the first statement after its INSERTs, the
         // INSERTs it may be cut at, its LOCK TABLES and UNLOCK TABLES lines.
@@ -101,7 +101,6 @@ private:
     qint64 m_konum = 0; // of the next line, from the first byte after a byte-order mark
     qint64 m_bom = 0;
     qint64 m_ilkBas = 0;
-    Tur m_tur = Tur::Tablo;
     QList<Bolum> m_bolumler;
     QList<TAralik> m_atlanan;
     QByteArray m_oturum;

@@ -66,11 +66,14 @@ inline bool BosluklaBiter(QByteArrayView satir, qsizetype i)
 // The length of the phrase of `ifadeler` that `satir` holds at `i` (any letter case); 0
 // when none.
 template <size_t N>
-qsizetype IfadeBoyu(QByteArrayView satir, qsizetype i, const QByteArrayView (&ifadeler)[N])
+qsizetype IfadeBoyu(QByteArrayView satir, qsizetype i, const QByteArrayView (&ifadeler)[N], size_t* hangi = nullptr)
 {
-    for (const QByteArrayView ifade : ifadeler)
-        if (AsciiOnEkVar(satir, i, ifade))
-            return ifade.size();
+    for (size_t k = 0; k < N; ++k)
+        if (AsciiOnEkVar(satir, i, ifadeler[k])) {
+            if (hangi)
+                *hangi = k;
+            return ifadeler[k].size();
+        }
     return 0;
 }
 
@@ -93,10 +96,13 @@ TBaslikIzi::Asama TBaslikIzi::AdSatiri(QByteArrayView satir, QByteArrayView ham)
                                                    "temporary table structure for view",
                                                    "final view structure for view"};
     static constexpr QByteArrayView kTablosuz[] = {"dumping events for database", "dumping routines for database"};
-    const qsizetype tablonun = IfadeBoyu(satir, i, kIfadeler);
+    static constexpr Tur kTurler[] = {Tur::Yapi, Tur::Veri, Tur::Yapi, Tur::SonGorunum};
+    size_t hangi = 0;
+    const qsizetype tablonun = IfadeBoyu(satir, i, kIfadeler, &hangi);
     const qsizetype tablosuz = tablonun ? 0 : IfadeBoyu(satir, i, kTablosuz);
     if (!tablonun && !tablosuz)
         return Asama::Yok;
+    m_tur = tablosuz ? Tur::Tablosuz : kTurler[hangi];
     i += tablonun + tablosuz;
     const qsizetype b = i;
     while (i < satir.size() && BoslukKarakteri(satir[i]))

@@ -41,6 +41,10 @@ public:
         Bolum,   // it ends a header block: a section named Ad() begins with the held lines
     };
 
+    // What a header block begins: a table's (or a view's placeholder's) structure, a
+    // table's rows, a view's final structure, or the routines or events of the database.
+    enum class Tur : quint8 { Yapi, Veri, SonGorunum, Tablosuz };
+
     Olay Oku(const TDeyimOkuyucu& deyim, QByteArrayView satir, QByteArrayView ham);
     // How many of the lines held before this one turned out not to begin a section: they
     // stay in the current section, before this line, oldest first.
@@ -52,6 +56,8 @@ public:
     // where a fresh TDeyimOkuyucu starts (TDeyimOkuyucu::BasindaIlkHalinde).
     const QString& Ad() const { return m_ad; }
     bool IlkHalinde() const { return m_ilkHalinde; }
+    // With Olay::Bolum (not the closing lines): what the section holds, by its header.
+    Tur BaslikTuru() const { return m_tur; }
     // With Olay::Bolum: the section is the dump's closing lines (Ad() is empty), which
     // begin with this line; no lines were held for it.
     bool Kapanis() const { return m_kapanis; }
@@ -67,6 +73,7 @@ private:
     int m_birakilan = 0;
     QByteArray m_hamAd; // the name read so far, as UTF-8
     QString m_ad;
+    Tur m_tur = Tur::Yapi;
     bool m_ilkHalinde = false;
     bool m_kapanis = false; // the last section begun is the closing lines
 };
