@@ -10,7 +10,16 @@
 
 namespace {
 bool AileVar(const QString& aile) { return QFontDatabase::families().contains(aile, Qt::CaseInsensitive); }
+
 } // namespace
+
+int Gorunum::Piksel(int piksel)
+{
+    const qreal sistem = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+    const qreal uygulama = QApplication::font().pointSizeF();
+    const qreal olcek = sistem > 0 && uygulama > 0 ? uygulama / sistem : 1.0;
+    return qMax(1, qRound(piksel * olcek));
+}
 
 QString Gorunum::AnaAile()
 {
@@ -27,7 +36,7 @@ QFont Gorunum::Font(int piksel, bool kalin, const QString& aile)
 {
     const QString istenen = aile.isEmpty() ? QStringLiteral("Segoe UI") : aile;
     QFont f(AileVar(istenen) ? istenen : AnaAile());
-    f.setPixelSize(piksel);
+    f.setPixelSize(Piksel(piksel));
     f.setBold(kalin);
     // The forms were measured with Segoe UI, Verdana and Arial. Tahoma stands in for them on
     // Windows at its own width (the controls follow its metrics); the usual stand-ins of other
@@ -57,11 +66,11 @@ void Gorunum::YaziRengi(QWidget* w, const QColor& renk)
     w->setPalette(p);
 }
 
-QWidget* Gorunum::Panel(QWidget* ust, const char* ad, const QRect& yer, const QColor& renk)
+QWidget* Gorunum::Panel(QWidget* ust, const char* ad, const QSize& enAz, const QColor& renk)
 {
     auto* p = new QWidget(ust);
     p->setObjectName(QLatin1String(ad));
-    p->setGeometry(yer);
+    p->setMinimumSize(enAz);
     ZeminRengi(p, renk);
     return p;
 }
@@ -74,23 +83,6 @@ QLabel* Gorunum::Etiket(QWidget* ust, const char* ad, const QString& metin, cons
     return l;
 }
 
-QLabel* Gorunum::Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y)
-{
-    auto* l = new QLabel(metin, ust);
-    l->setObjectName(QLatin1String(ad));
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
-
-QLabel* Gorunum::Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y, const QFont& font)
-{
-    QLabel* l = Etiket(ust, ad, metin, x, y);
-    l->setFont(font);
-    l->adjustSize();
-    return l;
-}
-
 QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin)
 {
     auto* b = new QPushButton(metin, ust);
@@ -98,40 +90,7 @@ QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin)
     return b;
 }
 
-QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin, const QRect& yer)
-{
-    QPushButton* b = Dugme(ust, ad, metin);
-    b->setGeometry(yer);
-    return b;
-}
-
-void Gorunum::MetneGoreBuyut(QWidget* w)
-{
-    w->resize(w->size().expandedTo(w->sizeHint()));
-    // One at the right edge of its box grows to the left instead of out of the box.
-    if (QWidget* ust = w->parentWidget()) {
-        const int tasan = w->geometry().right() - (ust->width() - 1);
-        if (tasan > 0)
-            w->move(qMax(0, w->x() - tasan), w->y());
-    }
-}
-
-void Gorunum::Sigdir(QLabel* l, const QSize& alan)
-{
-    QFont f = l->font();
-    const int ilk = f.pixelSize();
-    if (ilk <= 0)
-        return;
-    for (int px = ilk; px >= ilk * 3 / 4; --px) {
-        f.setPixelSize(px);
-        l->setFont(f);
-        const QSize gerek = l->wordWrap() ? QSize(alan.width(), l->heightForWidth(alan.width())) : l->sizeHint();
-        if (gerek.width() <= alan.width() && gerek.height() <= alan.height())
-            break;
-    }
-    if (!l->wordWrap())
-        l->adjustSize();
-}
+void Gorunum::EnAzBoyut(QWidget* w, const QSize& tasarim) { w->setMinimumSize(tasarim.expandedTo(w->sizeHint())); }
 
 void Gorunum::SabitPencere(QWidget* w, int genislik, int yukseklik, const QString& baslik)
 {

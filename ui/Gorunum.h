@@ -2,7 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
-#include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -10,9 +10,14 @@ class QDialog;
 class QPushButton;
 
 // The windows' common look: fonts given by pixel height (as the forms were drawn
-// at 96 dots per inch), coloured bands and labels, fixed sizes, and the text links.
+// at 96 dots per inch), coloured bands and labels, the design's sizes as the least a
+// layout gives, and the text links.
 namespace Gorunum {
 
+// A design's pixel height in the application's text size: the design's heights are for the
+// system's own, and an application font set larger (QApplication::setFont) makes every font of
+// the windows larger alike, with the layouts making room for it.
+int Piksel(int piksel);
 // The forms' own font family: "Segoe UI", else "Tahoma", else the platform's dialog font.
 QString AnaAile();
 // A font of `aile` (falling back like AnaAile when it is missing) at `piksel` pixels height.
@@ -23,28 +28,19 @@ void ZeminRengi(QWidget* w, const QColor& renk);
 // Text colour of a label, button or box title.
 void YaziRengi(QWidget* w, const QColor& renk);
 
-// A child widget with its object name at a fixed place and size.
-QWidget* Panel(QWidget* ust, const char* ad, const QRect& yer, const QColor& renk);
+// A band or panel with its object name, for a layout to place: at least the design's size.
+QWidget* Panel(QWidget* ust, const char* ad, const QSize& enAz, const QColor& renk);
 // A label with its object name, in `font`, for a layout to place.
 QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, const QFont& font);
-// A label at a fixed place, sized to its text (in the parent's font, or in `font`).
-QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y);
-QLabel* Etiket(QWidget* ust, const char* ad, const QString& metin, int x, int y, const QFont& font);
-// A push button with its object name, for a layout to place, or at a fixed place.
+// A push button with its object name, for a layout to place.
 QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin);
-QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin, const QRect& yer);
 
-// Grows a widget placed by hand to at least the size its text needs in its font (its size
-// hint), keeping its top-left corner unless it would leave its parent: the design's sizes were
-// measured with one font, and a button narrower than its text clips it at both ends.
-void MetneGoreBuyut(QWidget* w);
+// The design's least size for a widget in a layout, or the size its text needs in its font
+// when that is more.
+void EnAzBoyut(QWidget* w, const QSize& tasarim);
 
-// Where a stand-in font runs wider than the design's, lowers the label's pixel
-// size (to three quarters at most) until its text fits `alan`; wrapped labels
-// fit their width and height. A no-op with the design's own fonts.
-void Sigdir(QLabel* l, const QSize& alan);
-
-// A fixed client area, a title, and the window placed in the middle of its screen.
+// The design's client area and a title (a layout may fix the window larger once its content is
+// in), and the window placed in the middle of its screen.
 void SabitPencere(QWidget* w, int genislik, int yukseklik, const QString& baslik);
 void EkranOrtala(QWidget* w);
 

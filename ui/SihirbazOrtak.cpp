@@ -20,7 +20,7 @@ QFont SabitYazi(int px)
     QFont f = QFontDatabase::hasFamily(QStringLiteral("Consolas"))
                   ? QFont(QStringLiteral("Consolas"))
                   : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPixelSize(px);
+    f.setPixelSize(Gorunum::Piksel(px));
     return f;
 }
 

@@ -58,6 +58,8 @@ void TSihirbazPenceresi::FormuKur(const QColor& bantRengi, int altYukseklik, con
     connect(FAlt.btnIleri, &QPushButton::clicked, this, &TSihirbazPenceresi::btnIleriClick);
     connect(FAlt.btnGeri, &QPushButton::clicked, this, &TSihirbazPenceresi::btnGeriClick);
     connect(FAlt.btnIptal, &QPushButton::clicked, this, &TSihirbazPenceresi::reject);
+    // The design's size, or what the steps need when their font needs more room.
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 }
 
 QWidget* TSihirbazPenceresi::SonucKur()

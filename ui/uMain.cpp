@@ -10,8 +10,10 @@
 #include "ui/uZamanlama.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -28,22 +30,33 @@ void Korumali(QWidget* w, const std::function<void()>& is)
     }
 }
 
-QPushButton* BuyukDugme(QWidget* ust, const char* ad, const QString& metin, int y)
+QPushButton* BuyukDugme(QWidget* ust, const char* ad, const QString& metin)
 {
-    QPushButton* b = Gorunum::Dugme(ust, ad, metin, QRect(58, y, 300, 59));
+    QPushButton* b = Gorunum::Dugme(ust, ad, metin);
     b->setFont(Gorunum::Font(19, true));
+    Gorunum::EnAzBoyut(b, QSize(300, 59));
     return b;
 }
 
-TLinkEtiket* Link(QWidget* ust, const char* ad, const QString& metin, int x)
+TLinkEtiket* Link(QWidget* ust, const char* ad, const QString& metin)
 {
     auto* l = new TLinkEtiket(metin, ust);
     l->setObjectName(QLatin1String(ad));
     l->setFont(Gorunum::Font(19, false, QStringLiteral("Verdana")));
     Gorunum::YaziRengi(l, Gorunum::kBordo);
-    l->move(x, 11);
-    l->adjustSize();
     return l;
+}
+
+// A band of the window: the design's size at least, and its own layout with `kenar` margins.
+template <class Duzen>
+Duzen* Bant(QWidget* ust, const char* ad, int yukseklik, const QColor& renk, const QMargins& kenar)
+{
+    QWidget* p = Gorunum::Panel(ust, ad, QSize(420, yukseklik), renk);
+    auto* d = new Duzen(p);
+    d->setContentsMargins(kenar);
+    d->setSpacing(0);
+    ust->layout()->addWidget(p);
+    return d;
 }
 
 } // namespace
@@ -54,27 +67,56 @@ TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Gorunum::Font(12));
-    Gorunum::SabitPencere(this, 420, 343, QStringLiteral("Kelmor Yedekleme"));
+    setWindowTitle(QStringLiteral("Kelmor Yedekleme"));
+    // Fixed at what the bands need: the design's 420 x 343 pixels, more where the font needs
+    // more room (a status line that does not fit widens the window instead of being cut).
+    auto* dikey = new QVBoxLayout(this);
+    dikey->setContentsMargins(0, 0, 0, 0);
+    dikey->setSpacing(0);
+    dikey->setSizeConstraint(QLayout::SetFixedSize);
 
-    QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QRect(0, 0, 420, 63), Gorunum::kYesil);
-    Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("KELMOR"), 24, 5, Gorunum::Font(23, true));
-    QLabel* lblAltBaslik = Gorunum::Etiket(
-        pnlBaslik, "lblAltBaslik", QStringLiteral("MariaDB Yedekleme ve Geri Yükleme"), 24, 36, Gorunum::Font(16));
+    auto* baslik = Bant<QVBoxLayout>(this, "pnlBaslik", 63, Gorunum::kYesil, QMargins(24, 3, 12, 4));
+    QWidget* pnlBaslik = baslik->parentWidget();
+    baslik->addWidget(Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("KELMOR"), Gorunum::Font(23, true)));
+    QLabel* lblAltBaslik = Gorunum::Etiket(pnlBaslik, "lblAltBaslik",
+                                           QStringLiteral("MariaDB Yedekleme ve Geri Yükleme"), Gorunum::Font(16));
     Gorunum::YaziRengi(lblAltBaslik, Gorunum::kBordo);
+    baslik->addWidget(lblAltBaslik);
+    baslik->addStretch(1);
 
-    QWidget* pnlButonlar = Gorunum::Panel(this, "pnlButonlar", QRect(0, 63, 420, 234), QColor(96, 146, 183));
-    QPushButton* btnYedekAl = BuyukDugme(pnlButonlar, "btnYedekAl", QStringLiteral(" YEDEK AL"), 22);
-    QPushButton* btnGeriYukle = BuyukDugme(pnlButonlar, "btnGeriYukle", QStringLiteral("GERİ YÜKLE"), 107);
-    lblDurum = Gorunum::Etiket(pnlButonlar, "lblDurum", QStringLiteral("Bağlantı Durumu"), 24, 177, Gorunum::Font(16));
+    auto* orta = Bant<QVBoxLayout>(this, "pnlButonlar", 234, QColor(96, 146, 183), QMargins(24, 22, 12, 6));
+    QWidget* pnlButonlar = orta->parentWidget();
+    QPushButton* btnYedekAl = BuyukDugme(pnlButonlar, "btnYedekAl", QStringLiteral(" YEDEK AL"));
+    QPushButton* btnGeriYukle = BuyukDugme(pnlButonlar, "btnGeriYukle", QStringLiteral("GERİ YÜKLE"));
+    for (QPushButton* b : {btnYedekAl, btnGeriYukle}) {
+        auto* sira = new QHBoxLayout;
+        sira->addSpacing(34); // the buttons stand further in than the lines below them
+        sira->addWidget(b);
+        sira->addStretch(1);
+        orta->addLayout(sira);
+        orta->addSpacing(b == btnYedekAl ? 26 : 11);
+    }
+    lblDurum = Gorunum::Etiket(pnlButonlar, "lblDurum", QStringLiteral("Bağlantı Durumu"), Gorunum::Font(16));
     Gorunum::YaziRengi(lblDurum, Gorunum::kYesil);
-    lblSonYedek = Gorunum::Etiket(pnlButonlar, "lblSonYedek", QStringLiteral("Son yedek: -"), 24, 203,
+    orta->addWidget(lblDurum);
+    orta->addSpacing(6);
+    lblSonYedek = Gorunum::Etiket(pnlButonlar, "lblSonYedek", QStringLiteral("Son yedek: -"),
                                   Gorunum::Font(16, false, QStringLiteral("Verdana")));
     Gorunum::YaziRengi(lblSonYedek, Gorunum::kSari);
+    orta->addWidget(lblSonYedek);
+    orta->addStretch(1);
 
-    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, 297, 420, 46), Gorunum::kAcikMavi);
-    TLinkEtiket* lblLogAc = Link(pnlAlt, "lblLogAc", QStringLiteral("Log"), 24);
-    TLinkEtiket* lblZamanlama = Link(pnlAlt, "lblZamanlama", QStringLiteral("Zamanlama"), 150);
-    TLinkEtiket* lblAyarlar = Link(pnlAlt, "lblAyarlar", QStringLiteral(" Ayarlar"), 325);
+    auto* alt = Bant<QHBoxLayout>(this, "pnlAlt", 46, Gorunum::kAcikMavi, QMargins(24, 8, 10, 8));
+    QWidget* pnlAlt = alt->parentWidget();
+    TLinkEtiket* lblLogAc = Link(pnlAlt, "lblLogAc", QStringLiteral("Log"));
+    TLinkEtiket* lblZamanlama = Link(pnlAlt, "lblZamanlama", QStringLiteral("Zamanlama"));
+    TLinkEtiket* lblAyarlar = Link(pnlAlt, "lblAyarlar", QStringLiteral(" Ayarlar"));
+    alt->addWidget(lblLogAc);
+    alt->addStretch(1);
+    alt->addWidget(lblZamanlama);
+    alt->addStretch(1);
+    alt->addWidget(lblAyarlar);
+    dikey->activate();
 
     connect(btnYedekAl, &QPushButton::clicked, this, [this] { Korumali(this, [this] { btnYedekAlClick(); }); });
     connect(btnGeriYukle, &QPushButton::clicked, this, [this] { Korumali(this, [this] { btnGeriYukleClick(); }); });
@@ -131,12 +173,10 @@ void TfrmMain::DurumuGuncelle()
         lblDurum->setText(QStringLiteral("Hazır - ") + FAyar.Kullanici + QLatin1Char('@') + FAyar.Host);
     else
         lblDurum->setText(QStringLiteral("ilk kullanım - lütfen Ayarlar'dan baglantı bilgilerini girin"));
-    lblDurum->adjustSize();
     lblSonYedek->setText(FAyar.SonYedek.isEmpty()
                              ? QStringLiteral("Henüz yedek alınmadı")
                              : QStringLiteral("Son yedek: ") + FAyar.SonYedek +
                                    (FAyar.SonYedekDogrulandi ? QStringLiteral(" (doğrulandı)") : QString()));
-    lblSonYedek->adjustSize();
 }
 
 bool TfrmMain::Kaydet()

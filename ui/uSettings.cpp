@@ -22,25 +22,38 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSysInfo>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-QGroupBox* Grup(QWidget* ust, const char* ad, const QString& baslik, int ust_, int yukseklik)
+// A group box of the design: its height is the least it takes, more when its font needs more.
+QGroupBox* Grup(QWidget* ust, const char* ad, const QString& baslik, int yukseklik)
 {
     auto* g = new QGroupBox(baslik, ust);
     g->setObjectName(QLatin1String(ad));
-    g->setGeometry(9, ust_, 516, yukseklik);
+    g->setMinimumHeight(yukseklik);
     g->setFont(Gorunum::Font(16));
     Gorunum::ZeminRengi(g, Gorunum::kAcikMavi);
     return g;
 }
 
-// The notifications' group below the design's three: laid out by a grid, so it follows the font.
-constexpr int kBildirimYuksekligi = 226;
+// A group's grid, with the design's margin at the left.
+QGridLayout* Izgara(QGroupBox* g)
+{
+    auto* izgara = new QGridLayout(g);
+    izgara->setContentsMargins(16, 8, 10, 8);
+    return izgara;
+}
+
+// The notifications' group below the design's three.
+constexpr int kBildirimYuksekligi = 220;
 constexpr int kEnAzGorunen = 200; // of the groups, however small the screen
+constexpr int kBaslikYuksekligi = 50;
+constexpr int kAltYuksekligi = 60;
 
 // The height a window may take on the screen it opens on, its frame and title bar
 // (about 40 lines) left out.
@@ -50,7 +63,7 @@ int EkranYuksekligi(QWidget* owner)
     return ekran ? ekran->availableGeometry().height() - 40 : 10000;
 }
 
-QLineEdit* Kutu(QWidget* ust, const char* ad, int x, int y, int genislik, bool maskeli = false)
+QLineEdit* Kutu(QWidget* ust, const char* ad, bool maskeli = false)
 {
     auto* e = new QLineEdit(ust);
     e->setObjectName(QLatin1String(ad));
@@ -58,19 +71,18 @@ QLineEdit* Kutu(QWidget* ust, const char* ad, int x, int y, int genislik, bool m
         e->setEchoMode(QLineEdit::Password);
         e->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // '*'
     }
-    e->setGeometry(x, y, genislik, e->sizeHint().height());
     return e;
 }
 
 } // namespace
 
-void TfrmSettings::BildirimGrubu(QWidget* ust, int y)
+void TfrmSettings::BildirimGrubu(QWidget* ust, QBoxLayout* duzen)
 {
     QGroupBox* grp =
-        Grup(ust, "grpBildirim", QStringLiteral("Bildirim (başarısız yedekler için e-posta, nabız adresi)"), y,
-             kBildirimYuksekligi - 6);
-    auto* izgara = new QGridLayout(grp);
-    izgara->setContentsMargins(16, 24, 16, 8);
+        Grup(ust, "grpBildirim", QStringLiteral("Bildirim (başarısız yedekler için e-posta, nabız adresi)"),
+             kBildirimYuksekligi);
+    duzen->addWidget(grp);
+    QGridLayout* izgara = Izgara(grp);
     izgara->setVerticalSpacing(3);
     auto satir = [&](int r, int c, const QString& etiket, QWidget* w, int genislik = 1) {
         auto* l = new QLabel(etiket, grp);
@@ -79,7 +91,7 @@ void TfrmSettings::BildirimGrubu(QWidget* ust, int y)
         izgara->addWidget(w, r, c + 1, 1, genislik);
     };
     auto kutu = [&](const char* ad, bool maskeli = false) {
-        QLineEdit* e = Kutu(grp, ad, 0, 0, 100, maskeli);
+        QLineEdit* e = Kutu(grp, ad, maskeli);
         e->setFont(Gorunum::Font(12));
         return e;
     };
@@ -109,10 +121,8 @@ void TfrmSettings::BildirimGrubu(QWidget* ust, int y)
     satir(3, 0, QStringLiteral("Kimden:"), edtKimden);
     satir(3, 2, QStringLiteral("Kime:"), edtKime);
     satir(4, 0, QStringLiteral("Nabız adresi:"), edtNabizAdresi, 3);
-    QPushButton* btnDenemeEposta =
-        Gorunum::Dugme(grp, "btnDenemeEposta", QStringLiteral("Deneme e-postası gönder"), QRect(0, 0, 180, 26));
+    QPushButton* btnDenemeEposta = Gorunum::Dugme(grp, "btnDenemeEposta", QStringLiteral("Deneme e-postası gönder"));
     btnDenemeEposta->setFont(Gorunum::Font(12));
-    btnDenemeEposta->setMinimumSize(btnDenemeEposta->sizeHint()); // its text whole, whatever the font
     izgara->addWidget(btnDenemeEposta, 5, 0, 1, 4, Qt::AlignRight);
     izgara->setColumnStretch(1, 3);
     izgara->setColumnStretch(3, 3);
@@ -125,89 +135,136 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(Gorunum::Font(12));
-    // A screen of 768 lines (many a small office's laptop) is shorter than the whole
-    // dialog: the groups then scroll between the title band and the buttons, which stay
-    // in sight.
-    const int icerikYuksekligi = 440 + kBildirimYuksekligi;
-    const int gorunen = std::min(icerikYuksekligi, std::max(kEnAzGorunen, EkranYuksekligi(owner) - 50 - 60));
-    Gorunum::SabitPencere(this, 536, 50 + gorunen + 60, QStringLiteral("Ayarlar - Kelmor"));
+    setWindowTitle(QStringLiteral("Ayarlar - Kelmor"));
 
-    QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QRect(0, 0, 536, 50), QColor(129, 197, 139));
-    Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("Ayarlar"), 20, 14, Gorunum::Font(19, true));
+    QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QSize(0, kBaslikYuksekligi), QColor(129, 197, 139));
+    auto* baslikSira = new QHBoxLayout(pnlBaslik);
+    baslikSira->setContentsMargins(20, 6, 20, 6);
+    baslikSira->addWidget(Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("Ayarlar"), Gorunum::Font(19, true)));
 
+    // The groups are laid out by the font: each takes the room its labels, fields and
+    // buttons need, at least the design's height. A screen of 768 lines (many a small
+    // office's laptop) is shorter than all of them: they then scroll between the title band
+    // and the buttons, which stay in sight.
     auto* scrIcerik = new QScrollArea(this);
     scrIcerik->setObjectName(QStringLiteral("scrIcerik"));
-    scrIcerik->setGeometry(0, 50, 536, gorunen);
     scrIcerik->setFrameShape(QFrame::NoFrame);
     scrIcerik->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QWidget* pnlIcerik =
-        Gorunum::Panel(scrIcerik, "pnlIcerik", QRect(0, 0, 536, icerikYuksekligi), QColor(83, 159, 196));
-    scrIcerik->setWidget(pnlIcerik);
+    scrIcerik->setWidgetResizable(true);
+    QWidget* pnlIcerik = Gorunum::Panel(scrIcerik, "pnlIcerik", QSize(0, 0), QColor(83, 159, 196));
+    auto* gruplar = new QVBoxLayout(pnlIcerik);
+    gruplar->setContentsMargins(9, 9, 11, 9);
+    gruplar->setSpacing(0);
 
-    QGroupBox* grpBaglanti = Grup(pnlIcerik, "grpBaglanti", QStringLiteral("Veritabanı Bağlantısı"), 9, 182);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblHost", QStringLiteral("Sunucu:"), 16, 30), QSize(87, 40));
-    edtHost = Kutu(grpBaglanti, "edtHost", 107, 27, 200);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblPort", QStringLiteral("Port:"), 366, 30), QSize(38, 40));
-    edtPort = Kutu(grpBaglanti, "edtPort", 406, 27, 90);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblKullanici", QStringLiteral("Kullanıcı :"), 16, 64), QSize(89, 40));
-    edtKullanici = Kutu(grpBaglanti, "edtKullanici", 107, 61, 140);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblSifre", QStringLiteral("Şifre :"), 290, 64), QSize(43, 40));
-    edtSifre = Kutu(grpBaglanti, "edtSifre", 335, 62, 161, true);
-    Gorunum::Sigdir(Gorunum::Etiket(grpBaglanti, "lblBin", QStringLiteral("bin Klasörü :"), 16, 103), QSize(89, 40));
-    edtBin = Kutu(grpBaglanti, "edtBin", 107, 100, 304);
-    QPushButton* btnBinSec = Gorunum::Dugme(grpBaglanti, "btnBinSec", QStringLiteral("Seç..."), QRect(422, 99, 75, 30));
-    QPushButton* btnTest =
-        Gorunum::Dugme(grpBaglanti, "btnTest", QStringLiteral("Baglantıyı Test Et"), QRect(107, 136, 126, 36));
+    QGroupBox* grpBaglanti = Grup(pnlIcerik, "grpBaglanti", QStringLiteral("Veritabanı Bağlantısı"), 182);
+    QGridLayout* baglanti = Izgara(grpBaglanti);
+    baglanti->addWidget(Gorunum::Etiket(grpBaglanti, "lblHost", QStringLiteral("Sunucu:"), grpBaglanti->font()), 0, 0);
+    edtHost = Kutu(grpBaglanti, "edtHost");
+    baglanti->addWidget(edtHost, 0, 1);
+    baglanti->addWidget(Gorunum::Etiket(grpBaglanti, "lblPort", QStringLiteral("Port:"), grpBaglanti->font()), 0, 2);
+    edtPort = Kutu(grpBaglanti, "edtPort");
+    baglanti->addWidget(edtPort, 0, 3, 1, 2);
+    baglanti->addWidget(
+        Gorunum::Etiket(grpBaglanti, "lblKullanici", QStringLiteral("Kullanıcı :"), grpBaglanti->font()), 1, 0);
+    edtKullanici = Kutu(grpBaglanti, "edtKullanici");
+    baglanti->addWidget(edtKullanici, 1, 1);
+    baglanti->addWidget(Gorunum::Etiket(grpBaglanti, "lblSifre", QStringLiteral("Şifre :"), grpBaglanti->font()), 1, 2);
+    edtSifre = Kutu(grpBaglanti, "edtSifre", true);
+    baglanti->addWidget(edtSifre, 1, 3, 1, 2);
+    baglanti->addWidget(Gorunum::Etiket(grpBaglanti, "lblBin", QStringLiteral("bin Klasörü :"), grpBaglanti->font()), 2,
+                        0);
+    edtBin = Kutu(grpBaglanti, "edtBin");
+    baglanti->addWidget(edtBin, 2, 1, 1, 3);
+    QPushButton* btnBinSec = Gorunum::Dugme(grpBaglanti, "btnBinSec", QStringLiteral("Seç..."));
+    Gorunum::EnAzBoyut(btnBinSec, QSize(75, 30));
+    baglanti->addWidget(btnBinSec, 2, 4);
+    QPushButton* btnTest = Gorunum::Dugme(grpBaglanti, "btnTest", QStringLiteral("Baglantıyı Test Et"));
     btnTest->setFont(Gorunum::Font(13, true, QStringLiteral("Arial")));
-    Gorunum::MetneGoreBuyut(btnTest);
-    Gorunum::MetneGoreBuyut(btnBinSec);
+    Gorunum::EnAzBoyut(btnTest, QSize(126, 36));
+    baglanti->addWidget(btnTest, 3, 1, Qt::AlignLeft);
     // Offered only while the folder above holds no dump tool: the folders where one was
     // found on this machine, to pick from.
     cbBinAdaylari = new QComboBox(grpBaglanti);
     cbBinAdaylari->setObjectName(QStringLiteral("cbBinAdaylari"));
     cbBinAdaylari->setPlaceholderText(QStringLiteral("Bulunan MariaDB / MySQL klasörleri"));
-    cbBinAdaylari->setGeometry(QRect(260, 140, 237, 28));
     cbBinAdaylari->hide();
+    baglanti->addWidget(cbBinAdaylari, 3, 2, 1, 3);
+    baglanti->setColumnStretch(1, 2);
+    baglanti->setColumnStretch(3, 1);
     connect(cbBinAdaylari, &QComboBox::activated, this, [this](int i) { edtBin->setText(cbBinAdaylari->itemText(i)); });
     connect(edtBin, &QLineEdit::textChanged, this, &TfrmSettings::BinAdaylariniGoster);
+    gruplar->addWidget(grpBaglanti);
+    gruplar->addSpacing(10);
 
-    QGroupBox* grpYedek = Grup(pnlIcerik, "grpYedek", QStringLiteral("  Yedek Ayarları"), 201, 100);
-    Gorunum::Sigdir(Gorunum::Etiket(grpYedek, "lblKlasor", QStringLiteral("Yedek klasoru:"), 16, 28), QSize(104, 40));
-    edtKlasor = Kutu(grpYedek, "edtKlasor", 122, 25, 285);
-    QPushButton* btnKlasorSec =
-        Gorunum::Dugme(grpYedek, "btnKlasorSec", QStringLiteral("Seç..."), QRect(422, 24, 75, 31));
-    Gorunum::MetneGoreBuyut(btnKlasorSec);
+    QGroupBox* grpYedek = Grup(pnlIcerik, "grpYedek", QStringLiteral("  Yedek Ayarları"), 100);
+    QGridLayout* yedek = Izgara(grpYedek);
+    yedek->addWidget(Gorunum::Etiket(grpYedek, "lblKlasor", QStringLiteral("Yedek klasoru:"), grpYedek->font()), 0, 0);
+    edtKlasor = Kutu(grpYedek, "edtKlasor");
+    yedek->addWidget(edtKlasor, 0, 1, 1, 2);
+    QPushButton* btnKlasorSec = Gorunum::Dugme(grpYedek, "btnKlasorSec", QStringLiteral("Seç..."));
+    Gorunum::EnAzBoyut(btnKlasorSec, QSize(75, 31));
+    yedek->addWidget(btnKlasorSec, 0, 3);
     chkZip = new QCheckBox(QStringLiteral("Yedekleri ZIP olarak sıkıştır (varsayılan)"), grpYedek);
     chkZip->setObjectName(QStringLiteral("chkZip"));
-    chkZip->move(16, 67);
-    chkZip->adjustSize();
+    yedek->addWidget(chkZip, 1, 0, 1, 2);
     // [Yedek] Dogrulama: the index is the level.
     cbDogrulama = new QComboBox(grpYedek);
     cbDogrulama->setObjectName(QStringLiteral("cbDogrulama"));
+    cbDogrulama->setFont(Gorunum::Font(12)); // as the notifications' choices: beside the check box it fits the box
     cbDogrulama->addItems(
         {QStringLiteral("Doğrulama yok"), QStringLiteral("Arşiv denetimi"), QStringLiteral("Deneme geri yükleme")});
     cbDogrulama->setToolTip(QStringLiteral("Her yedekten sonra: arşiv denetimi sunucusuz okur; deneme geri yükleme "
                                            "geçici bir veritabanına yükleyip sayıları karşılaştırır"));
-    cbDogrulama->setGeometry(std::max(330, chkZip->x() + chkZip->width() + 8), 64, 167, 28);
+    yedek->addWidget(cbDogrulama, 1, 2, 1, 2);
+    yedek->setColumnStretch(1, 1);
+    gruplar->addWidget(grpYedek);
+    gruplar->addSpacing(12);
 
-    QGroupBox* grpGuvenlik = Grup(pnlIcerik, "grpGuvenlik", QStringLiteral("Güvenlik"), 313, 116);
-    Gorunum::Sigdir(Gorunum::Etiket(grpGuvenlik, "lblAyarSifre", QStringLiteral("Ayarlar şifresi :"), 16, 28),
-                    QSize(102, 40));
-    edtAyarSifre = Kutu(grpGuvenlik, "edtAyarSifre", 120, 25, 250, true);
+    QGroupBox* grpGuvenlik = Grup(pnlIcerik, "grpGuvenlik", QStringLiteral("Güvenlik"), 116);
+    QGridLayout* guvenlik = Izgara(grpGuvenlik);
+    guvenlik->addWidget(
+        Gorunum::Etiket(grpGuvenlik, "lblAyarSifre", QStringLiteral("Ayarlar şifresi :"), grpGuvenlik->font()), 0, 0);
+    edtAyarSifre = Kutu(grpGuvenlik, "edtAyarSifre", true);
+    edtAyarSifre->setMinimumWidth(160);
+    guvenlik->addWidget(edtAyarSifre, 0, 1);
+    guvenlik->setColumnStretch(2, 1);
     QLabel* lblSifreIpucu = Gorunum::Etiket(
         grpGuvenlik, "lblSifreIpucu",
         QStringLiteral("Boş bırakırsan Ayarlar menüsüne girerken şifre sorulmaz. Bir şifre girersen, bundan "
                        "sonra sadece bu şifreyi bilen Ayarlar a girebilir."),
-        15, 63);
+        grpGuvenlik->font());
     lblSifreIpucu->setWordWrap(true);
-    lblSifreIpucu->setGeometry(15, 63, 457, 42);
-    Gorunum::Sigdir(lblSifreIpucu, QSize(457, 42));
     lblSifreIpucu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Gorunum::YaziRengi(lblSifreIpucu, Gorunum::kBordo);
+    guvenlik->addWidget(lblSifreIpucu, 1, 0, 1, 3);
+    gruplar->addWidget(grpGuvenlik);
+    gruplar->addSpacing(8);
 
-    BildirimGrubu(pnlIcerik, 437);
+    BildirimGrubu(pnlIcerik, gruplar);
+    gruplar->addStretch(1);
+    scrIcerik->setWidget(pnlIcerik);
 
-    AltDugmeler(50 + gorunen);
+    QWidget* pnlAlt = AltDugmeler();
+
+    auto* dikey = new QVBoxLayout(this);
+    dikey->setContentsMargins(0, 0, 0, 0);
+    dikey->setSpacing(0);
+    dikey->addWidget(pnlBaslik);
+    dikey->addWidget(scrIcerik, 1);
+    dikey->addWidget(pnlAlt);
+
+    ensurePolished(); // the fonts and style sheets in place, the sizes below are the ones shown
+    // The design's width, or what the groups (and the scroll bar beside them) need when their
+    // font needs more; all of the groups' height, or as much as the screen has room for.
+    const int ust = std::max(kBaslikYuksekligi, pnlBaslik->minimumSizeHint().height());
+    const int alt = std::max(kAltYuksekligi, pnlAlt->minimumSizeHint().height());
+    const int enAzIcerik = pnlIcerik->minimumSizeHint().width();
+    int genislik = std::max({536, enAzIcerik, pnlBaslik->minimumSizeHint().width(), pnlAlt->minimumSizeHint().width()});
+    const int icerikYuksekligi = std::max(pnlIcerik->minimumSizeHint().height(), pnlIcerik->heightForWidth(genislik));
+    const int gorunen = std::min(icerikYuksekligi, std::max(kEnAzGorunen, EkranYuksekligi(owner) - ust - alt));
+    if (gorunen < icerikYuksekligi)
+        genislik = std::max(genislik, enAzIcerik + scrIcerik->verticalScrollBar()->sizeHint().width());
+    setFixedSize(genislik, ust + gorunen + alt);
 
     connect(btnTest, &QPushButton::clicked, this, &TfrmSettings::btnTestClick);
     connect(btnBinSec, &QPushButton::clicked, this, &TfrmSettings::btnBinSecClick);
@@ -217,9 +274,9 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
 }
 
 // The two buttons keep the design's size and grow with their text, from the right edge.
-void TfrmSettings::AltDugmeler(int y)
+QWidget* TfrmSettings::AltDugmeler()
 {
-    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QRect(0, y, 536, 60), Gorunum::kAcikMavi);
+    QWidget* pnlAlt = Gorunum::Panel(this, "pnlAlt", QSize(0, kAltYuksekligi), Gorunum::kAcikMavi);
     QPushButton* btnIptal = Gorunum::Dugme(pnlAlt, "btnIptal", QStringLiteral("İptal"));
     QPushButton* btnKaydet = Gorunum::Dugme(pnlAlt, "btnKaydet", QStringLiteral("Kaydet"));
     auto* altSira = new QHBoxLayout(pnlAlt);
@@ -228,12 +285,13 @@ void TfrmSettings::AltDugmeler(int y)
     altSira->addStretch(1);
     for (QPushButton* b : {btnIptal, btnKaydet}) {
         b->setFont(Gorunum::Font(16));
-        b->setMinimumSize(100, 37);
+        Gorunum::EnAzBoyut(b, QSize(100, 37));
         altSira->addWidget(b);
     }
     btnKaydet->setDefault(true);
     connect(btnKaydet, &QPushButton::clicked, this, &TfrmSettings::btnKaydetClick);
     connect(btnIptal, &QPushButton::clicked, this, &TfrmSettings::btnIptalClick);
+    return pnlAlt;
 }
 
 void TfrmSettings::showEvent(QShowEvent* e)

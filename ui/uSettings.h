@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -32,8 +33,8 @@ private:
     void btnKaydetClick();
     void btnIptalClick();
     void btnDenemeEpostaClick();
-    void BildirimGrubu(QWidget* ust, int y);
-    void AltDugmeler(int y);
+    void BildirimGrubu(QWidget* ust, QBoxLayout* duzen);
+    QWidget* AltDugmeler();
     TKelmorAyar AyarlariFormdanAl() const;
     void KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor);
     void BinAdaylariniGoster();
