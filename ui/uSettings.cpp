@@ -129,34 +129,9 @@ void TfrmSettings::BildirimGrubu(QWidget* ust, QBoxLayout* duzen)
     connect(btnDenemeEposta, &QPushButton::clicked, this, &TfrmSettings::btnDenemeEpostaClick);
 }
 
-TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
+void TfrmSettings::BaglantiGrubu(QWidget* ust, QBoxLayout* gruplar)
 {
-    setObjectName(QStringLiteral("frmSettings"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(Gorunum::Font(12));
-    setWindowTitle(QStringLiteral("Ayarlar - Kelmor"));
-
-    QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QSize(0, kBaslikYuksekligi), QColor(129, 197, 139));
-    auto* baslikSira = new QHBoxLayout(pnlBaslik);
-    baslikSira->setContentsMargins(20, 6, 20, 6);
-    baslikSira->addWidget(Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("Ayarlar"), Gorunum::Font(19, true)));
-
-    // The groups are laid out by the font: each takes the room its labels, fields and
-    // buttons need, at least the design's height. A screen of 768 lines (many a small
-    // office's laptop) is shorter than all of them: they then scroll between the title band
-    // and the buttons, which stay in sight.
-    auto* scrIcerik = new QScrollArea(this);
-    scrIcerik->setObjectName(QStringLiteral("scrIcerik"));
-    scrIcerik->setFrameShape(QFrame::NoFrame);
-    scrIcerik->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrIcerik->setWidgetResizable(true);
-    QWidget* pnlIcerik = Gorunum::Panel(scrIcerik, "pnlIcerik", QSize(0, 0), QColor(83, 159, 196));
-    auto* gruplar = new QVBoxLayout(pnlIcerik);
-    gruplar->setContentsMargins(9, 9, 11, 9);
-    gruplar->setSpacing(0);
-
-    QGroupBox* grpBaglanti = Grup(pnlIcerik, "grpBaglanti", QStringLiteral("Veritabanı Bağlantısı"), 182);
+    QGroupBox* grpBaglanti = Grup(ust, "grpBaglanti", QStringLiteral("Veritabanı Bağlantısı"), 182);
     QGridLayout* baglanti = Izgara(grpBaglanti);
     baglanti->addWidget(Gorunum::Etiket(grpBaglanti, "lblHost", QStringLiteral("Sunucu:"), grpBaglanti->font()), 0, 0);
     edtHost = Kutu(grpBaglanti, "edtHost");
@@ -195,8 +170,13 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     connect(edtBin, &QLineEdit::textChanged, this, &TfrmSettings::BinAdaylariniGoster);
     gruplar->addWidget(grpBaglanti);
     gruplar->addSpacing(10);
+    connect(btnTest, &QPushButton::clicked, this, &TfrmSettings::btnTestClick);
+    connect(btnBinSec, &QPushButton::clicked, this, &TfrmSettings::btnBinSecClick);
+}
 
-    QGroupBox* grpYedek = Grup(pnlIcerik, "grpYedek", QStringLiteral("  Yedek Ayarları"), 100);
+void TfrmSettings::YedekGrubu(QWidget* ust, QBoxLayout* gruplar)
+{
+    QGroupBox* grpYedek = Grup(ust, "grpYedek", QStringLiteral("  Yedek Ayarları"), 100);
     QGridLayout* yedek = Izgara(grpYedek);
     yedek->addWidget(Gorunum::Etiket(grpYedek, "lblKlasor", QStringLiteral("Yedek klasoru:"), grpYedek->font()), 0, 0);
     edtKlasor = Kutu(grpYedek, "edtKlasor");
@@ -219,8 +199,12 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     yedek->setColumnStretch(1, 1);
     gruplar->addWidget(grpYedek);
     gruplar->addSpacing(12);
+    connect(btnKlasorSec, &QPushButton::clicked, this, &TfrmSettings::btnKlasorSecClick);
+}
 
-    QGroupBox* grpGuvenlik = Grup(pnlIcerik, "grpGuvenlik", QStringLiteral("Güvenlik"), 116);
+void TfrmSettings::GuvenlikGrubu(QWidget* ust, QBoxLayout* gruplar)
+{
+    QGroupBox* grpGuvenlik = Grup(ust, "grpGuvenlik", QStringLiteral("Güvenlik"), 116);
     QGridLayout* guvenlik = Izgara(grpGuvenlik);
     guvenlik->addWidget(
         Gorunum::Etiket(grpGuvenlik, "lblAyarSifre", QStringLiteral("Ayarlar şifresi :"), grpGuvenlik->font()), 0, 0);
@@ -239,7 +223,55 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     guvenlik->addWidget(lblSifreIpucu, 1, 0, 1, 3);
     gruplar->addWidget(grpGuvenlik);
     gruplar->addSpacing(8);
+}
 
+// The design's width, or what the groups (and the scroll bar beside them) need when their
+// font needs more; all of the groups' height, or as much as the screen has room for.
+void TfrmSettings::BoyutuAyarla(QWidget* owner, QWidget* pnlBaslik, QScrollArea* scrIcerik, QWidget* pnlIcerik,
+                                QWidget* pnlAlt)
+{
+    ensurePolished(); // the fonts and style sheets in place, the sizes below are the ones shown
+    const int ust = std::max(kBaslikYuksekligi, pnlBaslik->minimumSizeHint().height());
+    const int alt = std::max(kAltYuksekligi, pnlAlt->minimumSizeHint().height());
+    const int enAzIcerik = pnlIcerik->minimumSizeHint().width();
+    int genislik = std::max({536, enAzIcerik, pnlBaslik->minimumSizeHint().width(), pnlAlt->minimumSizeHint().width()});
+    const int icerikYuksekligi = std::max(pnlIcerik->minimumSizeHint().height(), pnlIcerik->heightForWidth(genislik));
+    const int gorunen = std::min(icerikYuksekligi, std::max(kEnAzGorunen, EkranYuksekligi(owner) - ust - alt));
+    if (gorunen < icerikYuksekligi)
+        genislik = std::max(genislik, enAzIcerik + scrIcerik->verticalScrollBar()->sizeHint().width());
+    setFixedSize(genislik, ust + gorunen + alt);
+}
+
+TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(Gorunum::Font(12));
+    setWindowTitle(QStringLiteral("Ayarlar - Kelmor"));
+
+    QWidget* pnlBaslik = Gorunum::Panel(this, "pnlBaslik", QSize(0, kBaslikYuksekligi), QColor(129, 197, 139));
+    auto* baslikSira = new QHBoxLayout(pnlBaslik);
+    baslikSira->setContentsMargins(20, 6, 20, 6);
+    baslikSira->addWidget(Gorunum::Etiket(pnlBaslik, "lblBaslik", QStringLiteral("Ayarlar"), Gorunum::Font(19, true)));
+
+    // The groups are laid out by the font: each takes the room its labels, fields and
+    // buttons need, at least the design's height. A screen of 768 lines (many a small
+    // office's laptop) is shorter than all of them: they then scroll between the title band
+    // and the buttons, which stay in sight.
+    auto* scrIcerik = new QScrollArea(this);
+    scrIcerik->setObjectName(QStringLiteral("scrIcerik"));
+    scrIcerik->setFrameShape(QFrame::NoFrame);
+    scrIcerik->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrIcerik->setWidgetResizable(true);
+    QWidget* pnlIcerik = Gorunum::Panel(scrIcerik, "pnlIcerik", QSize(0, 0), QColor(83, 159, 196));
+    auto* gruplar = new QVBoxLayout(pnlIcerik);
+    gruplar->setContentsMargins(9, 9, 11, 9);
+    gruplar->setSpacing(0);
+
+    BaglantiGrubu(pnlIcerik, gruplar);
+    YedekGrubu(pnlIcerik, gruplar);
+    GuvenlikGrubu(pnlIcerik, gruplar);
     BildirimGrubu(pnlIcerik, gruplar);
     gruplar->addStretch(1);
     scrIcerik->setWidget(pnlIcerik);
@@ -253,22 +285,7 @@ TfrmSettings::TfrmSettings(QWidget* owner) : QDialog(owner)
     dikey->addWidget(scrIcerik, 1);
     dikey->addWidget(pnlAlt);
 
-    ensurePolished(); // the fonts and style sheets in place, the sizes below are the ones shown
-    // The design's width, or what the groups (and the scroll bar beside them) need when their
-    // font needs more; all of the groups' height, or as much as the screen has room for.
-    const int ust = std::max(kBaslikYuksekligi, pnlBaslik->minimumSizeHint().height());
-    const int alt = std::max(kAltYuksekligi, pnlAlt->minimumSizeHint().height());
-    const int enAzIcerik = pnlIcerik->minimumSizeHint().width();
-    int genislik = std::max({536, enAzIcerik, pnlBaslik->minimumSizeHint().width(), pnlAlt->minimumSizeHint().width()});
-    const int icerikYuksekligi = std::max(pnlIcerik->minimumSizeHint().height(), pnlIcerik->heightForWidth(genislik));
-    const int gorunen = std::min(icerikYuksekligi, std::max(kEnAzGorunen, EkranYuksekligi(owner) - ust - alt));
-    if (gorunen < icerikYuksekligi)
-        genislik = std::max(genislik, enAzIcerik + scrIcerik->verticalScrollBar()->sizeHint().width());
-    setFixedSize(genislik, ust + gorunen + alt);
-
-    connect(btnTest, &QPushButton::clicked, this, &TfrmSettings::btnTestClick);
-    connect(btnBinSec, &QPushButton::clicked, this, &TfrmSettings::btnBinSecClick);
-    connect(btnKlasorSec, &QPushButton::clicked, this, &TfrmSettings::btnKlasorSecClick);
+    BoyutuAyarla(owner, pnlBaslik, scrIcerik, pnlIcerik, pnlAlt);
 
     Gorunum::EkranOrtala(this);
 }

@@ -7,6 +7,7 @@ class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QScrollArea;
 
 // The settings dialog: connection, tool folder, backup folder, ZIP choice, the proof
 // after each backup, the
@@ -33,7 +34,12 @@ private:
     void btnKaydetClick();
     void btnIptalClick();
     void btnDenemeEpostaClick();
+    // The groups, each into `gruplar` in turn.
+    void BaglantiGrubu(QWidget* ust, QBoxLayout* gruplar);
+    void YedekGrubu(QWidget* ust, QBoxLayout* gruplar);
+    void GuvenlikGrubu(QWidget* ust, QBoxLayout* gruplar);
     void BildirimGrubu(QWidget* ust, QBoxLayout* duzen);
+    void BoyutuAyarla(QWidget* owner, QWidget* pnlBaslik, QScrollArea* scrIcerik, QWidget* pnlIcerik, QWidget* pnlAlt);
     QWidget* AltDugmeler();
     TKelmorAyar AyarlariFormdanAl() const;
     void KlasorSec(QLineEdit* edit, const QString& baslik, bool yeniKlasor);
