@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 bool AileVar(const QString& aile) { return QFontDatabase::families().contains(aile, Qt::CaseInsensitive); }
 
@@ -91,6 +93,30 @@ QPushButton* Gorunum::Dugme(QWidget* ust, const char* ad, const QString& metin)
 }
 
 void Gorunum::EnAzBoyut(QWidget* w, const QSize& tasarim) { w->setMinimumSize(tasarim.expandedTo(w->sizeHint())); }
+
+namespace {
+
+template <class W>
+void MetinlereGore(W* w, const QStringList& metinler, int tasarim)
+{
+    const QString simdiki = w->text();
+    int en = tasarim;
+    for (const QString& m : metinler) {
+        w->setText(m);
+        en = std::max(en, w->sizeHint().width());
+    }
+    w->setText(simdiki);
+    w->setMinimumWidth(en);
+}
+
+} // namespace
+
+void Gorunum::EnAzGenislik(QLabel* w, const QStringList& metinler, int tasarim) { MetinlereGore(w, metinler, tasarim); }
+
+void Gorunum::EnAzGenislik(QAbstractButton* w, const QStringList& metinler, int tasarim)
+{
+    MetinlereGore(w, metinler, tasarim);
+}
 
 void Gorunum::SabitPencere(QWidget* w, int genislik, int yukseklik, const QString& baslik)
 {

@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class QDialog;
 class QPushButton;
+class QAbstractButton;
 
 // The windows' common look: fonts given by pixel height (as the forms were drawn
 // at 96 dots per inch), coloured bands and labels, the design's sizes as the least a
@@ -38,6 +40,12 @@ QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin);
 // The design's least size for a widget in a layout, or the size its text needs in its font
 // when that is more.
 void EnAzBoyut(QWidget* w, const QSize& tasarim);
+
+// The least width of a label or button whose text changes: the design's `tasarim`, or what
+// the widest of its `metinler` needs in its font when that is more. An explicit least width
+// is what a layout squeezes a widget to, whatever its text needs; so it must hold the text.
+void EnAzGenislik(QLabel* w, const QStringList& metinler, int tasarim = 0);
+void EnAzGenislik(QAbstractButton* w, const QStringList& metinler, int tasarim = 0);
 
 // The design's client area and a title (a layout may fix the window larger once its content is
 // in), and the window placed in the middle of its screen.

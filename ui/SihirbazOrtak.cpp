@@ -29,7 +29,7 @@ QPushButton* Dugme(QWidget* ust, const char* ad, const QString& metin)
     QPushButton* b = Gorunum::Dugme(ust, ad, metin);
     // Only the button the window names as default answers Enter.
     b->setAutoDefault(false);
-    b->setMinimumWidth(80);
+    Gorunum::EnAzGenislik(b, {metin}, 80);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return b;
 }
@@ -170,8 +170,8 @@ TabloGrubu TabloGrubuYap(QWidget* ust, QBoxLayout* duzen, const QString& baslik,
     g.edtAra->setPlaceholderText(QStringLiteral("Tablo ara..."));
     g.btnTumu = Dugme(ust, "btnTumu", QStringLiteral("Tümü"));
     g.btnHicbiri = Dugme(ust, "btnHicbiri", QStringLiteral("Hiçbiri"));
-    g.btnTumu->setMinimumWidth(70);
-    g.btnHicbiri->setMinimumWidth(70);
+    Gorunum::EnAzGenislik(g.btnTumu, {g.btnTumu->text()}, 70);
+    Gorunum::EnAzGenislik(g.btnHicbiri, {g.btnHicbiri->text()}, 70);
     auto* ust2 = new QHBoxLayout;
     ust2->addWidget(g.edtAra, 1);
     ust2->addWidget(g.btnTumu);

@@ -58,6 +58,15 @@ void TSihirbazPenceresi::FormuKur(const QColor& bantRengi, int altYukseklik, con
     connect(FAlt.btnIleri, &QPushButton::clicked, this, &TSihirbazPenceresi::btnIleriClick);
     connect(FAlt.btnGeri, &QPushButton::clicked, this, &TSihirbazPenceresi::btnGeriClick);
     connect(FAlt.btnIptal, &QPushButton::clicked, this, &TSihirbazPenceresi::reject);
+    BoyutuSabitle();
+}
+
+void TSihirbazPenceresi::BoyutuSabitle()
+{
+    // The bottom bar shows each step's label and the last step's caption in turn, with all
+    // three buttons at once: the size is fixed for the widest of them.
+    Gorunum::EnAzGenislik(FAlt.lblAdimEtiket, FAdimEtiketleri);
+    Gorunum::EnAzGenislik(FAlt.btnIleri, {FAlt.btnIleri->text(), FSonDugme}, 80);
     // The design's size, or what the steps need when their font needs more room.
     setFixedSize(size().expandedTo(minimumSizeHint()));
 }

@@ -40,6 +40,9 @@ protected:
     // Builds the window around the subclass's three step pages; called from the
     // subclass's constructor, after the window's size and caption are set.
     void FormuKur(const QColor& bantRengi, int altYukseklik, const QList<QWidget*>& adimlar);
+    // Fixes the window's size at the design's, or at what its content needs when more;
+    // FormuKur calls it, and a subclass again after it changes a font of the form.
+    void BoyutuSabitle();
     // Adds the result page's buttons that stand left of "Kapat"; none here.
     virtual void SonucDugmeleriKur(QWidget* sayfa, QHBoxLayout* satir);
 

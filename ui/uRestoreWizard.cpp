@@ -36,6 +36,7 @@ TfrmRestoreWizard::TfrmRestoreWizard(QWidget* owner)
     FormuKur(kBordo, 60, {Adim1Kur(), Adim2Kur(), Adim3Kur()});
     FAlt.lblAdimEtiket->setFont(Gorunum::Font(13, false, QStringLiteral("Verdana")));
     ZeminRengi(FAlt.lblAdimEtiket, QColor(216, 216, 216));
+    BoyutuSabitle();
 }
 
 // ---------------------------------------------------------------- the form
