@@ -196,7 +196,7 @@ std::unique_ptr<QIODevice> TBetikKaynagi::TumBolumler()
 {
     if (m_bolumler.isEmpty())
         return nullptr;
-    return std::make_unique<TBolumCrcAkisi>(Cihaz(), m_bolumler);
+    return std::make_unique<TBolumCrcAkisi>(Cihaz(true), m_bolumler);
 }
 
 QList<qint64> TBetikKaynagi::BolumBaslari() const
@@ -256,11 +256,11 @@ QStringList TBetikKaynagi::AcilisSatirlari() const
     return satirlar;
 }
 
-std::unique_ptr<QIODevice> TBetikKaynagi::Cihaz()
+std::unique_ptr<QIODevice> TBetikKaynagi::Cihaz(bool crcBolumlerde)
 {
     if (!m_arsiv)
         return std::make_unique<QFile>(m_yol);
-    std::unique_ptr<QIODevice> cihaz = m_zip.GirdiAkisi(m_zip.Girdiler().at(m_girdi), true);
+    std::unique_ptr<QIODevice> cihaz = m_zip.GirdiAkisi(m_zip.Girdiler().at(m_girdi), true, crcBolumlerde);
     if (!cihaz) {
         m_sade = m_zip.SadeNeden();
         throw KaynakOkumaHatasi(m_zip.Hata());

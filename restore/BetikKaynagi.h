@@ -35,8 +35,9 @@ public:
 
     // The script from its start, a new reader each time. For a .zip the entry is
     // inflated ahead on a thread of its own; its damage shows as a failing read (see
-    // TZipGirdiAkisi). Throws KaynakOkumaHatasi when it cannot be opened.
-    std::unique_ptr<QIODevice> Cihaz();
+    // TZipGirdiAkisi). Throws KaynakOkumaHatasi when it cannot be opened. With
+    // `crcBolumlerde` the entry's CRC is left to a reader of every section's (TumBolumler).
+    std::unique_ptr<QIODevice> Cihaz(bool crcBolumlerde = false);
 
     // For a .zip written in sections (a backup of this program): only the sections that
     // a restore of the `secili` tables needs, one after the other, each checked against
@@ -51,7 +52,8 @@ public:
     bool TahminliSecim() const { return m_tahminli; }
     // For a .zip written in sections: the whole script, inflated ahead like Cihaz(), with
     // each section checked against its own CRC as it passes (TBolumCrcAkisi); the whole
-    // entry's size and CRC are checked as by Cihaz(). Null when the script has no
+    // entry's size is checked as by Cihaz(), and its CRC is the sections' joined (the index
+    // is read only when they agree), so it is not taken a second time. Null when the script has no
     // sections. Throws KaynakOkumaHatasi like Cihaz().
     std::unique_ptr<QIODevice> TumBolumler();
 

@@ -27,8 +27,8 @@ QString IsalHatasi(int kod)
 
 } // namespace
 
-TGirdiUretici::TGirdiUretici(QFile& dosya, const TZipGirdi& girdi, bool akisSonu)
-    : m_dosya(dosya), m_girdi(girdi), m_kalan(girdi.SikisikBoyut), m_akisSonu(akisSonu)
+TGirdiUretici::TGirdiUretici(QFile& dosya, const TZipGirdi& girdi, bool akisSonu, bool crcDenetle)
+    : m_dosya(dosya), m_girdi(girdi), m_kalan(girdi.SikisikBoyut), m_akisSonu(akisSonu), m_crcDenetle(crcDenetle)
 {
     m_ad = QStringLiteral(": ") + girdi.Ad;
     if (girdi.Yontem == kYontemDeflate) {
@@ -92,7 +92,8 @@ qint64 TGirdiUretici::Uret(char* hedef, qint64 boyut, QString& neden)
         return -1;
     }
     m_uretilen += quint64(n);
-    m_crc = crc32_gzip_refl(m_crc, reinterpret_cast<const unsigned char*>(hedef), quint64(n));
+    if (m_crcDenetle)
+        m_crc = crc32_gzip_refl(m_crc, reinterpret_cast<const unsigned char*>(hedef), quint64(n));
     if (n > 0)
         return n;
     // Nothing more comes: the content has ended.
@@ -100,7 +101,7 @@ qint64 TGirdiUretici::Uret(char* hedef, qint64 boyut, QString& neden)
         neden = QStringLiteral("girdi belirtilen boyuttan kisa") + m_ad;
         return -1;
     }
-    if (m_crc != m_girdi.Crc) {
+    if (m_crcDenetle && m_crc != m_girdi.Crc) {
         neden = QStringLiteral("CRC uyusmuyor, arsiv bozuk") + m_ad;
         return -1;
     }

@@ -14,12 +14,13 @@ constexpr qint64 kUretimParcasi = 1 << 20;
 
 // Produces one entry's content piece by piece from a file whose position is at the
 // entry's data: inflated (or, for a stored entry, copied) straight into the caller's
-// buffer. Keeps the count and the CRC and checks both at the end. For a section that
+// buffer. Keeps the count and the CRC and checks both at the end (the CRC only with
+// `crcDenetle`: a reader may prove it from the sections' own). For a section that
 // is not the entry's last (`akisSonu` false) the deflate stream goes on after it: its
 // content ends where its compressed bytes are used up between two deflate blocks.
 class TGirdiUretici {
 public:
-    TGirdiUretici(QFile& dosya, const TZipGirdi& girdi, bool akisSonu = true);
+    TGirdiUretici(QFile& dosya, const TZipGirdi& girdi, bool akisSonu = true, bool crcDenetle = true);
     ~TGirdiUretici();
     TGirdiUretici(const TGirdiUretici&) = delete;
     TGirdiUretici& operator=(const TGirdiUretici&) = delete;
@@ -41,6 +42,7 @@ private:
     quint32 m_crc = 0;
     bool m_bitti = false;
     bool m_akisSonu;
+    bool m_crcDenetle;
 };
 
 // Opens the archive again for a device of its own, at `konum`; an empty result, or the

@@ -28,6 +28,7 @@ struct TZipGirdiAkisi::Ic {
     quint64 VeriBas;
     quint64 DosyaBoyutu;
     bool OnOku;
+    bool CrcBolumlerde;
 
     QFile Dosya;
     std::unique_ptr<TGirdiUretici> Uretici;
@@ -90,7 +91,7 @@ struct TZipGirdiAkisi::Ic {
 };
 
 TZipGirdiAkisi::TZipGirdiAkisi(const QString& zipYolu, const TZipGirdi& girdi, quint64 veriBas, quint64 dosyaBoyutu,
-                               bool onOku)
+                               bool onOku, bool crcBolumlerde)
     : m(std::make_unique<Ic>())
 {
     m->Yol = zipYolu;
@@ -98,6 +99,7 @@ TZipGirdiAkisi::TZipGirdiAkisi(const QString& zipYolu, const TZipGirdi& girdi, q
     m->VeriBas = veriBas;
     m->DosyaBoyutu = dosyaBoyutu;
     m->OnOku = onOku;
+    m->CrcBolumlerde = crcBolumlerde;
 }
 
 TZipGirdiAkisi::~TZipGirdiAkisi() { close(); }
@@ -113,7 +115,7 @@ bool TZipGirdiAkisi::open(OpenMode kip)
         setErrorString(hata);
         return false;
     }
-    m->Uretici = std::make_unique<TGirdiUretici>(m->Dosya, m->Girdi);
+    m->Uretici = std::make_unique<TGirdiUretici>(m->Dosya, m->Girdi, true, !m->CrcBolumlerde);
     m->Bitti = false;
     m->Durdur = false;
     m->Kuyruk.clear();

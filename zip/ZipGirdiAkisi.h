@@ -14,13 +14,14 @@
 //
 // With `onOku` a thread of its own inflates the next pieces while the caller works
 // on the ones it has (a few MiB ahead): a reader that scans every line then costs
-// about the larger of the two, not their sum.
+// about the larger of the two, not their sum. With `crcBolumlerde` only the size is
+// checked here (see TZipOkuyucu::GirdiAkisi).
 class TZipGirdiAkisi : public QIODevice {
 public:
     // `veriBas`: where the entry's data starts in the file; `dosyaBoyutu`: the file's
     // size when the directory was read (a file replaced since is refused).
     TZipGirdiAkisi(const QString& zipYolu, const TZipGirdi& girdi, quint64 veriBas, quint64 dosyaBoyutu,
-                   bool onOku = false);
+                   bool onOku = false, bool crcBolumlerde = false);
     ~TZipGirdiAkisi() override;
 
     bool open(OpenMode kip) override;

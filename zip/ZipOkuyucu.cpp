@@ -332,13 +332,13 @@ bool TZipOkuyucu::GirdiyiOku(const TZipGirdi& girdi, const TAlici& alici)
     }
 }
 
-std::unique_ptr<QIODevice> TZipOkuyucu::GirdiAkisi(const TZipGirdi& girdi, bool onOku)
+std::unique_ptr<QIODevice> TZipOkuyucu::GirdiAkisi(const TZipGirdi& girdi, bool onOku, bool crcBolumlerde)
 {
     QByteArray baslik;
     quint64 veriBas = 0;
     if (!OkunabilirMi(girdi) || !YerelBaslikOku(girdi, baslik, veriBas))
         return nullptr;
-    return std::make_unique<TZipGirdiAkisi>(m_dosya.fileName(), girdi, veriBas, m_boyut, onOku);
+    return std::make_unique<TZipGirdiAkisi>(m_dosya.fileName(), girdi, veriBas, m_boyut, onOku, crcBolumlerde);
 }
 
 QList<TZipBolum> TZipOkuyucu::Bolumler(const TZipGirdi& girdi)

@@ -55,7 +55,10 @@ public:
     // (a line reader) rather than take pieces handed to them; see TZipGirdiAkisi.
     // Null, with Hata set, when the entry cannot be read at all (method, encryption,
     // local header).
-    std::unique_ptr<QIODevice> GirdiAkisi(const TZipGirdi& girdi, bool onOku = false);
+    // With `crcBolumlerde` the entry's CRC is left to a reader that checks every section of
+    // its index against the section's own CRC (the index's CRCs joined are the entry's, which
+    // Bolumler has checked): only its size is checked here, so no byte's CRC is taken twice.
+    std::unique_ptr<QIODevice> GirdiAkisi(const TZipGirdi& girdi, bool onOku = false, bool crcBolumlerde = false);
 
     // The entry's sections, from its index; empty when it has none or when the index
     // does not hold together (its own CRC, sections that do not follow one another
