@@ -53,13 +53,19 @@ winyol() { printf 'Z:%s' "${1//\//\\}"; }
 WINEPATH="$(winyol "$pfx/bin");$(winyol "$pfx/lib");$(winyol /opt/kelmor-mingw-curl/bin);$(winyol /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
 export WINEPATH="$WINEPATH;$(winyol /usr/x86_64-w64-mingw32/lib)"
 
-if [ ! -f "$WINEPREFIX/.kelmor-hazir" ]; then
+# Qt's offscreen platform on Windows reads fonts from one folder only (by default the prefix's
+# lib/fonts, which holds none): without any, every text is measured in a stand-in, and windows
+# that follow their fonts get sizes no screen would show. DejaVu Sans is what the Linux tests
+# measure with too.
+if [ ! -f "$WINEPREFIX/.kelmor-hazir-2" ]; then
   echo "making the Wine prefix $WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   WINEDEBUG=-all "$wine" wineboot -i >/dev/null 2>&1
   WINEDEBUG=-all "$wine" reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1
+  WINEDEBUG=-all "$wine" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR \
+    /d "$(winyol /usr/share/fonts/truetype/dejavu)" /f >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
-  touch "$WINEPREFIX/.kelmor-hazir"
+  touch "$WINEPREFIX/.kelmor-hazir-2"
 fi
 
 if [ -z "${KELMOR_TEST_PORT:-}" ]; then
