@@ -64,4 +64,3 @@ void TBetikDenetimi::Deyim(const TDeyimOkuyucu& deyim, QByteArrayView satir)
         return;
     m_veritabanlari << (m_veritabanlari.size() < kGosterilen ? db : QStringLiteral("..."));
 }
-

@@ -62,4 +62,3 @@ private:
     qint64 m_uzunSatir = 0;
     qint64 m_nulSatiri = 0;
 };
-

@@ -127,7 +127,6 @@ bool TSatirOkuyucu::Sonraki(QByteArrayView& satir, QByteArrayView& ham)
         case TSatirBolucu::Sonuc::Parca:
             return true;
         case TSatirBolucu::Sonuc::Bitti:
-            m_sonVerildi = true;
             return false;
         case TSatirBolucu::Sonuc::Eksik:
             if (!m_cihaz)

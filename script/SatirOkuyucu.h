@@ -36,15 +36,13 @@ public:
     // it is not open yet. Its errorString names what failed.
     explicit TSatirOkuyucu(std::unique_ptr<QIODevice> cihaz);
     // A script whose bytes the owner hands over as they arrive (Ekle, then Bitir), read
-    // the same way: Sonraki gives false when it needs more bytes (Bitti tells the end).
+    // the same way: Sonraki gives false when it needs more bytes, and after Bitir at the end.
     TSatirOkuyucu();
     // The next bytes of a script handed over (only between the lines: what Sonraki gave
     // goes stale).
     void Ekle(const char* veri, qint64 boyut);
     // No more bytes will come: the last line, even without a line end, is read.
     void Bitir();
-    // The script has ended and every line of it was given.
-    bool Bitti() const { return m_bitti && m_sonVerildi; }
     // The next line, or the next piece of a long one: `satir` without its line end,
     // `ham` the same bytes with it (only a line's last piece has one; the last line of
     // a file may have none). Both look into the reader's buffer and stay valid until
@@ -93,6 +91,5 @@ private:
     bool m_bitti = false;
     bool m_ilk = true;
     bool m_kodHatasi = false;
-    bool m_sonVerildi = false; // Sonraki found nothing left
     std::optional<QStringDecoder> m_utf16;
 };

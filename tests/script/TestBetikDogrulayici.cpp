@@ -47,8 +47,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-16") << Utf16(QString::fromUtf8(kOnSoz + kA + kAVeri + kKapanis), true)
                                 << "son=1 acik=0 neden=[] tablolar=a satirlar=a:2";
         QTest::newRow("cut short") << kOnSoz + kA + kAVeri.left(kAVeri.size() - 8) << "son=0 acik=1";
-        QTest::newRow("literal left open") << kOnSoz + kA + "INSERT INTO `a` VALUES ('x);\n" + kKapanis
-                                           << "son=1 acik=1";
+        QTest::newRow("literal left open")
+            << kOnSoz + kA + "INSERT INTO `a` VALUES ('x);\n" + kKapanis << "son=1 acik=1";
         // Longer than the reader's piece, with a tuple's end right at a piece's edge.
         const QByteArray bas = "INSERT INTO `a` VALUES ('";
         QByteArray uzun = bas + QByteArray(TSatirOkuyucu::kParca - 1 - bas.size(), 'x') + "\\'((('),(2);\n";
