@@ -29,11 +29,13 @@ QString Kullanim()
     return kHata + QStringLiteral("DB adi bos. Kullanim: ") + ProgramAdi() + QStringLiteral(" /yedek <dbadi>");
 }
 
-// The proof the settings ask for after a backup. A backup that fails it fails the run,
-// renamed aside, and no retention runs.
-bool YedegiKanitla(const TKelmorAyar& ayar, const QString& dosya, const QString& onek, const TLogProc& log)
+// The proof the settings ask for after a backup (for an archive, on the check its
+// packing made as it wrote it). A backup that fails it fails the run, renamed aside,
+// and no retention runs.
+bool YedegiKanitla(const TKelmorAyar& ayar, const TYedekSonuc& yedek, const QString& onek, const TLogProc& log)
 {
-    const TDogrulamaSonucu dogrulama = YedegiDogrula(dosya, ayar.Dogrulama, ayar, log);
+    const TDogrulamaSonucu dogrulama =
+        YedegiDogrula(yedek.DosyaYolu, ayar.Dogrulama, ayar, log, {}, yedek.AkanDogrulama.get());
     if (dogrulama.Basarili)
         return true;
     HataSatiri(kHata + onek + QStringLiteral("Yedek dogrulanamadi: ") + dogrulama.TamHata() +
@@ -64,7 +66,7 @@ int TekYedek(const QString& dbAdi, const QString& onek)
     istek.YedekMod = bmTam;
     istek.HedefKlasor = ayar.YedekKlasoru;
     istek.ZipYap = ayar.ZipYap;
-    istek.ArsivSonraDenetlenir = ayar.Dogrulama > dzYok;
+    istek.Dogrulanacak = ayar.Dogrulama > dzYok;
 
     TYedekSonuc sonuc;
     try {
@@ -81,7 +83,7 @@ int TekYedek(const QString& dbAdi, const QString& onek)
                    (sonuc.AracHatasi.isEmpty() ? QString() : QStringLiteral(": ") + sonuc.AracHatasi));
         return 1;
     }
-    if (!YedegiKanitla(ayar, sonuc.DosyaYolu, onek, log))
+    if (!YedegiKanitla(ayar, sonuc, onek, log))
         return 1;
     EskiYedekleriSil(istek.HedefKlasor, dbAdi, kTutulanYedek, sonuc.DosyaYolu);
     LogYazF("BASSIZ YEDEK OK: %s (%d bytes)%s", sonuc.DosyaYolu, sonuc.Boyut,

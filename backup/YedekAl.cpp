@@ -210,10 +210,9 @@ private:
     {
         m_zipYolu = m_sqlYolu.chopped(4) + QStringLiteral(".zip");
         if (m_istek.ZipYap)
-            m_paketleyici =
-                std::make_unique<TZipPaketleyici>(m_sqlYolu, m_zipYolu, m_ilerleme, TZipPaketleyici::Yerlesim::Yeni,
-                                                  m_istek.ArsivSonraDenetlenir ? TZipPaketleyici::Denetim::SonraAcilir
-                                                                               : TZipPaketleyici::Denetim::Acarak);
+            m_paketleyici = std::make_unique<TZipPaketleyici>(
+                m_sqlYolu, m_zipYolu, m_ilerleme, TZipPaketleyici::Yerlesim::Yeni,
+                m_istek.Dogrulanacak ? TZipPaketleyici::Denetim::Dogrulayarak : TZipPaketleyici::Denetim::Acarak);
         const TKelmorAyar& a = m_istek.Ayar;
         const AracSonucu arac = ProcessCalistir(
             exe, DumpArgumanlari(m_istek, cnf), komut, m_sqlYolu,
@@ -294,6 +293,7 @@ private:
         if (m_paketleyici) {
             Bildir(m_log, QStringLiteral("  ZIP olusturuluyor..."));
             const bool paketlendi = m_paketleyici->Bitir(m_log);
+            m_sonuc.AkanDogrulama = m_paketleyici->AkanDogrulama();
             m_paketleyici.reset();
             if (paketlendi) {
                 Bildir(m_log, QStringLiteral("  ZIP tamam: ") + QString::number(DosyaBoyutu(m_zipYolu) / 1024) +

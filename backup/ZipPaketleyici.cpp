@@ -33,12 +33,17 @@ constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
 TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme,
                                  Yerlesim yerlesim, Denetim denetim)
     : m_kaynak(kaynak), m_zip(zipYolu), m_gecici(zipYolu + QStringLiteral(".tmp")), m_ilerleme(std::move(ilerleme)),
-      m_yerlesim(yerlesim),
-      m_yazici(std::make_unique<TZipYazici>(TZipYazici::Secenekler{
-          TZipYazici::kVarsayilanSeviye, false,
-          denetim == Denetim::Acarak ? TZipYazici::GeriOkuma::Acarak : TZipYazici::GeriOkuma::Sikisik})),
-      m_izleyici(std::make_unique<TBolumIzleyici>())
-{}
+      m_yerlesim(yerlesim), m_izleyici(std::make_unique<TBolumIzleyici>())
+{
+    const TZipYazici::GeriOkuma geriOku =
+        denetim == Denetim::SonraAcilir ? TZipYazici::GeriOkuma::Sikisik : TZipYazici::GeriOkuma::Acarak;
+    m_yazici = std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, geriOku});
+    if (denetim == Denetim::Dogrulayarak) {
+        m_akan = std::make_shared<TAkanDogrulama>();
+        m_yazici->GeriAcilaniVer(
+            [akan = m_akan.get()](const char* veri, qint64 boyut) { akan->Betik.Ekle(veri, boyut); });
+    }
+}
 
 TZipPaketleyici::~TZipPaketleyici()
 {
@@ -204,6 +209,20 @@ void TZipPaketleyici::DiziniBildir(const TLogProc& log) const
     LogYaz(satir.trimmed());
 }
 
+void TZipPaketleyici::AkanDogrulamayiBitir()
+{
+    if (!m_akan)
+        return;
+    // Every byte was read back by now: the check reads the script's last line.
+    m_akan->Betik.Bitir();
+    m_akan->Arsiv = m_zip;
+    m_akan->Boyut = m_yazici->Boyut();
+    m_akan->Crc = m_yazici->Crc();
+    m_akan->Dizinli = m_yazici->BolumDiziniYazildi();
+    for (const TZipBolum& b : m_yazici->GeriOkunanBolumler())
+        m_akan->Bolumler.append({b.Bas, b.Boy, b.Crc});
+}
+
 void TZipPaketleyici::Durdur()
 {
     {
@@ -239,6 +258,7 @@ bool TZipPaketleyici::Bitir(const TLogProc& log)
             throw KelmorHata(m_yazici->Hata());
         IlerlemeBildir(m_ilerleme, TIlerleme::Paketleme, m_paketlenen, m_paketlenen);
         DiziniBildir(log);
+        AkanDogrulamayiBitir();
 
         // The data was read back while it was written; now the headers written last:
         // one entry, under the dump's name, with the size and CRC of what went in, and
@@ -278,6 +298,7 @@ bool TZipPaketleyici::Bitir(const TLogProc& log)
             QFile::remove(m_zip); // its name may not survive: the dump stays the backup
             throw KelmorHata(hata);
         }
+        m_bitti = true;
         return true;
     } catch (const std::exception& e) {
         Bildir(log, QStringLiteral("  HATA: ZIP olusturulamadi: ") + HataMesaji(e));

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/Ortak.h"
 
+#include "script/BetikDogrulayici.h"
 #include "script/BolumIzleyici.h"
 
 #include <QFile>
@@ -31,10 +32,12 @@ public:
     // Yerlesim::Yeni: the archive's name must be free when it is given (a backup run: a
     // file of that name is another run's backup); Degistir: a file of that name is replaced.
     enum class Yerlesim { Yeni, Degistir };
-    // Denetim::Acarak: the archive is inflated as it is read back; SonraAcilir: the
-    // caller inflates the finished archive whole, so reading back checks the CRC of the
+    // Denetim::Acarak: the archive is inflated as it is read back; Dogrulayarak: and
+    // what inflates goes through the archive check (TBetikDogrulayici), whose result
+    // the proof after the backup takes (AkanDogrulama); SonraAcilir: the caller
+    // inflates the finished archive whole, so reading back checks the CRC of the
     // compressed bytes only.
-    enum class Denetim { Acarak, SonraAcilir };
+    enum class Denetim { Acarak, Dogrulayarak, SonraAcilir };
     TZipPaketleyici(const QString& kaynak, const QString& zipYolu, TIlerlemeProc ilerleme = {},
                     Yerlesim yerlesim = Yerlesim::Yeni, Denetim denetim = Denetim::Acarak);
     ~TZipPaketleyici();
@@ -50,6 +53,9 @@ public:
     bool Bitir(const TLogProc& log);
     // Bytes of the dump packed so far.
     qint64 Paketlenen() const { return m_paketlenen; }
+    // After Bitir succeeded with Denetim::Dogrulayarak: the archive check made on what
+    // was read back; null otherwise.
+    std::shared_ptr<const TAkanDogrulama> AkanDogrulama() const { return m_bitti ? m_akan : nullptr; }
 
 private:
     void Calis();
@@ -59,6 +65,9 @@ private:
     // Tells when the archive went without its index of sections, so a table restore of
     // it reads the whole script (and, in the debug log, when the index was grouped).
     void DiziniBildir(const TLogProc& log) const;
+    // Ends the archive check made on what was read back, with the facts of the archive
+    // the proof compares with its headers.
+    void AkanDogrulamayiBitir();
 
     const QString m_kaynak;
     const QString m_zip;
@@ -79,4 +88,6 @@ private:
     bool m_geciciBizim = false; // the archive file was created by this packer (never another run's)
     QString m_hata;             // written by the thread before it ends, or before it starts
     std::atomic<qint64> m_paketlenen{0};
+    std::shared_ptr<TAkanDogrulama> m_akan; // Denetim::Dogrulayarak, fed on the thread
+    bool m_bitti = false;                   // Bitir succeeded
 };

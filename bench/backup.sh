@@ -270,10 +270,10 @@ echo "  flushing the backup to disk (fsync of the .sql and its folder; median): 
 whole_verdict=$(awk -v a="$whole_zip_s" -v b="$best_bare" 'BEGIN { print (a <= 1.25 * b) ? "met" : "NOT met" }')
 echo "  whole backup with ZIP (ZipYap=1, best of $runs): $whole_zip_s s = $(ratio "$whole_zip_s" "$best_bare")x" \
   "the best bare dump (goal at most 1.25x: $whole_verdict); median $med_zip s = $(ratio "$med_zip" "$med_bare")x" \
-  "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing, the read-back" \
-  "of the compressed bytes, the flush and the rename $inrun_zip_s s, then the proof (the archive check," \
-  "inflating it whole) $proof_zip_s s"
-echo "  the same without the proof (Dogrulama=0; packing inflates what it reads back instead): best" \
+  "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing with its" \
+  "read-back (inflated and put through the archive check as the dump runs), the flush and the rename" \
+  "$inrun_zip_s s, then the proof (the finished archive's headers against what was read back) $proof_zip_s s"
+echo "  the same without the proof (Dogrulama=0; packing inflates what it reads back, no archive check): best" \
   "$best_zip0 s = $(ratio "$best_zip0" "$best_bare")x, median $med_zip0 s = $(ratio "$med_zip0" "$med_bare")x"
 echo "  its archive: unzip -t: \"$unzip_t\"; same dump as the program's unpacked one: $([ "$same_dump" = 1 ] && echo yes || echo NO)"
 echo "  a failed backup (no such database) left $failed_left files; one stopped with SIGTERM while it dumped" \

@@ -59,6 +59,11 @@ public:
 
     // Whether the script is a .zip's written in sections (its index is known).
     bool Bolumlu() const { return !m_bolumler.isEmpty(); }
+    // For a .zip: its script's entry as the central directory gives it, whether the
+    // entry's local header agrees with it, and the index of its sections.
+    const TZipGirdi& Girdi() const { return m_zip.Girdiler().at(m_girdi); }
+    bool YerelBaslikTutarli() { return m_zip.YerelBaslikTutarli(Girdi()); }
+    const QList<TZipBolum>& Bolumler() const { return m_bolumler; }
     // Where its sections begin in the script.
     QList<qint64> BolumBaslari() const;
     // The script from byte `bas` on, at least up to `son`: a .sql read from there, or

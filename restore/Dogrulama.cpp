@@ -2,9 +2,9 @@
 
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
-#include "restore/BetikSayimi.h"
 #include "restore/GeciciKlasor.h"
 #include "restore/uRestoreLogic.h"
+#include "script/BetikSayimi.h"
 
 #include "core/Metin.h"
 #include "db/MariaBaglanti.h"
@@ -15,8 +15,10 @@
 #include "tools/Dosyalar.h"
 #include "tools/TemizlikBekcisi.h"
 #include "tools/YedekDosyaAdi.h"
+#include "zip/Crc.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 namespace {
@@ -30,11 +32,41 @@ QString SahiplikAdi(const QString& gecici) { return gecici + QStringLiteral(":do
 
 QString Sayi(qint64 n) { return QString::number(n); }
 
-// The archive check: one pass through the whole script.
+// Whether the archive that `kaynak` opened is the one `akan` was made on as it was
+// written: its entry holds content of the size and CRC that was read back, its local
+// header agrees with the directory, and its index (when the writer wrote one) gives
+// each section, or group of them, the CRC the reading back saw.
+bool AkanlaTutuyor(TBetikKaynagi& kaynak, const TAkanDogrulama& akan)
+{
+    if (!kaynak.Arsivden() || QFileInfo(kaynak.Yol()) != QFileInfo(akan.Arsiv))
+        return false;
+    const TZipGirdi& girdi = kaynak.Girdi();
+    if (girdi.Crc != akan.Crc || girdi.Boyut != akan.Boyut || !kaynak.YerelBaslikTutarli())
+        return false;
+    if (kaynak.Bolumlu() != akan.Dizinli)
+        return false;
+    qsizetype k = 0; // the next section read back
+    for (const TZipBolum& b : kaynak.Bolumler()) {
+        quint32 crc = 0;
+        quint64 bas = b.Bas;
+        while (bas < b.Bas + b.Boy) {
+            if (k == akan.Bolumler.size() || akan.Bolumler[k].Bas != bas || akan.Bolumler[k].Boy == 0)
+                return false;
+            crc = Crc32Birlestir(crc, akan.Bolumler[k].Crc, akan.Bolumler[k].Boy);
+            bas += akan.Bolumler[k++].Boy;
+        }
+        if (bas != b.Bas + b.Boy || crc != b.Crc)
+            return false;
+    }
+    return !akan.Dizinli || k == akan.Bolumler.size();
+}
+
+// The archive check: one pass through the whole script, or, for an archive checked as
+// it was written, a look at its headers.
 class TArsivDenetimi {
 public:
-    TArsivDenetimi(const QString& dosya, const TLogProc& log, const TIlerlemeProc& ilerleme)
-        : m_dosya(dosya), m_log(log), m_ilerleme(ilerleme)
+    TArsivDenetimi(const QString& dosya, const TLogProc& log, const TIlerlemeProc& ilerleme, const TAkanDogrulama* akan)
+        : m_dosya(dosya), m_log(log), m_ilerleme(ilerleme), m_akan(akan)
     {}
 
     bool Calistir(TDogrulamaSonucu& sonuc)
@@ -46,41 +78,48 @@ public:
             Bildir(m_log, hataSatiri);
             return Basarisiz(sonuc, QStringLiteral("ZIP acilamadi: ") + m_kaynak.SadeNeden());
         }
-        try {
-            Oku();
-        } catch (const KaynakOkumaHatasi& e) {
-            if (!m_kaynak.Arsivden())
-                return Basarisiz(sonuc, QStringLiteral("Betik okunamadi: ") + HataMesaji(e));
-            Bildir(m_log, m_kaynak.OkumaHatasiSatiri(e));
-            return Basarisiz(sonuc, QStringLiteral("ZIP acilamadi: ") + m_kaynak.SadeNeden());
+        if (m_akan && AkanlaTutuyor(m_kaynak, *m_akan)) {
+            m_betik = &m_akan->Betik;
+        } else {
+            try {
+                Oku();
+            } catch (const KaynakOkumaHatasi& e) {
+                if (!m_kaynak.Arsivden())
+                    return Basarisiz(sonuc, QStringLiteral("Betik okunamadi: ") + HataMesaji(e));
+                Bildir(m_log, m_kaynak.OkumaHatasiSatiri(e));
+                return Basarisiz(sonuc, QStringLiteral("ZIP acilamadi: ") + m_kaynak.SadeNeden());
+            }
+            m_betik = &m_okunan;
         }
         for (const QString& satir : m_kaynak.AcilisSatirlari())
             Bildir(m_log, satir);
-        if (const QString neden = m_denetim.OkunamazlikNedeni(m_kaynak.Ad()); !neden.isEmpty())
+        const TBetikDenetimi& denetim = m_betik->Denetim();
+        if (const QString neden = denetim.OkunamazlikNedeni(m_kaynak.Ad()); !neden.isEmpty())
             return Basarisiz(sonuc, neden);
-        if (m_denetim.Bos())
+        if (denetim.Bos())
             return Basarisiz(sonuc, QStringLiteral("SQL betigi bos: ") + m_kaynak.Ad());
-        if (!m_denetim.SonuTamam())
+        if (!denetim.SonuTamam())
             return Basarisiz(sonuc, QStringLiteral("Yedek eksik: \"-- Dump completed\" satiri yok, dosya yarida "
                                                    "kesilmis: ") +
                                         m_kaynak.Ad());
-        if (m_acikKaldi)
+        if (m_betik->AcikKaldi())
             return Basarisiz(sonuc, QStringLiteral("Betik yarim bir deyimle bitiyor (kapanmamis dize, yorum veya "
                                                    "rutin govdesi): ") +
                                         m_kaynak.Ad());
-        sonuc.Tablolar = m_sayac.Tablolar().size();
-        sonuc.Satirlar = m_sayac.ToplamSatir();
-        sonuc.Gorunumler = m_sayac.Gorunumler();
-        sonuc.Rutinler = m_sayac.Rutinler();
-        sonuc.Tetikleyiciler = m_sayac.Tetikleyiciler();
-        sonuc.Olaylar = m_sayac.Olaylar();
-        for (const QString& t : m_sayac.Tablolar())
-            Bildir(m_log, QStringLiteral("  ") + t + QStringLiteral(": ") + Sayi(m_sayac.Satirlar().value(t)) +
+        const TBetikSayaci& sayac = Sayac();
+        sonuc.Tablolar = sayac.Tablolar().size();
+        sonuc.Satirlar = sayac.ToplamSatir();
+        sonuc.Gorunumler = sayac.Gorunumler();
+        sonuc.Rutinler = sayac.Rutinler();
+        sonuc.Tetikleyiciler = sayac.Tetikleyiciler();
+        sonuc.Olaylar = sayac.Olaylar();
+        for (const QString& t : sayac.Tablolar())
+            Bildir(m_log, QStringLiteral("  ") + t + QStringLiteral(": ") + Sayi(sayac.Satirlar().value(t)) +
                               QStringLiteral(" satir"));
         return true;
     }
 
-    const TBetikSayaci& Sayac() const { return m_sayac; }
+    const TBetikSayaci& Sayac() const { return m_betik->Sayac(); }
     TBetikKaynagi& Kaynak() { return m_kaynak; }
 
 private:
@@ -98,33 +137,22 @@ private:
         std::unique_ptr<QIODevice> cihaz = m_kaynak.Arsivden() ? m_kaynak.TumBolumler() : nullptr;
         TSatirOkuyucu okuyucu(cihaz ? std::move(cihaz) : m_kaynak.Cihaz());
         TGecisIlerlemesi gecis(m_ilerleme, m_kaynak.Boyut());
-        TDeyimOkuyucu deyim;
-        deyim.GruplariSay(); // the counter's value tuples
-        QByteArrayView satir, ham;
-        for (qint64 n = 1; okuyucu.Sonraki(satir, ham); ++n) {
+        qint64 n = 0;
+        m_okunan.Oku(okuyucu, [&](qint64 okunan) {
             // A stop signal ends a long read early (headless runs only).
-            if (n % 4096 == 0 && !DurdurmaHatasi().isEmpty())
+            if (++n % 4096 == 0 && !DurdurmaHatasi().isEmpty())
                 throw KelmorHata(DurdurmaHatasi());
-            deyim.Parca(satir, okuyucu.SatirBasi(), okuyucu.Ileri());
-            m_sayac.Satir(deyim, satir);
-            gecis.Bildir(okuyucu.Okunan());
-            m_denetim.Satir(satir, okuyucu.SatirBasi());
-            if (m_denetim.UzunSatir() > 0)
-                break; // what is left may be endless
-        }
-        if (okuyucu.KodHatasi())
-            m_denetim.KodHatasiVar();
-        m_sayac.Bitir();
-        m_acikKaldi = deyim.SonundaAcik();
+            gecis.Bildir(okunan);
+        });
     }
 
     const QString& m_dosya;
     const TLogProc& m_log;
     const TIlerlemeProc& m_ilerleme;
+    const TAkanDogrulama* m_akan;
     TBetikKaynagi m_kaynak;
-    TBetikSayaci m_sayac;
-    TBetikDenetimi m_denetim;
-    bool m_acikKaldi = false;
+    TBetikDogrulayici m_okunan; // the pass's own reading
+    const TBetikDogrulayici* m_betik = &m_okunan;
 };
 
 // Copies the script without its event statements into `hedef` (with their own line
@@ -310,12 +338,12 @@ QString TDogrulamaSonucu::TamHata() const
 }
 
 TDogrulamaSonucu YedekDogrula(const QString& dosya, bool deneme, const TKelmorAyar& ayar, const TLogProc& log,
-                              const TIlerlemeProc& ilerleme)
+                              const TIlerlemeProc& ilerleme, const TAkanDogrulama* akan)
 {
     TDogrulamaSonucu sonuc;
     Bildir(log, QStringLiteral("Dogrulama basliyor: ") + dosya);
     try {
-        TArsivDenetimi denetim(dosya, log, ilerleme);
+        TArsivDenetimi denetim(dosya, log, ilerleme, akan);
         if (!denetim.Calistir(sonuc))
             return sonuc;
         Bildir(log, QStringLiteral("  Arsiv denetimi tamam: ") + sonuc.Ozet());
@@ -334,7 +362,7 @@ TDogrulamaSonucu YedekDogrula(const QString& dosya, bool deneme, const TKelmorAy
 }
 
 TDogrulamaSonucu YedegiDogrula(const QString& dosya, int duzey, const TKelmorAyar& ayar, const TLogProc& log,
-                               const TIlerlemeProc& ilerleme)
+                               const TIlerlemeProc& ilerleme, const TAkanDogrulama* akan)
 {
     if (duzey <= dzYok) {
         TDogrulamaSonucu sonuc;
@@ -347,7 +375,7 @@ TDogrulamaSonucu YedegiDogrula(const QString& dosya, int duzey, const TKelmorAya
     // drops them itself.)
     if (duzey == dzArsiv)
         KalintilariSil(ayar, log);
-    TDogrulamaSonucu sonuc = YedekDogrula(dosya, duzey >= dzDeneme, ayar, log, ilerleme);
+    TDogrulamaSonucu sonuc = YedekDogrula(dosya, duzey >= dzDeneme, ayar, log, ilerleme, akan);
     sonuc.Dosya = dosya;
     if (sonuc.Basarili)
         return sonuc;

@@ -4,6 +4,7 @@
 // and the test restore, which replays it into a scratch database and compares.
 #include "core/Ortak.h"
 #include "core/uConfig.h"
+#include "script/BetikDogrulayici.h"
 
 #include <QString>
 
@@ -47,12 +48,17 @@ struct TDogrulamaSonucu {
 // killed runs left behind are dropped (those whose run no longer holds its lock).
 // Every step and the rows of each table are told through `log`; failures with
 // "HATA: ". Never throws: what goes wrong is a backup not proven.
+//
+// `akan`: the archive check that packing made on what it read back while it wrote the
+// archive `dosya` (TYedekSonuc::AkanDogrulama). When the archive's directory, local
+// header and index of sections agree with what was read back, its verdict and counts
+// stand and the script is not read again; otherwise the script is read as without it.
 TDogrulamaSonucu YedekDogrula(const QString& dosya, bool deneme, const TKelmorAyar& ayar, const TLogProc& log,
-                              const TIlerlemeProc& ilerleme = {});
+                              const TIlerlemeProc& ilerleme = {}, const TAkanDogrulama* akan = nullptr);
 
 // The proof that follows a backup, at the settings' level (TDogrulamaDuzeyi; nothing at
 // dzYok). A backup that fails it is renamed to "<name>.dogrulanamadi", so that it can be
 // looked at but is never counted as a complete backup (YedekTamMi); Dosya says where it
-// is then. The renaming is told through `log`.
+// is then. The renaming is told through `log`. `akan` as for YedekDogrula.
 TDogrulamaSonucu YedegiDogrula(const QString& dosya, int duzey, const TKelmorAyar& ayar, const TLogProc& log,
-                               const TIlerlemeProc& ilerleme = {});
+                               const TIlerlemeProc& ilerleme = {}, const TAkanDogrulama* akan = nullptr);

@@ -16,6 +16,8 @@ TSatirOkuyucu::TSatirOkuyucu(std::unique_ptr<QIODevice> cihaz) : m_cihaz(std::mo
         Hata();
 }
 
+TSatirOkuyucu::TSatirOkuyucu() = default;
+
 void TSatirOkuyucu::Hata() const
 {
     throw KaynakOkumaHatasi(m_ad.isEmpty() ? m_cihaz->errorString()
@@ -55,21 +57,19 @@ void TSatirOkuyucu::KodlamayiBul()
     }
 }
 
-bool TSatirOkuyucu::Doldur()
+void TSatirOkuyucu::Sikistir()
 {
-    if (m_bitti)
-        return false;
     if (const qsizetype biten = m_bolucu.Biten(); biten > 0) {
         // Only the unfinished line moves to the front.
         m_tampon.remove(0, biten);
         m_bolucu.Kaydir(biten);
     }
-    QByteArray& hedef = m_utf16 ? m_hamParca : m_tampon;
-    const qsizetype taban = m_utf16 ? 0 : m_tampon.size();
-    hedef.resize(taban + kOkumaTamponu);
-    const qint64 n = Oku(hedef.data() + taban, kOkumaTamponu);
-    hedef.resize(taban + n);
-    if (m_ilk)
+}
+
+void TSatirOkuyucu::Alindi(bool son)
+{
+    // The encoding needs the first few bytes (a handed-over script may give fewer first).
+    if (m_ilk && (son || m_cihaz || m_tampon.size() >= kKodlamaBaytlari))
         KodlamayiBul();
     if (m_utf16) {
         // Line ends survive the move to UTF-8 as single bytes, and no UTF-8
@@ -77,18 +77,50 @@ bool TSatirOkuyucu::Doldur()
         m_utf16Baytlari += m_hamParca.size();
         m_tampon.append(QString(m_utf16->decode(m_hamParca)).toUtf8());
         m_kodHatasi = m_kodHatasi || m_utf16->hasError();
+        m_hamParca.resize(0);
     }
-    if (n == 0) {
+    if (son) {
         m_bitti = true;
         // UTF-16 ends with a whole code unit.
         m_kodHatasi = m_kodHatasi || (m_utf16 && m_utf16Baytlari % 2 != 0);
-        return false;
     }
-    return true;
+}
+
+bool TSatirOkuyucu::Doldur()
+{
+    if (m_bitti)
+        return false;
+    Sikistir();
+    QByteArray& hedef = m_utf16 ? m_hamParca : m_tampon;
+    const qsizetype taban = m_utf16 ? 0 : m_tampon.size();
+    hedef.resize(taban + kOkumaTamponu);
+    const qint64 n = Oku(hedef.data() + taban, kOkumaTamponu);
+    hedef.resize(taban + n);
+    Alindi(n == 0);
+    return n > 0;
+}
+
+void TSatirOkuyucu::Ekle(const char* veri, qint64 boyut)
+{
+    Q_ASSERT(!m_cihaz && !m_bitti);
+    Sikistir();
+    (m_utf16 ? m_hamParca : m_tampon).append(veri, boyut);
+    m_okunan += boyut;
+    Alindi(false);
+}
+
+void TSatirOkuyucu::Bitir()
+{
+    Q_ASSERT(!m_cihaz);
+    if (!m_bitti)
+        Alindi(true);
 }
 
 bool TSatirOkuyucu::Sonraki(QByteArrayView& satir, QByteArrayView& ham)
 {
+    // A handed-over script is split only once its encoding is known.
+    if (!m_cihaz && m_ilk && !m_bitti)
+        return false;
     for (;;) {
         switch (m_bolucu.Sonraki(m_tampon, m_bitti, satir, ham, m_ileri)) {
         case TSatirBolucu::Sonuc::Satir:
@@ -97,7 +129,9 @@ bool TSatirOkuyucu::Sonraki(QByteArrayView& satir, QByteArrayView& ham)
         case TSatirBolucu::Sonuc::Bitti:
             return false;
         case TSatirBolucu::Sonuc::Eksik:
-            Doldur(); // at the end of the file it sets m_bitti, and the rest is the last line
+            if (!m_cihaz)
+                return false; // the owner hands over more
+            Doldur();         // at the end of the file it sets m_bitti, and the rest is the last line
             break;
         }
     }

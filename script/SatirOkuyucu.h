@@ -35,6 +35,14 @@ public:
     // Any device that gives the script in order (an archive entry); opened here when
     // it is not open yet. Its errorString names what failed.
     explicit TSatirOkuyucu(std::unique_ptr<QIODevice> cihaz);
+    // A script whose bytes the owner hands over as they arrive (Ekle, then Bitir), read
+    // the same way: Sonraki gives false when it needs more bytes, and after Bitir at the end.
+    TSatirOkuyucu();
+    // The next bytes of a script handed over (only between the lines: what Sonraki gave
+    // goes stale).
+    void Ekle(const char* veri, qint64 boyut);
+    // No more bytes will come: the last line, even without a line end, is read.
+    void Bitir();
     // The next line, or the next piece of a long one: `satir` without its line end,
     // `ham` the same bytes with it (only a line's last piece has one; the last line of
     // a file may have none). Both look into the reader's buffer and stay valid until
@@ -64,6 +72,11 @@ private:
     qint64 Oku(char* hedef, qint64 boyut);
     // Tells the encoding from the first chunk, which is in m_tampon.
     void KodlamayiBul();
+    // The bytes just put at the end of m_tampon (or into m_hamParca once the script is
+    // known to be UTF-16) become lines to split; `son`: they were the last.
+    void Alindi(bool son);
+    // Drops the bytes at the buffer's front that were handed out.
+    void Sikistir();
 
     [[noreturn]] void Hata() const;
 

@@ -268,7 +268,7 @@ void TfrmBackupWizard::YedeklemeyiBaslat()
         istek.Tablolar = IsaretliTablolar();
     istek.HedefKlasor = KirpAscii(edtKlasor->text());
     istek.ZipYap = chkZip->isChecked();
-    istek.ArsivSonraDenetlenir = DogrulamaDuzeyi() > dzYok;
+    istek.Dogrulanacak = DogrulamaDuzeyi() > dzYok;
 
     // The proof runs on the same worker, its lines in the same log: a backup that fails
     // it is a failed backup.
@@ -279,7 +279,8 @@ void TfrmBackupWizard::YedeklemeyiBaslat()
         [istek, sonuc, dogrulama, duzey = DogrulamaDuzeyi()](const TLogProc& log, const TIlerlemeProc& ilerleme) {
             *sonuc = YedekAl(istek, log, ilerleme);
             if (sonuc->Basarili && duzey > dzYok) {
-                *dogrulama = YedegiDogrula(sonuc->DosyaYolu, duzey, istek.Ayar, log, ilerleme);
+                *dogrulama =
+                    YedegiDogrula(sonuc->DosyaYolu, duzey, istek.Ayar, log, ilerleme, sonuc->AkanDogrulama.get());
                 if (!dogrulama->Basarili) {
                     sonuc->Basarili = false;
                     sonuc->Hata = QStringLiteral("Yedek dogrulanamadi: ") + dogrulama->TamHata();

@@ -317,9 +317,7 @@ bool TZipYazici::GeriOkunaniAc(qint64 n)
             return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk (isal ") + QString::number(r) +
                              QLatin1Char(')'));
         const qint64 cikan = m_geriCikis.size() - qint64(s.avail_out);
-        m_geriCrc =
-            crc32_gzip_refl(m_geriCrc, reinterpret_cast<const unsigned char*>(m_geriCikis.constData()), quint64(cikan));
-        m_geriBoyut += quint64(cikan);
+        GeriAcilaniIsle(m_geriCikis.constData(), cikan);
         m_geriBitti = s.block_state == ISAL_BLOCK_FINISH;
         if (s.avail_in == 0 && s.avail_out > 0)
             break;
@@ -332,6 +330,47 @@ bool TZipYazici::GeriOkunaniAc(qint64 n)
     if (m_geriBoyut > m_boyut)
         return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilandan uzun"));
     return true;
+}
+
+// The content just inflated from the file, which begins at m_geriBoyut.
+void TZipYazici::GeriAcilaniIsle(const char* veri, qint64 boyut)
+{
+    if (boyut == 0)
+        return;
+    const auto crc = [](quint32 onceki, const char* p, qint64 n) {
+        return crc32_gzip_refl(onceki, reinterpret_cast<const unsigned char*>(p), quint64(n));
+    };
+    // Each section's own CRC. Sections are known before reading back reaches them; what
+    // was read back before the first one began is all in the first.
+    if (!m_bolumler.isEmpty() && m_geriBolumCrc.isEmpty())
+        m_geriBolumCrc.append(m_geriCrc);
+    for (qint64 i = 0; i < boyut && !m_geriBolumCrc.isEmpty();) {
+        const quint64 bas = m_geriBoyut + quint64(i);
+        while (m_geriBolumCrc.size() < m_bolumler.size() && m_bolumler[m_geriBolumCrc.size()].Bas <= bas)
+            m_geriBolumCrc.append(0);
+        const qsizetype k = m_geriBolumCrc.size() - 1;
+        const quint64 son = k + 1 < m_bolumler.size() ? m_bolumler[k + 1].Bas : ~quint64(0);
+        const qint64 n = qint64(std::min<quint64>(quint64(boyut - i), son - bas));
+        m_geriBolumCrc[k] = crc(m_geriBolumCrc[k], veri + i, n);
+        i += n;
+    }
+    m_geriCrc = crc(m_geriCrc, veri, boyut);
+    m_geriBoyut += quint64(boyut);
+    if (m_geriAcilan)
+        m_geriAcilan(veri, boyut);
+}
+
+QList<TZipBolum> TZipYazici::GeriOkunanBolumler() const
+{
+    QList<TZipBolum> sonuc;
+    for (qsizetype i = 0; i < m_geriBolumCrc.size() && i < m_bolumler.size(); ++i) {
+        TZipBolum b = m_bolumler[i];
+        const quint64 son = i + 1 < m_bolumler.size() ? m_bolumler[i + 1].Bas : m_geriBoyut;
+        b.Boy = son - b.Bas;
+        b.Crc = m_geriBolumCrc[i];
+        sonuc << b;
+    }
+    return sonuc;
 }
 
 // The fields the local header and the central directory share, from the flags to the

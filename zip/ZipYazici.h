@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct isal_zstream;
@@ -30,8 +31,9 @@ struct inflate_state;
 // content that went in (size and CRC). GeriOkuma::Sikisik only takes the CRC of the
 // compressed bytes as the file gives them back and compares it with theirs as they
 // were written: a third of the cost, for a caller that inflates the finished archive
-// anyway. Either way the archive is checked while it is written, so a backup of a dump
-// that is still growing is checked by the time the dump ends.
+// anyway. With Acarak the inflated content can go on to a caller's check (GeriAcilaniVer),
+// and the CRC of each section as read back is kept (GeriOkunanBolumler). Either way the archive is checked while it is
+// written, so a backup of a dump that is still growing is checked by the time the dump ends.
 //
 // The archive is created new, readable and writable by its owner only (a dump holds
 // the whole database); an existing file of that name is replaced. Until Bitir has
@@ -55,6 +57,7 @@ public:
         // Read the entry's data back from the file and check it (see above).
         GeriOkuma GeriOku = GeriOkuma::Yok;
     };
+    using TAcilanAlici = std::function<void(const char* veri, qint64 boyut)>;
 
     TZipYazici();
     explicit TZipYazici(const Secenekler& secenekler);
@@ -62,6 +65,9 @@ public:
     TZipYazici(const TZipYazici&) = delete;
     TZipYazici& operator=(const TZipYazici&) = delete;
 
+    // With GeriOkuma::Acarak, before Baslat: `alici` takes the content as it inflates
+    // from the file, in order, piece by piece, on the thread that writes.
+    void GeriAcilaniVer(TAcilanAlici alici) { m_geriAcilan = std::move(alici); }
     // Creates the archive and writes the entry's local header. `zaman` is local time.
     bool Baslat(const QString& zipYolu, const QString& girdiAdi, const QDateTime& zaman);
     // Deflates the next piece of the entry's content.
@@ -95,6 +101,9 @@ public:
     qsizetype BolumSayisi() const { return m_bolumler.size(); }
     bool BolumDiziniYazildi() const { return !m_bolumDizini.isEmpty(); }
     bool BolumDiziniGruplu() const;
+    // After Bitir with GeriOkuma::Acarak: the sections (Bas, Boy) with the CRC of each
+    // one's content as it was read back from the file.
+    QList<TZipBolum> GeriOkunanBolumler() const;
 
 private:
     enum class Durum { Bos, Yaziyor, Bitti, Bozuk };
@@ -102,6 +111,7 @@ private:
     bool Sikistir(const char* veri, quint32 boyut, bool son);
     bool GeriOkuVeDenetle(bool son);
     bool GeriOkunaniAc(qint64 n);
+    void GeriAcilaniIsle(const char* veri, qint64 boyut);
     void GeriOkumayiBirak();
     bool DosyayaYaz(const char* veri, qint64 boyut);
     void OrtakAlanlar(QByteArray& b) const;
@@ -138,7 +148,9 @@ private:
     quint64 m_geriOkunan = 0; // compressed bytes read back so far
     quint64 m_geriBoyut = 0;  // what they inflated to
     quint32 m_geriCrc = 0;
-    quint32 m_sikisikCrc = 0;     // of the compressed bytes as written (GeriOkuma::Sikisik)
-    quint32 m_geriSikisikCrc = 0; // of the same bytes as read back
-    bool m_geriBitti = false;     // the deflate stream's last block was read back
+    quint32 m_sikisikCrc = 0;      // of the compressed bytes as written (GeriOkuma::Sikisik)
+    quint32 m_geriSikisikCrc = 0;  // of the same bytes as read back
+    bool m_geriBitti = false;      // the deflate stream's last block was read back
+    QList<quint32> m_geriBolumCrc; // of each section reached by reading back
+    TAcilanAlici m_geriAcilan;
 };

@@ -377,6 +377,68 @@ private Q_SLOTS:
         QVERIFY2(m_hata.contains("Duplicate entry"), m_hata.constData());
         QVERIFY2(m_hata.contains(dosyalar.last().toUtf8()), m_hata.constData());
     }
+
+    // A packed backup is proven on what packing read back from the archive while the
+    // dump ran. A dump that the tool ended well but that is cut short, or leaves a
+    // statement open, still fails the run (renamed aside, the older backup untouched)
+    // for the reason /dogrula gives of that archive; a good one's summary is /dogrula's.
+    void packedBackupProvenAsItIsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("dump");
+        QTest::addColumn<QString>("neden"); // empty: proven
+        QTest::newRow("good") << m_dump << QString();
+        QTest::newRow("cut") << m_dump.left(m_dump.lastIndexOf("INSERT INTO") + 20) << "Yedek eksik";
+        QByteArray acik = m_dump;
+        acik.replace("'bir; (iki)'", "'bir; (iki)");
+        QTest::newRow("literal left open") << acik << "Betik yarim bir deyimle bitiyor";
+    }
+    void packedBackupProvenAsItIsWritten()
+    {
+        ARACLAR_GEREKLI();
+        QFETCH(QByteArray, dump);
+        QFETCH(QString, neden);
+        m_yedek = Yol(QStringLiteral("akan_") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        DosyaYaz(Yol(QStringLiteral("akan.out")), dump);
+        qputenv("KELMOR_FAKE_STDOUT", QFile::encodeName(Yol(QStringLiteral("akan.out"))));
+        const auto ortam = qScopeGuard([this] {
+            qunsetenv("KELMOR_FAKE_STDOUT");
+            AyarYaz();
+        });
+        AyarYaz([](TKelmorAyar& a) {
+            a.Dogrulama = 1;
+            a.BinYolu = QStringLiteral(KELMOR_FAKE_TOOLS_DIR "/dump");
+        });
+        const QString eski = m_kaynak + QStringLiteral("_tam_2020-01-10_00-00-00.zip");
+        QVERIFY(QDir().mkpath(m_yedek));
+        QVERIFY(QFile::copy(Yol(QStringLiteral("iyi.zip")), m_yedek + QLatin1Char('/') + eski));
+
+        const int kod = Calistir({QStringLiteral("/yedek"), m_kaynak});
+        const QByteArray yedekHatasi = m_hata;
+        const QStringList yedekLogu = Log();
+        const QStringList dosyalar = QDir(m_yedek).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(dosyalar.size(), 2);
+        QCOMPARE(dosyalar.first(), eski);
+        QCOMPARE(DosyaOku(m_yedek + QLatin1Char('/') + eski), DosyaOku(Yol(QStringLiteral("iyi.zip"))));
+        const QString yeni = m_yedek + QLatin1Char('/') + dosyalar.last();
+        const int dogrulaKodu = Calistir({QStringLiteral("/dogrula"), yeni});
+        if (neden.isEmpty()) {
+            QCOMPARE(kod, 0);
+            QCOMPARE(dogrulaKodu, 0);
+            QVERIFY2(dosyalar.last().endsWith(QStringLiteral(".zip")), qPrintable(dosyalar.last()));
+            QCOMPARE(QString::fromUtf8(m_cikti), dosyalar.last() + QStringLiteral(": ") + kOzet + QLatin1Char('\n'));
+            QVERIFY2(yedekLogu.contains(QStringLiteral("[yedek]   Arsiv denetimi tamam: ") + kOzet),
+                     qPrintable(yedekLogu.join(u'\n')));
+            QVERIFY(yedekLogu.contains(QStringLiteral("[yedek]   a: 4 satir")));
+            return;
+        }
+        QCOMPARE(kod, 1);
+        QCOMPARE(dogrulaKodu, 1);
+        QVERIFY2(dosyalar.last().endsWith(QStringLiteral(".zip.dogrulanamadi")), qPrintable(dosyalar.last()));
+        const QByteArray onEk = "BASSIZ DOGRULAMA HATA: ";
+        QVERIFY2(m_hata.startsWith(onEk + neden.toUtf8()), m_hata.constData());
+        const QByteArray sebep = m_hata.mid(onEk.size()).trimmed();
+        QCOMPARE(yedekHatasi, "BASSIZ YEDEK HATA: Yedek dogrulanamadi: " + sebep + " (dosya: " + yeni.toUtf8() + ")\n");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDogrula)

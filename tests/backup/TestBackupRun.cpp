@@ -872,7 +872,7 @@ private Q_SLOTS:
         }
         TYedekIstegi i = SahteIstek();
         i.ZipYap = true;
-        i.ArsivSonraDenetlenir = sonraDenetlenir;
+        i.Dogrulanacak = sonraDenetlenir;
         std::mutex kilit;
         QStringList olaylar; // callback lines and packing reports, in the order they came
         bool tmpVardi = false;

@@ -394,7 +394,8 @@ private Q_SLOTS:
         const QString zip = m_dir.filePath(QStringLiteral("cok_tablo.zip"));
         const QString saglam = m_dir.filePath(QStringLiteral("cok_tablo_saglam.zip"));
         DosyaYaz(sql, betik);
-        QVERIFY(ZipOlustur(sql, zip, m_log));
+        std::shared_ptr<const TAkanDogrulama> akan;
+        QVERIFY(ZipOlustur(sql, zip, m_log, &akan));
         QCOMPARE(m_satirlar, QStringList());
         QVERIFY(QFile::copy(zip, saglam));
         // The archive check reads every group through, each checked; the retention finds
@@ -429,6 +430,10 @@ private Q_SLOTS:
             if (!gerekli[k])
                 ham[veriBas + qsizetype(b[k].SikisikBas + b[k].SikisikBoy / 2)] ^= 0x08;
         DosyaYaz(zip, ham);
+        // The check made while packing stands for the grouped index too: the proof after
+        // the backup looks at the headers only.
+        const TDogrulamaSonucu akanla = YedekDogrula(zip, false, TestSunucu::Ayar(), TLogProc(), {}, akan.get());
+        QVERIFY2(akanla.Basarili && akanla.Tablolar == 3001, qPrintable(akanla.Hata));
 
         for (const QByteArray& ad : secilen) {
             const QString tablo = QString::fromUtf8(ad);

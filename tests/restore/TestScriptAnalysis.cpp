@@ -2,8 +2,8 @@
 // filter and the removal of database-switching lines.
 #include "restore/BetikGecisi.h"
 #include "restore/BetikKaynagi.h"
-#include "restore/BetikSayimi.h"
 #include "restore/uRestoreLogic.h"
+#include "script/BetikSayimi.h"
 #include "script/SatirOkuyucu.h"
 #include "tests/common/BetikOrnekleri.h"
 #include "tests/common/BetikYardimci.h"
@@ -685,6 +685,34 @@ private Q_SLOTS:
         for (auto it = sayac.Satirlar().cbegin(); it != sayac.Satirlar().cend(); ++it)
             bulunan << it.key() + QLatin1Char(':') + QString::number(it.value());
         QCOMPARE(bulunan.join(QLatin1Char(',')), satirlar);
+    }
+
+    // The check packing made on what it read back stands for the archive it was made on,
+    // and then the proof reads only its headers (so a byte of data flipped after the
+    // backup goes unseen there; /dogrula sees it). Another archive under the name is
+    // read whole, with its own verdict.
+    void checkMadeWhilePackingStandsForItsArchiveOnly()
+    {
+        using namespace BetikOrnekleri;
+        const QString zip = m_dir.filePath(QStringLiteral("akan.zip"));
+        std::shared_ptr<const TAkanDogrulama> akan;
+        QVERIFY(ZipOlustur(Dosya(QStringLiteral("akan.sql"), kOnSoz + kA + kAVeri + kB + kKapanis), zip, m_log, &akan));
+        QVERIFY(akan);
+        const TDogrulamaSonucu okunarak = YedekDogrula(zip, false, TKelmorAyar(), m_log);
+        const TDogrulamaSonucu akanla = YedekDogrula(zip, false, TKelmorAyar(), m_log, {}, akan.get());
+        QVERIFY2(okunarak.Basarili && akanla.Basarili, qPrintable(okunarak.Hata + akanla.Hata));
+        QCOMPARE(akanla.Ozet(), okunarak.Ozet());
+
+        QByteArray ham = DosyaOku(zip);
+        const qsizetype veri = 30 + QByteArray("akan.sql").size() + 20;
+        ham[veri + 10] = char(ham[veri + 10] ^ 0x08);
+        DosyaYaz(zip, ham);
+        QVERIFY(YedekDogrula(zip, false, TKelmorAyar(), m_log, {}, akan.get()).Basarili);
+        QVERIFY(YedekDogrula(zip, false, TKelmorAyar(), m_log).Hata.startsWith(QStringLiteral("ZIP acilamadi")));
+
+        QVERIFY(ZipOlustur(Dosya(QStringLiteral("akan.sql"), kOnSoz + kA + kAVeri), zip, m_log));
+        const TDogrulamaSonucu baska = YedekDogrula(zip, false, TKelmorAyar(), m_log, {}, akan.get());
+        QVERIFY2(baska.Hata.startsWith(QStringLiteral("Yedek eksik")), qPrintable(baska.Hata));
     }
 };
 

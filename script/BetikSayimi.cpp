@@ -1,4 +1,4 @@
-#include "restore/BetikSayimi.h"
+#include "script/BetikSayimi.h"
 
 #include "script/BaslikIzi.h"
 
