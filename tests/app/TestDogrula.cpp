@@ -242,17 +242,24 @@ private Q_SLOTS:
     {
         ARACLAR_GEREKLI();
         QFETCH(bool, yedek);
-        TestSunucu::Sql(QStringLiteral("CREATE DATABASE kelmor_dogrula_1"));
-        if (yedek) {
+        if (yedek)
             AyarYaz([](TKelmorAyar& a) { a.Dogrulama = 1; });
-            QCOMPARE(Calistir({QStringLiteral("/yedek"), m_kaynak}), 0);
-        } else {
-            QCOMPARE(Calistir({QStringLiteral("/dogrula"), Yol(QStringLiteral("iyi.sql")), QStringLiteral("--tam")}),
-                     0);
+        const QString silindi = (yedek ? QStringLiteral("[yedek]") : QStringLiteral("[dogrula]")) +
+                                QStringLiteral("   Yarim kalmis dogrulama veritabani silindi: kelmor_dogrula_1");
+        // The other test programs' runs on the shared server drop leftovers too, and one
+        // may come first: a few tries, of which this run must have dropped it once.
+        bool buCalisma = false;
+        for (int deneme = 0; deneme < 4 && !buCalisma; ++deneme) {
+            TestSunucu::Sql(QStringLiteral("CREATE DATABASE IF NOT EXISTS kelmor_dogrula_1"));
+            if (yedek)
+                QCOMPARE(Calistir({QStringLiteral("/yedek"), m_kaynak}), 0);
+            else
+                QCOMPARE(
+                    Calistir({QStringLiteral("/dogrula"), Yol(QStringLiteral("iyi.sql")), QStringLiteral("--tam")}), 0);
+            QVERIFY(!Veritabanlari().contains(QStringLiteral("kelmor_dogrula_1")));
+            buCalisma = Log().count(silindi) > 0;
         }
-        QVERIFY(!Veritabanlari().contains(QStringLiteral("kelmor_dogrula_1")));
-        QVERIFY(Log().contains((yedek ? QStringLiteral("[yedek]") : QStringLiteral("[dogrula]")) +
-                               QStringLiteral("   Yarim kalmis dogrulama veritabani silindi: kelmor_dogrula_1")));
+        QVERIFY2(buCalisma, "another run dropped the leftover before this one, every time");
     }
 
     // With the event scheduler on, an enabled event of the backup whose body writes into
