@@ -1,5 +1,6 @@
 #include "tests/common/TestDosyalari.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,4 +20,11 @@ QByteArray DosyaOku(const QString& yol)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+std::unique_ptr<QIODevice> BellekCihazi(const QByteArray& icerik)
+{
+    auto cihaz = std::make_unique<QBuffer>();
+    cihaz->setData(icerik);
+    return cihaz;
 }

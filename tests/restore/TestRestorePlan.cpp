@@ -7,7 +7,8 @@
 #include "restore/BolumHaritasi.h"
 #include "script/SatirOkuyucu.h"
 
-#include <QBuffer>
+#include "tests/common/TestDosyalari.h"
+
 #include <QTest>
 
 namespace {
@@ -68,9 +69,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_betik = Betik(m_baslar);
-        auto cihaz = std::make_unique<QBuffer>();
-        cihaz->setData(m_betik);
-        TSatirOkuyucu okuyucu(std::move(cihaz));
+        TSatirOkuyucu okuyucu(BellekCihazi(m_betik));
         TemizlikSay(okuyucu, nullptr, nullptr, &m_harita);
         QVERIFY(m_harita.Uygun());
     }
@@ -146,9 +145,7 @@ private Q_SLOTS:
                  " VALUES (1);\nUNLOCK TABLES;\n";
         }
         b += "/*!40101 SET CHARACTER_SET_CLIENT=@OLD_CHARACTER_SET_CLIENT */;\n\n-- Dump completed on 2026-01-01\n";
-        auto cihaz = std::make_unique<QBuffer>();
-        cihaz->setData(b);
-        TSatirOkuyucu okuyucu(std::move(cihaz));
+        TSatirOkuyucu okuyucu(BellekCihazi(b));
         TBolumHaritasi harita;
         TemizlikSay(okuyucu, nullptr, nullptr, &harita);
         const TParalelPlan plan = harita.PlanYap(2);
@@ -165,10 +162,8 @@ private Q_SLOTS:
     void noPlanWhenUnfit()
     {
         QVERIFY(m_harita.PlanYap(1).Tablolar.isEmpty());
-        auto cihaz = std::make_unique<QBuffer>();
-        cihaz->setData("-- MariaDB dump\nINSERT INTO t VALUES ('\n" + Baslik("Table structure for table", "`t`") +
-                       "');\n");
-        TSatirOkuyucu okuyucu(std::move(cihaz));
+        TSatirOkuyucu okuyucu(BellekCihazi("-- MariaDB dump\nINSERT INTO t VALUES ('\n" +
+                                           Baslik("Table structure for table", "`t`") + "');\n"));
         TBolumHaritasi harita;
         TemizlikSay(okuyucu, nullptr, nullptr, &harita);
         QVERIFY(harita.PlanYap(3).Tablolar.isEmpty());

@@ -13,7 +13,6 @@
 #include "tests/common/ZipOlustur.h"
 #include "tests/restore/RestoreTestYardimci.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 namespace {
@@ -669,9 +668,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, betik);
         QFETCH(QString, satirlar);
-        auto cihaz = std::make_unique<QBuffer>();
-        cihaz->setData(betik);
-        TSatirOkuyucu okuyucu(std::move(cihaz));
+        TSatirOkuyucu okuyucu(BellekCihazi(betik));
         TDeyimOkuyucu deyim;
         deyim.GruplariSay();
         TBetikSayaci sayac;

@@ -4,7 +4,8 @@
 #include "script/BetikDogrulayici.h"
 #include "tests/common/BetikOrnekleri.h"
 
-#include <QBuffer>
+#include "tests/common/TestDosyalari.h"
+
 #include <QTest>
 
 namespace {
@@ -61,9 +62,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, betik);
         QFETCH(QString, beklenen);
-        auto cihaz = std::make_unique<QBuffer>();
-        cihaz->setData(betik);
-        TSatirOkuyucu okuyucu(std::move(cihaz));
+        TSatirOkuyucu okuyucu(BellekCihazi(betik));
         TBetikDogrulayici dosyadan;
         dosyadan.Oku(okuyucu);
         const QString karar = Karar(dosyadan);
