@@ -6,6 +6,7 @@
 #include "restore/uRestoreLogic.h"
 #include "script/BaslikIzi.h"
 #include "script/DeyimOkuyucu.h"
+#include "script/Kelimeler.h"
 #include "script/SatirOkuyucu.h"
 #include "script/SatirSonu.h"
 #include "script/TabloDeyimleri.h"
@@ -23,30 +24,11 @@
 
 namespace {
 
-// Whether `metin` begins with these lower-case words, with blanks between them,
-// and the last one not followed by a letter, digit, "_" or "$".
+// Whether `metin` begins with these lower-case words, with blanks between them.
 bool KelimelerleBaslar(QByteArrayView metin, std::initializer_list<QByteArrayView> kelimeler)
 {
     qsizetype i = 0;
-    bool ilk = true;
-    for (const QByteArrayView k : kelimeler) {
-        if (!ilk) {
-            const qsizetype b = i;
-            while (i < metin.size() && uchar(metin[i]) <= 32)
-                ++i;
-            if (i == b)
-                return false;
-        }
-        ilk = false;
-        if (!AsciiOnEkVar(metin, i, k))
-            return false;
-        i += k.size();
-    }
-    if (i >= metin.size())
-        return true;
-    const char c = metin[i];
-    return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-             uchar(c) >= 0x80);
+    return KelimelerAtla(metin, i, kelimeler);
 }
 
 // A statement that creates, drops or selects a database of the script's own choosing.

@@ -1,5 +1,6 @@
 #include "restore/BolumHaritasi.h"
 
+#include "script/Kelimeler.h"
 #include "script/SatirSonu.h"
 
 #include <algorithm>
@@ -13,42 +14,24 @@ constexpr qsizetype kOturumSiniri = 64 * 1024;
 // than this is replayed on one client.
 constexpr qsizetype kAtlananSiniri = 10000;
 
-// Whether `d` begins with `kelimeler` (a blank in it stands for one or more blanks or
-// tabs), letters of either case, and no character of a name follows.
-bool KelimelerleBaslar(QByteArrayView d, QByteArrayView kelimeler)
+// Whether `d` begins with these lower-case words, with blanks between them.
+bool KelimelerleBaslar(QByteArrayView d, std::initializer_list<QByteArrayView> kelimeler)
 {
     qsizetype i = 0;
-    for (const char k : kelimeler) {
-        if (k == ' ') {
-            const qsizetype b = i;
-            while (i < d.size() && (d[i] == ' ' || d[i] == '\t'))
-                ++i;
-            if (i == b)
-                return false;
-            continue;
-        }
-        if (!AsciiOnEkVar(d, i, QByteArrayView(&k, 1)))
-            return false;
-        ++i;
-    }
-    if (i >= d.size())
-        return true;
-    const char c = d[i];
-    return !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-             uchar(c) >= 0x80);
+    return KelimelerAtla(d, i, kelimeler);
 }
 
 enum DeyimTuru { kEkleme, kKilit, kKilitAc, kAyar, kDiger };
 
 DeyimTuru TuruBul(QByteArrayView d)
 {
-    if (KelimelerleBaslar(d, "insert") || KelimelerleBaslar(d, "replace"))
+    if (KelimelerleBaslar(d, {"insert"}) || KelimelerleBaslar(d, {"replace"}))
         return kEkleme;
-    if (KelimelerleBaslar(d, "lock tables"))
+    if (KelimelerleBaslar(d, {"lock", "tables"}))
         return kKilit;
-    if (KelimelerleBaslar(d, "unlock tables"))
+    if (KelimelerleBaslar(d, {"unlock", "tables"}))
         return kKilitAc;
-    if (KelimelerleBaslar(d, "set"))
+    if (KelimelerleBaslar(d, {"set"}))
         return kAyar;
     return kDiger;
 }

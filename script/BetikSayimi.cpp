@@ -1,8 +1,7 @@
 #include "script/BetikSayimi.h"
 
 #include "script/BaslikIzi.h"
-
-#include <QRegularExpression>
+#include "script/Kelimeler.h"
 
 #include <algorithm>
 
@@ -11,19 +10,6 @@ namespace {
 // How much of a statement is looked at to tell what it creates: the dump tool's
 // clauses before the name are short.
 constexpr qsizetype kDeyimBasi = 512;
-
-// Built per call: a pattern object is not shared between threads. It sees one byte per
-// character (Latin-1), so its offsets are byte offsets.
-QRegularExpression NesneKalibi()
-{
-    static const QString kTanimlayan = QStringLiteral(R"((?:`(?:[^`]|``)*`|'(?:[^'\\]|\\.|'')*'|[\w.$%:-]+))");
-    return QRegularExpression(
-        QStringLiteral(R"(\ACREATE\s+(?:OR\s+REPLACE\s+)?(?:ALGORITHM\s*=\s*\w+\s+)?)") +
-            QStringLiteral(R"((?:DEFINER\s*=\s*%1(?:\s*@\s*%1)?(?:\s*\(\s*\))?\s+)?)").arg(kTanimlayan) +
-            QStringLiteral(R"((?:SQL\s+SECURITY\s+\w+\s+)?(?:AGGREGATE\s+)?)"
-                           R"((TABLE|VIEW|PROCEDURE|FUNCTION|TRIGGER|EVENT)\b(?:\s+IF\s+NOT\s+EXISTS\b)?\s*)"),
-        QRegularExpression::CaseInsensitiveOption);
-}
 
 // The statement's text without the markers of version comments ("/*!50003 ", "/*M!100000 ",
 // "*/"), which the server reads through.
@@ -49,55 +35,117 @@ QByteArray IsaretsizMetin(QByteArrayView metin)
     return sonuc;
 }
 
-// Skips blanks and then `kelime` (any case) when it stands at `i` as a whole word.
-bool KelimeAtla(QByteArrayView metin, qsizetype& i, QByteArrayView kelime)
+// A definer's user or host as the dump tool writes it: in backquotes (a doubled one
+// inside stays inside), in single quotes (so does a doubled one, and a backslash escapes
+// the next byte), or bare (a name, or "%", ".", ":", "-" as in a host).
+bool TanimlayanAtla(QByteArrayView metin, qsizetype& i)
 {
-    qsizetype k = i;
-    while (k < metin.size() && uchar(metin[k]) <= 32)
-        ++k;
-    if (!AsciiOnEkVar(metin, k, kelime))
+    const qsizetype bas = BosluklariAtla(metin, i);
+    if (bas >= metin.size())
         return false;
-    const qsizetype son = k + kelime.size();
-    if (son < metin.size()) {
-        const char c = metin[son];
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-            return false;
+    const char tirnak = metin[bas];
+    if (tirnak == '`' || tirnak == '\'') {
+        for (qsizetype k = bas + 1; k < metin.size(); ++k) {
+            if (tirnak == '\'' && metin[k] == '\\')
+                ++k;
+            else if (metin[k] == tirnak && k + 1 < metin.size() && metin[k + 1] == tirnak)
+                ++k;
+            else if (metin[k] == tirnak) {
+                i = k + 1;
+                return true;
+            }
+        }
+        return false;
     }
-    i = son;
+    qsizetype k = bas;
+    while (k < metin.size() && (AdBayti(metin[k]) || metin[k] == '.' || metin[k] == '%' || metin[k] == ':' ||
+                                metin[k] == '-'))
+        ++k;
+    if (k == bas)
+        return false;
+    i = k;
     return true;
 }
 
-void Bosluklari(QByteArrayView metin, qsizetype& i)
+// A bare word (an option's value); `i` moves past it.
+bool DegerAtla(QByteArrayView metin, qsizetype& i)
 {
-    while (i < metin.size() && uchar(metin[i]) <= 32)
-        ++i;
+    qsizetype k = BosluklariAtla(metin, i);
+    const qsizetype bas = k;
+    while (k < metin.size() && AdBayti(metin[k]))
+        ++k;
+    if (k == bas)
+        return false;
+    i = k;
+    return true;
+}
+
+// The mark `c` after blanks; `i` moves past it.
+bool IsaretAtla(QByteArrayView metin, qsizetype& i, char c)
+{
+    const qsizetype k = BosluklariAtla(metin, i);
+    if (k >= metin.size() || metin[k] != c)
+        return false;
+    i = k + 1;
+    return true;
+}
+
+// The dump tool's clauses between CREATE and what it creates: OR REPLACE, ALGORITHM = x,
+// DEFINER = user@host (or CURRENT_USER()), SQL SECURITY x, AGGREGATE. Each is skipped
+// only when it stands there whole.
+void TanimSecenekleriniAtla(QByteArrayView metin, qsizetype& i)
+{
+    KelimelerAtla(metin, i, {"or", "replace"});
+    qsizetype k = i;
+    if (KelimeAtla(metin, k, "algorithm") && IsaretAtla(metin, k, '=') && DegerAtla(metin, k))
+        i = k;
+    k = i;
+    if (KelimeAtla(metin, k, "definer") && IsaretAtla(metin, k, '=') && TanimlayanAtla(metin, k)) {
+        i = k;
+        if (IsaretAtla(metin, k, '@') && TanimlayanAtla(metin, k))
+            i = k;
+        k = i;
+        if (IsaretAtla(metin, k, '(') && IsaretAtla(metin, k, ')'))
+            i = k;
+    }
+    k = i;
+    if (KelimelerAtla(metin, k, {"sql", "security"}) && DegerAtla(metin, k))
+        i = k;
+    KelimeAtla(metin, i, "aggregate");
 }
 
 } // namespace
 
 TNesneTuru OlusturulanNesne(QByteArrayView deyimBasi, QByteArray& ad)
 {
+    struct Tur {
+        const char* Kelime;
+        TNesneTuru Nesne;
+        const char* OnEk; // a procedure and a function may share a name
+    };
+    static constexpr Tur kTurler[] = {
+        {"table", TNesneTuru::Tablo, ""},        {"view", TNesneTuru::Gorunum, ""},
+        {"procedure", TNesneTuru::Rutin, "p:"},  {"function", TNesneTuru::Rutin, "f:"},
+        {"trigger", TNesneTuru::Tetikleyici, ""}, {"event", TNesneTuru::Olay, ""},
+    };
     ad.clear();
     const QByteArray metin = IsaretsizMetin(deyimBasi);
-    const QRegularExpressionMatch m = NesneKalibi().match(QString::fromLatin1(metin));
-    if (!m.hasMatch())
+    qsizetype i = 0;
+    if (!KelimeAtla(metin, i, "create") || BosluklariAtla(metin, i) == i)
         return TNesneTuru::Yok;
-    qsizetype i = m.capturedEnd(0);
-    ad = AdOku(metin, i);
-    if (ad.isEmpty())
-        return TNesneTuru::Yok;
-    const QString tur = m.captured(1).toUpper();
-    if (tur == QLatin1String("TABLE"))
-        return TNesneTuru::Tablo;
-    if (tur == QLatin1String("VIEW"))
-        return TNesneTuru::Gorunum;
-    if (tur == QLatin1String("TRIGGER"))
-        return TNesneTuru::Tetikleyici;
-    if (tur == QLatin1String("EVENT"))
-        return TNesneTuru::Olay;
-    // A procedure and a function may share a name.
-    ad.prepend(tur == QLatin1String("PROCEDURE") ? "p:" : "f:");
-    return TNesneTuru::Rutin;
+    TanimSecenekleriniAtla(metin, i);
+    for (const Tur& tur : kTurler) {
+        if (!KelimeAtla(metin, i, tur.Kelime))
+            continue;
+        KelimelerAtla(metin, i, {"if", "not", "exists"});
+        i = BosluklariAtla(metin, i);
+        ad = AdOku(metin, i);
+        if (ad.isEmpty())
+            return TNesneTuru::Yok;
+        ad.prepend(tur.OnEk);
+        return tur.Nesne;
+    }
+    return TNesneTuru::Yok;
 }
 
 void TBetikSayaci::Satir(const TDeyimOkuyucu& deyim, QByteArrayView satir)
@@ -131,13 +179,13 @@ void TBetikSayaci::DeyimBasla(QByteArrayView parca, qint64 grup)
         return;
     for (const QByteArrayView kelime : {"low_priority", "delayed", "high_priority", "ignore", "into"})
         KelimeAtla(parca, i, kelime);
-    Bosluklari(parca, i);
+    i = BosluklariAtla(parca, i);
     const QByteArray ad = AdOku(parca, i);
     if (ad.isEmpty())
         return;
     m_ekleme = true;
     m_ekTablo = QString::fromUtf8(ad);
-    Bosluklari(parca, i);
+    i = BosluklariAtla(parca, i);
     // A parenthesis right after the name opens the column list, not a tuple. (Nothing
     // before the name opens a group: the statement's words and a quoted name.)
     m_ekBas = grup + (i < parca.size() && parca[i] == '(' ? 1 : 0);

@@ -1,5 +1,7 @@
 #include "script/DeyimOkuyucu.h"
 
+#include "script/Kelimeler.h"
+
 #include <cstring>
 
 namespace {
@@ -51,12 +53,6 @@ inline quint64 ByteVar(quint64 w, quint64 sekizKez)
 inline bool CizgiYorumu(QByteArrayView s, qsizetype i)
 {
     return i + 1 < s.size() && s[i + 1] == '-' && (i + 2 == s.size() || Bosluk(s[i + 2]));
-}
-
-inline bool AdBayti(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
-           uchar(c) >= 0x80;
 }
 
 QByteArray TekAdOku(QByteArrayView s, qsizetype& i)
