@@ -1,5 +1,7 @@
 #include "backup/ZipPaketleyici.h"
 
+#include "backup/ArkaTuketici.h"
+
 #include "core/uLog.h"
 #include "platform/DiskeIsle.h"
 #include "platform/GuvenliDosya.h"
@@ -40,8 +42,10 @@ TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, 
     m_yazici = std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, geriOku});
     if (denetim == Denetim::Dogrulayarak) {
         m_akan = std::make_shared<TAkanDogrulama>();
-        m_yazici->GeriAcilaniVer(
+        m_denetci = std::make_unique<TArkaTuketici>(
             [akan = m_akan.get()](const char* veri, qint64 boyut) { akan->Betik.Ekle(veri, boyut); });
+        m_yazici->GeriAcilaniVer(
+            [denetci = m_denetci.get()](const char* veri, qint64 boyut) { denetci->Ver(veri, boyut); });
     }
 }
 
@@ -213,7 +217,13 @@ void TZipPaketleyici::AkanDogrulamayiBitir()
 {
     if (!m_akan)
         return;
-    // Every byte was read back by now: the check reads the script's last line.
+    // Every byte was read back by now; once the check has read it all, it reads the
+    // script's last line. A check that broke off proves nothing: the proof then reads
+    // the archive itself.
+    if (!m_denetci->Bekle()) {
+        m_akan.reset();
+        return;
+    }
     m_akan->Betik.Bitir();
     m_akan->Arsiv = m_zip;
     m_akan->Boyut = m_yazici->Boyut();

@@ -15,6 +15,7 @@
 #include <thread>
 
 class TZipYazici;
+class TArkaTuketici;
 
 // Packs a dump into its archive while the dump tool may still be writing it: a
 // thread of its own follows the growing file and deflates what is there (the writer
@@ -88,6 +89,7 @@ private:
     bool m_geciciBizim = false; // the archive file was created by this packer (never another run's)
     QString m_hata;             // written by the thread before it ends, or before it starts
     std::atomic<qint64> m_paketlenen{0};
-    std::shared_ptr<TAkanDogrulama> m_akan; // Denetim::Dogrulayarak, fed on the thread
-    bool m_bitti = false;                   // Bitir succeeded
+    std::shared_ptr<TAkanDogrulama> m_akan;   // Denetim::Dogrulayarak, fed on the thread below
+    std::unique_ptr<TArkaTuketici> m_denetci; // goes before m_akan, which it feeds
+    bool m_bitti = false;                     // Bitir succeeded
 };
