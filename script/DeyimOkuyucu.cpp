@@ -2,6 +2,9 @@
 
 #include "script/Kelimeler.h"
 
+#include <QtEndian>
+
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -245,14 +248,16 @@ qsizetype TDeyimOkuyucu::TirnakIcinde(QByteArrayView s, qsizetype i)
     // most of a dump's data is in its string literals.
     const quint64 tirnakSekiz = SekizKez(tirnak);
     const quint64 kacisSekiz = SekizKez(kacis ? '\\' : tirnak);
-    while (i + 8 <= n) {
-        quint64 w;
-        std::memcpy(&w, p + i, 8);
-        if (ByteVar(w, tirnakSekiz) | ByteVar(w, kacisSekiz))
-            break;
-        i += 8;
+    bool bulundu = false;
+    while (!bulundu && i + 8 <= n) {
+        // Read as little-endian, the word's lowest flagged byte is the first one in the
+        // text, and a true match (the trick may flag bytes after it falsely).
+        const quint64 var = ByteVar(qFromLittleEndian<quint64>(p + i), tirnakSekiz) |
+                            ByteVar(qFromLittleEndian<quint64>(p + i), kacisSekiz);
+        bulundu = var != 0;
+        i += bulundu ? std::countr_zero(var) / 8 : 8;
     }
-    while (i < n && p[i] != tirnak && !(kacis && p[i] == '\\'))
+    while (!bulundu && i < n && p[i] != tirnak && !(kacis && p[i] == '\\'))
         ++i;
     if (i >= n)
         return i;
