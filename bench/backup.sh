@@ -82,7 +82,7 @@ median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { prin
 minimum() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
 bare_t="" ours_t="" zip_t="" zip0_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 rss_zip=0 bare_size=0 ours_size=0
-whole_zip_s="" dump_in_zip_s="" inrun_zip_s="" proof_zip_s=""
+whole_zip_s="" dump_in_zip_s="" inrun_zip_s="" sqlgone_zip_s="" proof_zip_s=""
 sqlfile="$work/dump.sql"
 zipfile="$work/dump.zip"
 run_bare() {
@@ -135,7 +135,8 @@ run_zip() {
   if [ -z "$whole_zip_s" ] || awk -v a="$t_zip" -v b="$whole_zip_s" 'BEGIN { exit !(a < b) }'; then
     whole_zip_s=$t_zip
     dump_in_zip_s=$(ms_diff "$(ms_of '[|] Komut: ')" "$(ms_of 'Process bitti')")
-    inrun_zip_s=$(ms_diff "$(ms_of 'Process bitti')" "$(ms_of 'YedekAl BASARILI')")
+    inrun_zip_s=$(ms_diff "$(ms_of 'Process bitti')" "$(ms_of '[|] .yedek.   ZIP tamam')")
+    sqlgone_zip_s=$(ms_diff "$(ms_of '[|] .yedek.   ZIP tamam')" "$(ms_of 'YedekAl BASARILI')")
     proof_zip_s=$(ms_diff "$(ms_of 'YedekAl BASARILI')" "$(ms_of 'BASSIZ YEDEK OK')")
   fi
   mv "$work"/yedek/*.zip "$zipfile"
@@ -272,7 +273,7 @@ echo "  whole backup with ZIP (ZipYap=1, best of $runs): $whole_zip_s s = $(rati
   "the best bare dump (goal at most 1.25x: $whole_verdict); median $med_zip s = $(ratio "$med_zip" "$med_bare")x" \
   "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing with its" \
   "read-back (inflated and put through the archive check as the dump runs), the flush and the rename" \
-  "$inrun_zip_s s, then the proof (the finished archive's headers against what was read back) $proof_zip_s s"
+  "$inrun_zip_s s, deleting the dump once its archive is on disk $sqlgone_zip_s s, then the proof (the finished archive's headers against what was read back) $proof_zip_s s"
 echo "  the same without the proof (Dogrulama=0; packing inflates what it reads back, no archive check): best" \
   "$best_zip0 s = $(ratio "$best_zip0" "$best_bare")x, median $med_zip0 s = $(ratio "$med_zip0" "$med_bare")x"
 echo "  its archive: unzip -t: \"$unzip_t\"; same dump as the program's unpacked one: $([ "$same_dump" = 1 ] && echo yes || echo NO)"
