@@ -1,6 +1,6 @@
 #include "backup/ZipPaketleyici.h"
 
-#include "backup/ArkaTuketici.h"
+#include "backup/ArkaIsci.h"
 
 #include "core/uLog.h"
 #include "platform/DiskeIsle.h"
@@ -40,12 +40,23 @@ TZipPaketleyici::TZipPaketleyici(const QString& kaynak, const QString& zipYolu, 
     const TZipYazici::GeriOkuma geriOku =
         denetim == Denetim::SonraAcilir ? TZipYazici::GeriOkuma::Sikisik : TZipYazici::GeriOkuma::Acarak;
     m_yazici = std::make_unique<TZipYazici>(TZipYazici::Secenekler{TZipYazici::kVarsayilanSeviye, false, geriOku});
+    if (geriOku == TZipYazici::GeriOkuma::Acarak) {
+        // Inflating what is read back, and checking it, go beside the deflating.
+        m_isci = std::make_unique<TArkaIsci>();
+        m_yazici->GeriAcmayiYurut({[isci = m_isci.get()](std::function<void()> is) { isci->Ver(std::move(is)); },
+                                   [isci = m_isci.get()] { return isci->Bekle(); }});
+    }
     if (denetim == Denetim::Dogrulayarak) {
         m_akan = std::make_shared<TAkanDogrulama>();
-        m_denetci = std::make_unique<TArkaTuketici>(
-            [akan = m_akan.get()](const char* veri, qint64 boyut) { akan->Betik.Ekle(veri, boyut); });
-        m_yazici->GeriAcilaniVer(
-            [denetci = m_denetci.get()](const char* veri, qint64 boyut) { denetci->Ver(veri, boyut); });
+        m_yazici->GeriAcilaniVer([this](const char* veri, qint64 boyut) {
+            if (m_akanKesildi)
+                return;
+            try {
+                m_akan->Betik.Ekle(veri, boyut);
+            } catch (...) {
+                m_akanKesildi = true; // out of memory: the proof then reads the archive itself
+            }
+        });
     }
 }
 
@@ -217,10 +228,9 @@ void TZipPaketleyici::AkanDogrulamayiBitir()
 {
     if (!m_akan)
         return;
-    // Every byte was read back by now; once the check has read it all, it reads the
-    // script's last line. A check that broke off proves nothing: the proof then reads
-    // the archive itself.
-    if (!m_denetci->Bekle()) {
+    // Every byte was read back and checked by now: the check reads the script's last
+    // line. A check that broke off proves nothing: the proof then reads the archive itself.
+    if (m_akanKesildi) {
         m_akan.reset();
         return;
     }

@@ -15,14 +15,13 @@
 #include <thread>
 
 class TZipYazici;
-class TArkaTuketici;
+class TArkaIsci;
 
 // Packs a dump into its archive while the dump tool may still be writing it: a
 // thread of its own follows the growing file and deflates what is there (the writer
-// reads its output back from the archive file as it goes: inflating it, or, when the
-// finished archive is inflated whole afterwards anyway, only the CRC of its compressed
-// bytes), so that once the tool has
-// ended only the tail is left. Bitir then ends the archive, checks its headers,
+// reads its output back from the archive file as it goes: inflating it on a second
+// thread, or, when the finished archive is inflated whole afterwards anyway, only the
+// CRC of its compressed bytes), so that once the tool has ended only the tail is left. Bitir then ends the archive, checks its headers,
 // flushes it to disk and gives it its name; only then may the dump go.
 //
 // The archive is written under "<zip>.tmp", a name no backup has: a run that is killed
@@ -76,6 +75,7 @@ private:
     const TIlerlemeProc m_ilerleme;
     const Yerlesim m_yerlesim;
     QFile m_dosya;
+    std::unique_ptr<TArkaIsci> m_isci; // inflates and checks what m_yazici reads back; outlives it
     std::unique_ptr<TZipYazici> m_yazici;
     std::unique_ptr<TBolumIzleyici> m_izleyici;
     QByteArray m_bekleyen;                   // read from the dump, not packed yet
@@ -89,7 +89,7 @@ private:
     bool m_geciciBizim = false; // the archive file was created by this packer (never another run's)
     QString m_hata;             // written by the thread before it ends, or before it starts
     std::atomic<qint64> m_paketlenen{0};
-    std::shared_ptr<TAkanDogrulama> m_akan;   // Denetim::Dogrulayarak, fed on the thread below
-    std::unique_ptr<TArkaTuketici> m_denetci; // goes before m_akan, which it feeds
+    std::shared_ptr<TAkanDogrulama> m_akan; // Denetim::Dogrulayarak, fed on m_isci's thread
+    bool m_akanKesildi = false;             // the check broke off; written on m_isci's thread
     bool m_bitti = false;                     // Bitir succeeded
 };

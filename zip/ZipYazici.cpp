@@ -108,6 +108,7 @@ bool TZipYazici::Baslat(const QString& zipYolu, const QString& girdiAdi, const Q
     m_veriBas = quint64(yerel.size());
     if (m_secenekler.GeriOku != GeriOkuma::Yok) {
         m_geriDosya.setFileName(zipYolu);
+        m_geriYol = zipYolu; // for the inflating thread, which leaves m_dosya alone
         if (!m_geriDosya.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return Basarisiz(zipYolu + QStringLiteral(": geri okuma: ") + m_geriDosya.errorString());
         m_geriGiris.resize(kGeriOkumaParcasi);
@@ -253,6 +254,11 @@ void TZipYazici::Vazgec()
 {
     if (m_durum != Durum::Yaziyor)
         return;
+    // The inflating jobs still queued find nothing to do, and the one running ends,
+    // before what they use goes.
+    m_geriBozuk = true;
+    if (m_yurutucu.Bekle)
+        m_yurutucu.Bekle();
     // Both handles go before the file: Windows removes no file that is open.
     GeriOkumayiBirak();
     m_dosya.close();
@@ -263,6 +269,7 @@ void TZipYazici::Vazgec()
 
 void TZipYazici::GeriOkumayiBirak()
 {
+    m_yurutucu = {};
     m_geriDosya.close();
     m_geriAkim.reset();
     m_geriGiris = QByteArray();
@@ -278,8 +285,9 @@ bool TZipYazici::GeriOkuVeDenetle(bool son)
             return Basarisiz(yol + QStringLiteral(": geri okuma: ") + m_geriDosya.errorString());
         m_geriOkunan += quint64(n);
         if (m_geriAkim) {
-            if (!GeriOkunaniAc(n))
-                return false;
+            if (m_geriBozuk)
+                return GeriAcmayiBekle();
+            GeriAcmaIsiVer(n);
         } else {
             m_geriSikisikCrc = crc32_gzip_refl(
                 m_geriSikisikCrc, reinterpret_cast<const unsigned char*>(m_geriGiris.constData()), quint64(n));
@@ -287,6 +295,8 @@ bool TZipYazici::GeriOkuVeDenetle(bool son)
     }
     if (!son)
         return true;
+    if (m_geriAkim && !GeriAcmayiBekle())
+        return false;
     const bool ayni = m_geriAkim ? m_geriBitti && m_geriBoyut == m_boyut && m_geriCrc == m_crc
                                  : m_geriOkunan == m_sikisik && m_geriSikisikCrc == m_sikisikCrc;
     if (!ayni)
@@ -294,19 +304,56 @@ bool TZipYazici::GeriOkuVeDenetle(bool son)
     return true;
 }
 
-// Inflates the `n` compressed bytes just read back into m_geriGiris.
-bool TZipYazici::GeriOkunaniAc(qint64 n)
+void TZipYazici::GeriAcmaIsiVer(qint64 n)
 {
-    const QString yol = m_dosya.fileName();
+    // Sections are known before reading back reaches them: the job is told those begun
+    // by now, and how much content was written, more than this piece can inflate to.
+    QList<quint64> yeniBolumler;
+    for (; m_geriVerilenBolum < m_bolumler.size(); ++m_geriVerilenBolum)
+        yeniBolumler.append(m_bolumler[m_geriVerilenBolum].Bas);
+    auto is = [this, sikisik = QByteArray(m_geriGiris.constData(), n), yeniBolumler = std::move(yeniBolumler),
+               yazilan = m_boyut] {
+        if (m_geriBozuk)
+            return;
+        m_geriBolumBaslari += yeniBolumler;
+        if (!GeriOkunaniAc(sikisik, yazilan))
+            m_geriBozuk = true;
+    };
+    if (m_yurutucu.Ver)
+        m_yurutucu.Ver(std::move(is));
+    else
+        is();
+}
+
+bool TZipYazici::GeriAcmayiBekle()
+{
+    const bool hepsiCalisti = !m_yurutucu.Bekle || m_yurutucu.Bekle();
+    if (m_geriBozuk)
+        return Basarisiz(m_geriHata.isEmpty() ? m_dosya.fileName() + QStringLiteral(": geri okunan veri acilamadi")
+                                              : m_geriHata);
+    if (!hepsiCalisti)
+        return Basarisiz(m_dosya.fileName() + QStringLiteral(": geri okunan veri acilamadi"));
+    return true;
+}
+
+bool TZipYazici::GeriHatasi(const QString& neden)
+{
+    m_geriHata = neden;
+    return false;
+}
+
+bool TZipYazici::GeriOkunaniAc(const QByteArray& sikisik, quint64 yazilan)
+{
+    const QString& yol = m_geriYol;
     inflate_state& s = *m_geriAkim;
-    s.next_in = reinterpret_cast<uint8_t*>(m_geriGiris.data());
-    s.avail_in = quint32(n);
+    s.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(sikisik.constData()));
+    s.avail_in = quint32(sikisik.size());
     // Until the piece is taken and nothing waits inside the inflater: a call that
     // filled the output buffer may have more to give without taking more input.
     for (;;) {
         if (m_geriBitti) {
             if (s.avail_in > 0)
-                return Basarisiz(yol + QStringLiteral(": geri okunan veri sikistirilmis akistan uzun"));
+                return GeriHatasi(yol + QStringLiteral(": geri okunan veri sikistirilmis akistan uzun"));
             break;
         }
         s.next_out = reinterpret_cast<uint8_t*>(m_geriCikis.data());
@@ -314,21 +361,21 @@ bool TZipYazici::GeriOkunaniAc(qint64 n)
         const quint32 onceki = s.avail_in;
         const int r = isal_inflate(&s);
         if (r < 0)
-            return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk (isal ") + QString::number(r) +
-                             QLatin1Char(')'));
+            return GeriHatasi(yol + QStringLiteral(": geri okunan veri bozuk (isal ") + QString::number(r) +
+                              QLatin1Char(')'));
         const qint64 cikan = m_geriCikis.size() - qint64(s.avail_out);
         GeriAcilaniIsle(m_geriCikis.constData(), cikan);
         m_geriBitti = s.block_state == ISAL_BLOCK_FINISH;
+        if (m_geriBoyut > yazilan)
+            return GeriHatasi(yol + QStringLiteral(": geri okunan veri yazilandan uzun"));
         if (s.avail_in == 0 && s.avail_out > 0)
             break;
         if (cikan == 0 && s.avail_in == onceki) {
             if (onceki == 0)
                 break;
-            return Basarisiz(yol + QStringLiteral(": geri okunan veri bozuk"));
+            return GeriHatasi(yol + QStringLiteral(": geri okunan veri bozuk"));
         }
     }
-    if (m_geriBoyut > m_boyut)
-        return Basarisiz(yol + QStringLiteral(": geri okunan veri yazilandan uzun"));
     return true;
 }
 
@@ -342,14 +389,15 @@ void TZipYazici::GeriAcilaniIsle(const char* veri, qint64 boyut)
     };
     // Each section's own CRC. Sections are known before reading back reaches them; what
     // was read back before the first one began is all in the first.
-    if (!m_bolumler.isEmpty() && m_geriBolumCrc.isEmpty())
+    const QList<quint64>& baslar = m_geriBolumBaslari;
+    if (!baslar.isEmpty() && m_geriBolumCrc.isEmpty())
         m_geriBolumCrc.append(m_geriCrc);
     for (qint64 i = 0; i < boyut && !m_geriBolumCrc.isEmpty();) {
         const quint64 bas = m_geriBoyut + quint64(i);
-        while (m_geriBolumCrc.size() < m_bolumler.size() && m_bolumler[m_geriBolumCrc.size()].Bas <= bas)
+        while (m_geriBolumCrc.size() < baslar.size() && baslar[m_geriBolumCrc.size()] <= bas)
             m_geriBolumCrc.append(0);
         const qsizetype k = m_geriBolumCrc.size() - 1;
-        const quint64 son = k + 1 < m_bolumler.size() ? m_bolumler[k + 1].Bas : ~quint64(0);
+        const quint64 son = k + 1 < baslar.size() ? baslar[k + 1] : ~quint64(0);
         const qint64 n = qint64(std::min<quint64>(quint64(boyut - i), son - bas));
         m_geriBolumCrc[k] = crc(m_geriBolumCrc[k], veri + i, n);
         i += n;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -66,8 +67,18 @@ public:
     TZipYazici& operator=(const TZipYazici&) = delete;
 
     // With GeriOkuma::Acarak, before Baslat: `alici` takes the content as it inflates
-    // from the file, in order, piece by piece, on the thread that writes.
+    // from the file, in order, piece by piece, on the thread that inflates (below).
     void GeriAcilaniVer(TAcilanAlici alici) { m_geriAcilan = std::move(alici); }
+    // Where the inflating of what is read back (GeriOkuma::Acarak) runs, with the
+    // caller's check it feeds: by default on the thread that writes. Before Baslat a
+    // caller may hand it to a thread of its own: `Ver` queues a job to run after the ones
+    // before it, `Bekle` waits until all have run and tells whether none threw. The
+    // executor must outlive the writer's work: Bitir and Vazgec wait for its jobs.
+    struct TYurutucu {
+        std::function<void(std::function<void()>)> Ver;
+        std::function<bool()> Bekle;
+    };
+    void GeriAcmayiYurut(TYurutucu yurutucu) { m_yurutucu = std::move(yurutucu); }
     // Creates the archive and writes the entry's local header. `zaman` is local time.
     bool Baslat(const QString& zipYolu, const QString& girdiAdi, const QDateTime& zaman);
     // Deflates the next piece of the entry's content.
@@ -110,7 +121,13 @@ private:
 
     bool Sikistir(const char* veri, quint32 boyut, bool son);
     bool GeriOkuVeDenetle(bool son);
-    bool GeriOkunaniAc(qint64 n);
+    // Hands the inflating of the `n` bytes just read back into m_geriGiris to the executor.
+    void GeriAcmaIsiVer(qint64 n);
+    // Waits for the inflating jobs; false, the writer failed with their reason, when one did.
+    bool GeriAcmayiBekle();
+    // On the thread that inflates: a piece read back, the content written when it was.
+    bool GeriOkunaniAc(const QByteArray& sikisik, quint64 yazilan);
+    bool GeriHatasi(const QString& neden);
     void GeriAcilaniIsle(const char* veri, qint64 boyut);
     void GeriOkumayiBirak();
     bool DosyayaYaz(const char* veri, qint64 boyut);
@@ -139,18 +156,26 @@ private:
     bool m_bolumBirakildi = false;
     QByteArray m_bolumDizini; // made by Bitir
 
-    // Reading back (GeriOku).
+    // Reading back (GeriOku), on the thread that writes.
     QFile m_geriDosya;
-    std::unique_ptr<inflate_state> m_geriAkim;
     QByteArray m_geriGiris;
+    quint64 m_veriBas = 0;              // where the entry's data starts in the file
+    quint64 m_geriOkunan = 0;           // compressed bytes read back so far
+    quint32 m_sikisikCrc = 0;           // of the compressed bytes as written (GeriOkuma::Sikisik)
+    quint32 m_geriSikisikCrc = 0;       // of the same bytes as read back
+    qsizetype m_geriVerilenBolum = 0;   // sections whose start the inflating was told
+    TYurutucu m_yurutucu;
+    // Inflating it (GeriOkuma::Acarak), on the thread that inflates; the writer reads these
+    // once GeriAcmayiBekle has waited for it.
+    std::unique_ptr<inflate_state> m_geriAkim;
+    QString m_geriYol; // the archive's path, for the reasons it gives
     QByteArray m_geriCikis;
-    quint64 m_veriBas = 0;    // where the entry's data starts in the file
-    quint64 m_geriOkunan = 0; // compressed bytes read back so far
-    quint64 m_geriBoyut = 0;  // what they inflated to
+    quint64 m_geriBoyut = 0; // what was read back inflated to
     quint32 m_geriCrc = 0;
-    quint32 m_sikisikCrc = 0;      // of the compressed bytes as written (GeriOkuma::Sikisik)
-    quint32 m_geriSikisikCrc = 0;  // of the same bytes as read back
-    bool m_geriBitti = false;      // the deflate stream's last block was read back
-    QList<quint32> m_geriBolumCrc; // of each section reached by reading back
+    bool m_geriBitti = false;          // the deflate stream's last block was read back
+    QList<quint64> m_geriBolumBaslari; // where the sections begin, as the writer told
+    QList<quint32> m_geriBolumCrc;     // of each section reached by reading back
+    QString m_geriHata;
+    std::atomic<bool> m_geriBozuk{false}; // read by the writer to stop early
     TAcilanAlici m_geriAcilan;
 };

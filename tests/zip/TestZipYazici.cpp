@@ -1,5 +1,6 @@
 // Writing a backup archive: what unzip, 7-Zip, Python and our own reader make of it,
 // its header fields byte by byte, the ZIP64 form, and an abandoned archive.
+#include "backup/ArkaIsci.h"
 #include "tests/common/TestDosyalari.h"
 #include "tests/common/TestPlatformu.h"
 #include "tests/common/TestSunucu.h"
@@ -414,24 +415,29 @@ private Q_SLOTS:
 
     // What is read back is the file, not the writer's memory: bytes of the entry's data
     // changed on disk behind the writer's back (by another handle, as a failing disk or
-    // another program would) make Bitir fail, and the archive goes. Both ways of reading
-    // back catch it: inflating, and the CRC of the compressed bytes alone.
+    // another program would) make Bitir fail, and the archive goes. Every way of reading
+    // back catches it: inflating on the writer's thread or on one of its own, and the CRC
+    // of the compressed bytes alone.
     void readBackChecksTheFile_data()
     {
         QTest::addColumn<TZipYazici::GeriOkuma>("mod");
-        QTest::addColumn<qint64>("once");  // bytes written before the damage
+        QTest::addColumn<bool>("ayriParcacik"); // inflating on a worker thread
+        QTest::addColumn<qint64>("once");       // bytes written before the damage
         QTest::addColumn<qint64>("konum"); // where in the data written so far (negative: from its end); 0: none
-        const std::pair<const char*, TZipYazici::GeriOkuma> modlar[] = {
-            {"inflating", TZipYazici::GeriOkuma::Acarak}, {"compressed CRC", TZipYazici::GeriOkuma::Sikisik}};
-        for (const auto& [ad, mod] : modlar) {
-            QTest::addRow("%s: untouched", ad) << mod << qint64(3 << 20) << qint64(0);
-            QTest::addRow("%s: early byte changed", ad) << mod << qint64(400000) << qint64(100);
-            QTest::addRow("%s: byte at the written end changed", ad) << mod << qint64(3 << 20) << qint64(-5);
+        const std::tuple<const char*, TZipYazici::GeriOkuma, bool> modlar[] = {
+            {"inflating", TZipYazici::GeriOkuma::Acarak, false},
+            {"inflating on a thread", TZipYazici::GeriOkuma::Acarak, true},
+            {"compressed CRC", TZipYazici::GeriOkuma::Sikisik, false}};
+        for (const auto& [ad, mod, ayri] : modlar) {
+            QTest::addRow("%s: untouched", ad) << mod << ayri << qint64(3 << 20) << qint64(0);
+            QTest::addRow("%s: early byte changed", ad) << mod << ayri << qint64(400000) << qint64(100);
+            QTest::addRow("%s: byte at the written end changed", ad) << mod << ayri << qint64(3 << 20) << qint64(-5);
         }
     }
     void readBackChecksTheFile()
     {
         QFETCH(TZipYazici::GeriOkuma, mod);
+        QFETCH(bool, ayriParcacik);
         QFETCH(qint64, once);
         QFETCH(qint64, konum);
         const bool boz = konum != 0;
@@ -440,7 +446,11 @@ private Q_SLOTS:
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(icerik.data()), icerik.size() / 4);
         const qint64 veriBas = 30 + 5 + 20; // local header, "a.sql", the reserved field
         QFile::remove(zip);
+        TArkaIsci isci;
         TZipYazici y({1, false, mod});
+        if (ayriParcacik)
+            y.GeriAcmayiYurut({[&isci](std::function<void()> is) { isci.Ver(std::move(is)); },
+                               [&isci] { return isci.Bekle(); }});
         QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
         QVERIFY2(y.Yaz(icerik.constData(), once), qPrintable(y.Hata()));
         if (boz) {
