@@ -21,8 +21,9 @@ class TArkaIsci;
 // thread of its own follows the growing file and deflates what is there (the writer
 // reads its output back from the archive file as it goes: inflating it on a second
 // thread, or, when the finished archive is inflated whole afterwards anyway, only the
-// CRC of its compressed bytes), so that once the tool has ended only the tail is left. Bitir then ends the archive, checks its headers,
-// flushes it to disk and gives it its name; only then may the dump go.
+// CRC of its compressed bytes), so that once the tool has ended only the tail is left.
+// Bitir then ends the archive, checks its headers, flushes it to disk and gives it its
+// name; only then may the dump go.
 //
 // The archive is written under "<zip>.tmp", a name no backup has: a run that is killed
 // leaves nothing that passes for a backup, and an abandoned packer (Bitir not called,
@@ -91,5 +92,5 @@ private:
     std::atomic<qint64> m_paketlenen{0};
     std::shared_ptr<TAkanDogrulama> m_akan; // Denetim::Dogrulayarak, fed on m_isci's thread
     bool m_akanKesildi = false;             // the check broke off; written on m_isci's thread
-    bool m_bitti = false;                     // Bitir succeeded
+    bool m_bitti = false;                   // Bitir succeeded
 };
