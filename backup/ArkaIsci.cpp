@@ -2,7 +2,10 @@
 
 #include "platform/Sistem.h"
 
-TArkaIsci::TArkaIsci() { m_is = std::thread([this] { Calis(); }); }
+TArkaIsci::TArkaIsci()
+{
+    m_is = std::thread([this] { Calis(); });
+}
 
 TArkaIsci::~TArkaIsci()
 {

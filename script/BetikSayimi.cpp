@@ -58,8 +58,8 @@ bool TanimlayanAtla(QByteArrayView metin, qsizetype& i)
         return false;
     }
     qsizetype k = bas;
-    while (k < metin.size() && (AdBayti(metin[k]) || metin[k] == '.' || metin[k] == '%' || metin[k] == ':' ||
-                                metin[k] == '-'))
+    while (k < metin.size() &&
+           (AdBayti(metin[k]) || metin[k] == '.' || metin[k] == '%' || metin[k] == ':' || metin[k] == '-'))
         ++k;
     if (k == bas)
         return false;
@@ -124,8 +124,8 @@ TNesneTuru OlusturulanNesne(QByteArrayView deyimBasi, QByteArray& ad)
         const char* OnEk; // a procedure and a function may share a name
     };
     static constexpr Tur kTurler[] = {
-        {"table", TNesneTuru::Tablo, ""},        {"view", TNesneTuru::Gorunum, ""},
-        {"procedure", TNesneTuru::Rutin, "p:"},  {"function", TNesneTuru::Rutin, "f:"},
+        {"table", TNesneTuru::Tablo, ""},         {"view", TNesneTuru::Gorunum, ""},
+        {"procedure", TNesneTuru::Rutin, "p:"},   {"function", TNesneTuru::Rutin, "f:"},
         {"trigger", TNesneTuru::Tetikleyici, ""}, {"event", TNesneTuru::Olay, ""},
     };
     ad.clear();

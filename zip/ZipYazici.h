@@ -159,11 +159,11 @@ private:
     // Reading back (GeriOku), on the thread that writes.
     QFile m_geriDosya;
     QByteArray m_geriGiris;
-    quint64 m_veriBas = 0;              // where the entry's data starts in the file
-    quint64 m_geriOkunan = 0;           // compressed bytes read back so far
-    quint32 m_sikisikCrc = 0;           // of the compressed bytes as written (GeriOkuma::Sikisik)
-    quint32 m_geriSikisikCrc = 0;       // of the same bytes as read back
-    qsizetype m_geriVerilenBolum = 0;   // sections whose start the inflating was told
+    quint64 m_veriBas = 0;            // where the entry's data starts in the file
+    quint64 m_geriOkunan = 0;         // compressed bytes read back so far
+    quint32 m_sikisikCrc = 0;         // of the compressed bytes as written (GeriOkuma::Sikisik)
+    quint32 m_geriSikisikCrc = 0;     // of the same bytes as read back
+    qsizetype m_geriVerilenBolum = 0; // sections whose start the inflating was told
     TYurutucu m_yurutucu;
     // Inflating it (GeriOkuma::Acarak), on the thread that inflates; the writer reads these
     // once GeriAcmayiBekle has waited for it.

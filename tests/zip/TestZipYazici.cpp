@@ -423,7 +423,7 @@ private Q_SLOTS:
         QTest::addColumn<TZipYazici::GeriOkuma>("mod");
         QTest::addColumn<bool>("ayriParcacik"); // inflating on a worker thread
         QTest::addColumn<qint64>("once");       // bytes written before the damage
-        QTest::addColumn<qint64>("konum"); // where in the data written so far (negative: from its end); 0: none
+        QTest::addColumn<qint64>("konum");      // where in the data written so far (negative: from its end); 0: none
         const std::tuple<const char*, TZipYazici::GeriOkuma, bool> modlar[] = {
             {"inflating", TZipYazici::GeriOkuma::Acarak, false},
             {"inflating on a thread", TZipYazici::GeriOkuma::Acarak, true},
@@ -449,8 +449,8 @@ private Q_SLOTS:
         TArkaIsci isci;
         TZipYazici y({1, false, mod});
         if (ayriParcacik)
-            y.GeriAcmayiYurut({[&isci](std::function<void()> is) { isci.Ver(std::move(is)); },
-                               [&isci] { return isci.Bekle(); }});
+            y.GeriAcmayiYurut(
+                {[&isci](std::function<void()> is) { isci.Ver(std::move(is)); }, [&isci] { return isci.Bekle(); }});
         QVERIFY(y.Baslat(zip, QStringLiteral("a.sql"), kZaman));
         QVERIFY2(y.Yaz(icerik.constData(), once), qPrintable(y.Hata()));
         if (boz) {
