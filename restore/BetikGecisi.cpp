@@ -24,13 +24,6 @@
 
 namespace {
 
-// Whether `metin` begins with these lower-case words, with blanks between them.
-bool KelimelerleBaslar(QByteArrayView metin, std::initializer_list<QByteArrayView> kelimeler)
-{
-    qsizetype i = 0;
-    return KelimelerAtla(metin, i, kelimeler);
-}
-
 // A statement that creates, drops or selects a database of the script's own choosing.
 bool VeritabaniDeyimi(QByteArrayView deyim)
 {

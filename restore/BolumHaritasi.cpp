@@ -14,13 +14,6 @@ constexpr qsizetype kOturumSiniri = 64 * 1024;
 // than this is replayed on one client.
 constexpr qsizetype kAtlananSiniri = 10000;
 
-// Whether `d` begins with these lower-case words, with blanks between them.
-bool KelimelerleBaslar(QByteArrayView d, std::initializer_list<QByteArrayView> kelimeler)
-{
-    qsizetype i = 0;
-    return KelimelerAtla(d, i, kelimeler);
-}
-
 enum DeyimTuru { kEkleme, kKilit, kKilitAc, kAyar, kDiger };
 
 DeyimTuru TuruBul(QByteArrayView d)

@@ -1,25 +1,11 @@
 #include "script/BaslikIzi.h"
 
-namespace {
+#include "script/Kelimeler.h"
 
-inline char Kucuk(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+namespace {
 
 // White space as the dump tool's headers use it: blank, tab, LF, VT, FF, CR.
 inline bool BoslukKarakteri(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-} // namespace
-
-bool AsciiOnEkVar(QByteArrayView metin, qsizetype i, QByteArrayView onEk)
-{
-    if (metin.size() - i < onEk.size())
-        return false;
-    for (qsizetype k = 0; k < onEk.size(); ++k)
-        if (Kucuk(metin[i + k]) != onEk[k])
-            return false;
-    return true;
-}
-
-namespace {
 
 // The first line of a header block: "--" and blanks; `ham` is the line with its line
 // end, which must hold an LF.

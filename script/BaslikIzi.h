@@ -25,9 +25,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-// Whether `metin` holds the lower-case ASCII `onEk` at `i`, letters of either case.
-bool AsciiOnEkVar(QByteArrayView metin, qsizetype i, QByteArrayView onEk);
-
 // Follows the header blocks of a script the way the table filter reads it, one line at a
 // time, each after a TDeyimOkuyucu has read it. The lines of a block but its last are
 // held until the next line tells whether they begin a section: two, or more for a name

@@ -1,6 +1,7 @@
 #include "script/BetikDenetimi.h"
 
 #include "script/BaslikIzi.h"
+#include "script/Kelimeler.h"
 
 #include <cstring>
 

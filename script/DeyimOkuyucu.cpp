@@ -11,8 +11,6 @@ namespace {
 
 inline bool Bosluk(char c) { return uchar(c) <= 32; }
 
-inline char Kucuk(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
 // The client's named commands and whether each takes an argument. A line whose
 // first word is one of them is run by the client itself, not sent to the server.
 struct KomutTanimi {

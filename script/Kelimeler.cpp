@@ -1,6 +1,14 @@
 #include "script/Kelimeler.h"
 
-#include "script/BaslikIzi.h"
+bool AsciiOnEkVar(QByteArrayView metin, qsizetype i, QByteArrayView onEk)
+{
+    if (metin.size() - i < onEk.size())
+        return false;
+    for (qsizetype k = 0; k < onEk.size(); ++k)
+        if (Kucuk(metin[i + k]) != onEk[k])
+            return false;
+    return true;
+}
 
 bool KelimeAtla(QByteArrayView metin, qsizetype& i, QByteArrayView kelime)
 {

@@ -1,5 +1,7 @@
 #include "script/TabloDeyimleri.h"
 
+#include "script/Kelimeler.h"
+
 namespace {
 
 // The patterns look at this much of a statement's beginning: the words before the
@@ -8,15 +10,6 @@ constexpr qsizetype kBasUzunlugu = 256;
 // A statement's beginning is followed over lines up to this size: a name of 64
 // characters with line feeds fits many times over.
 constexpr qsizetype kBekleyenSiniri = 4096;
-
-inline bool Bosluk(char c) { return uchar(c) <= 32; }
-
-qsizetype BosluklariAtla(QByteArrayView s, qsizetype i)
-{
-    while (i < s.size() && Bosluk(s[i]))
-        ++i;
-    return i;
-}
 
 // Whether the quoted name that opens at `i` closes before the end of `s` (a doubled
 // quote stays inside).
