@@ -224,7 +224,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(i.HedefKlasor));
         const QDateTime simdi = QDateTime::currentDateTime();
         QMap<QString, QByteArray> dikilen;
-        const QStringList uzantilar = {QStringLiteral(".sql"), QStringLiteral(".zip"), QStringLiteral(".sql")};
+        // Five seconds ahead: a slow start (a sanitizer build) may miss the first names,
+        // yet still meets the later ones.
+        const QStringList uzantilar = {QStringLiteral(".sql"), QStringLiteral(".zip"), QStringLiteral(".sql"),
+                                       QStringLiteral(".zip"), QStringLiteral(".sql")};
         for (int k = 0; k < uzantilar.size(); ++k) {
             const QString ad = db + QStringLiteral("_tam_") +
                                simdi.addSecs(k).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + uzantilar.at(k);
@@ -242,7 +245,17 @@ private Q_SLOTS:
         QCOMPARE(Yedekler(i.HedefKlasor).size(), dikilen.size() + 1);
         QString pyHata;
         QVERIFY(PythonZipOku(s.DosyaYolu, pyHata).value(0).Icerik.contains("(7)"));
-        QVERIFY(LogSatirlari().contains(QStringLiteral("Ad alinmis, sonraki saniye: ") + dikilen.firstKey()));
+        // The names it met were the planted seconds, in turn, up to the last (named by
+        // their .sql, whichever file held the second).
+        const QString alinmis = QStringLiteral("Ad alinmis, sonraki saniye: ");
+        QStringList karsilasilan, beklenen;
+        for (const QString& satir : LogSatirlari())
+            if (satir.startsWith(alinmis))
+                karsilasilan << satir.mid(alinmis.size());
+        for (const QString& dikili : dikilen.keys())
+            beklenen << dikili.chopped(4) + QStringLiteral(".sql");
+        QVERIFY(!karsilasilan.isEmpty());
+        QCOMPARE(karsilasilan, beklenen.mid(beklenen.size() - karsilasilan.size()));
         TestSunucu::Sql(QStringLiteral("DROP DATABASE %1").arg(db));
     }
 
