@@ -138,11 +138,16 @@ bool TutamaklariAc(const SurecIstegi& istek, Fd& giris, Fd& cikis, Fd& okur, Fd&
     };
     if (istek.CikisTuru == SurecIstegi::Cikis::Dosya) {
         // What a tool writes for us (a dump) is private from its first byte.
-        cikis.No =
-            ::open(QFile::encodeName(istek.CikisDosyasi).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        cikis.No = ::open(QFile::encodeName(istek.CikisDosyasi).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (cikis.No < 0)
             return hata();
         ::fchmod(cikis.No, 0600); // a file that was there keeps no wider mode
+        // Only a file with content is cut. Truncating an empty one (the name the backup
+        // reserved) makes ext4 write the whole dump out when the tool closes it, and
+        // freeing those blocks made deleting the packed dump cost a tenth of a second.
+        struct stat st {};
+        if (::fstat(cikis.No, &st) != 0 || (st.st_size != 0 && ::ftruncate(cikis.No, 0) != 0))
+            return hata();
     } else if (istek.CikisTuru == SurecIstegi::Cikis::Yok) {
         cikis.No = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (cikis.No < 0)
