@@ -25,6 +25,19 @@
 
 namespace {
 
+// A dump that stays the backup goes to the disk while the tool writes it, so the flush
+// after it waits for little. A packed one is never written: it goes once packed.
+std::function<void(qint64)> DokumDiskeAkar(const QString& yol)
+{
+    return [yol, giden = quint64(0)](qint64) mutable {
+        const quint64 boyut = quint64(qMax<qint64>(0, DosyaBoyutu(yol)));
+        if (boyut - qMin(boyut, giden) < kDiskeYazmaAraligi)
+            return;
+        giden = boyut;
+        DiskeYazmayaBaslat(yol);
+    };
+}
+
 QString HataSatiri(const QString& hata) { return QStringLiteral("HATA: ") + hata; }
 
 void CnfSilindi(const QString& yol, bool silindi)
@@ -220,7 +233,11 @@ private:
                 if (m_paketleyici)
                     m_paketleyici->Baslat();
             },
-            [&](AracIstegi& r) { BeklemeSiniriAyarla(r, a.BeklemeSiniri, SunucuYoklamasi(a)); });
+            [&](AracIstegi& r) {
+                BeklemeSiniriAyarla(r, a.BeklemeSiniri, SunucuYoklamasi(a));
+                if (!m_paketleyici)
+                    r.Ilerleme = DokumDiskeAkar(m_sqlYolu);
+            });
         // "GetLastError=" and "CreateProcess hatasi" are the program's fixed texts, from
         // the system it was first written for; they stay the same on every system, as
         // support reads the logs by them.

@@ -26,9 +26,6 @@ constexpr qint64 kPaketlemeParcasi = 4 << 20;
 constexpr auto kBekleme = std::chrono::milliseconds(50);
 // Progress goes out at most this often.
 constexpr qint64 kIlerlemeAraligiMs = 200;
-// The archive's pages start on their way to the disk after every this many bytes, so
-// that the flush at the end has little left.
-constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
 
 } // namespace
 

@@ -17,6 +17,9 @@ bool KlasorDiskeIsle(const QString& klasor, QString& hata);
 // cannot be opened is left alone. Nothing to do on Windows, which writes in the
 // background on its own.
 void DiskeYazmayaBaslat(const QString& yol);
+// A file that grows for long (a dump, an archive) is sent on its way after every this
+// many bytes, so that its flush at the end has little left.
+constexpr quint64 kDiskeYazmaAraligi = quint64(32) << 20;
 // Writes all of `veri`. A write the system cut short (a disk that filled up midway) is
 // followed by another one, which then fails with the system's own reason ("No space left
 // on device") in the device's errorString(): a short write alone sets no error, and its
