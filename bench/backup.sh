@@ -81,7 +81,7 @@ ms_diff() { awk -v a="$1" -v b="$2" 'BEGIN { d = b - a; if (d < 0) d += 86400000
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 minimum() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
-bare_t="" ours_t="" zip_t="" zip0_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 rss_zip=0 bare_size=0 ours_size=0
+bare_t="" ours_t="" zip_t="" zip0_t="" pair_t="" own_t="" flush_t="" bsync_t="" rss_ours=0 rss_zip=0 bare_size=0 ours_size=0
 whole_zip_s="" dump_in_zip_s="" inrun_zip_s="" sqlgone_zip_s="" proof_zip_s=""
 sqlfile="$work/dump.sql"
 zipfile="$work/dump.zip"
@@ -164,6 +164,8 @@ for r in $(seq 1 "$runs"); do
   esac
   bare_t="$bare_t $t_bare" ours_t="$ours_t $t_ours" zip_t="$zip_t $t_zip" own_t="$own_t $own" flush_t="$flush_t $flush"
   zip0_t="$zip0_t $t_zip0"
+  # Against the bare dump of the same run: what the machine's load does to both cancels out.
+  pair_t="$pair_t $(ratio "$t_zip" "$t_bare")"
   bsync_t="$bsync_t $t_bsync"
   echo "  run $r: bare $t_bare s (+ sync $t_bsync s), ours $t_ours s (of which outside the dump tool: $own s," \
     "flushing to disk: $flush s), ours with ZIP $t_zip s (without the proof: $t_zip0 s)"
@@ -172,6 +174,7 @@ best_bare=$(echo "$bare_t" | minimum) best_ours=$(echo "$ours_t" | minimum)
 med_bare=$(echo "$bare_t" | median) med_ours=$(echo "$ours_t" | median) med_own=$(echo "$own_t" | median)
 med_flush=$(echo "$flush_t" | median) med_bsync=$(echo "$bsync_t" | median) med_zip=$(echo "$zip_t" | median)
 best_zip0=$(echo "$zip0_t" | minimum) med_zip0=$(echo "$zip0_t" | median)
+med_pair=$(echo "$pair_t" | median)
 unzip_t=$(unzip -tq "$zipfile" 2>&1 | tail -1)
 # The archive holds the same dump as the program's unpacked one, apart from the time
 # stamps in the tool's closing comment.
@@ -274,6 +277,7 @@ echo "  whole backup with ZIP (ZipYap=1, best of $runs): $whole_zip_s s = $(rati
   "the median; in its best run the dump tool took $dump_in_zip_s s, then the rest of packing with its" \
   "read-back (inflated and put through the archive check as the dump runs), the flush and the rename" \
   "$inrun_zip_s s, deleting the dump once its archive is on disk $sqlgone_zip_s s, then the proof (the finished archive's headers against what was read back) $proof_zip_s s"
+echo "  each whole backup with ZIP against the bare dump of its own run: median ${med_pair}x (runs:$pair_t)"
 echo "  the same without the proof (Dogrulama=0; packing inflates what it reads back, no archive check): best" \
   "$best_zip0 s = $(ratio "$best_zip0" "$best_bare")x, median $med_zip0 s = $(ratio "$med_zip0" "$med_bare")x"
 echo "  its archive: unzip -t: \"$unzip_t\"; same dump as the program's unpacked one: $([ "$same_dump" = 1 ] && echo yes || echo NO)"
