@@ -26,7 +26,7 @@
 namespace {
 
 // A dump that stays the backup goes to the disk while the tool writes it, so the flush
-// after it waits for little. A packed one is never written: it goes once packed.
+// after it waits for little. One that is packed is not sent: it goes once packed.
 std::function<void(qint64)> DokumDiskeAkar(const QString& yol)
 {
     return [yol, giden = quint64(0)](qint64) mutable {
